@@ -1,0 +1,28 @@
+#pragma once
+// Path derivations on plain strings, as the window shows and proposes them.
+// A path's separators are '/' everywhere, plus '\\' and ':' on Windows.
+
+#include <string>
+#include <string_view>
+
+namespace listavo {
+
+#ifdef _WIN32
+inline constexpr std::string_view kPathSeparators = "\\/:";
+#else
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
+
+// Everything up to and including the last separator; empty when there is none.
+std::string DirectoryPart(std::string_view path, std::string_view separators = kPathSeparators);
+
+// The part after the last separator without its extension. A leading dot is no
+// extension: ".prg" stays ".prg", "game.old.prg" gives "game.old".
+std::string FileNameWithoutExtension(std::string_view path, std::string_view separators = kPathSeparators);
+
+// Replaces the extension of the file name part (or appends `extension` when it
+// has none, a leading dot not counting). `extension` includes its dot.
+std::string ReplaceExtension(std::string_view path, std::string_view extension,
+                             std::string_view separators = kPathSeparators);
+
+}  // namespace listavo

@@ -1,0 +1,27 @@
+#pragma once
+// The files an export writes: the page, and the web font beside it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "page/html_page.h"
+#include "status.h"
+
+namespace listavo {
+
+// The file name the page's style sheet loads the web font from.
+inline constexpr std::string_view kWebFontFileName = "C64_Pro_Mono-STYLE.woff";
+
+// The page lines, each followed by CR LF, no byte-order mark. Creates or replaces `path`.
+Status WritePageFile(const std::string& path, const PageLines& lines);
+
+// Joined as WritePageFile writes them.
+std::string JoinPageLines(const PageLines& lines);
+
+// Writes `woff` as kWebFontFileName into `directory` (a directory part: empty
+// or ending in a separator) unless a file of that name is already there, then
+// dates it 31 August 2014, 00:58:56 local time. Failing to date it is no error.
+Status CopyFontFile(const std::string& directory, std::span<const std::uint8_t> woff);
+
+}  // namespace listavo

@@ -1,0 +1,14 @@
+#pragma once
+// Files compiled into the programs, so that neither the command line nor the
+// window needs anything beside its executable.
+
+#include <cstdint>
+#include <span>
+
+namespace listavo::assets {
+
+std::span<const std::uint8_t> WebFont();        // WOFF 1.0, written beside pages
+std::span<const std::uint8_t> TrueTypeFont();   // registered for the preview
+std::span<const std::uint8_t> SampleProgram();  // the built-in "HelloWorld" .prg
+
+}  // namespace listavo::assets
