@@ -2,6 +2,7 @@
 // Path derivations on plain strings, as the window shows and proposes them.
 // A path's separators are '/' everywhere, plus '\\' and ':' on Windows.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,10 @@ std::string FileNameWithoutExtension(std::string_view path, std::string_view sep
 // has none, a leading dot not counting). `extension` includes its dot.
 std::string ReplaceExtension(std::string_view path, std::string_view extension,
                              std::string_view separators = kPathSeparators);
+
+// Conversions between the UTF-8 strings the system passes around and the
+// platform's native paths.
+std::filesystem::path PathFromUtf8(const std::string& path);
+std::string Utf8FromPath(const std::filesystem::path& path);
 
 }  // namespace listavo

@@ -13,6 +13,9 @@ namespace listavo {
 // The file name the page's style sheet loads the web font from.
 inline constexpr std::string_view kWebFontFileName = "C64_Pro_Mono-STYLE.woff";
 
+// Creates or replaces `path` with exactly `bytes`.
+Status WriteFileBytes(const std::string& path, std::string_view bytes);
+
 // The page lines, each followed by CR LF, no byte-order mark. Creates or replaces `path`.
 Status WritePageFile(const std::string& path, const PageLines& lines);
 

@@ -1,0 +1,230 @@
+// listavo-cli: converts Plus/4 BASIC programs to HTML pages without a window.
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chain/line_chain.h"
+#include "charmap/petscii.h"
+#include "embedded_assets.h"
+#include "image/paths.h"
+#include "image/program_image.h"
+#include "listing/listing.h"
+#include "options.h"
+#include "page/html_page.h"
+#include "page/page_file.h"
+#include "product.h"
+
+namespace fs = std::filesystem;
+using namespace listavo;
+
+namespace {
+
+constexpr int kExitOk = 0, kExitRefused = 1, kExitUsage = 2;
+
+struct CliArgs {
+    Options options;
+    std::optional<std::string> output;
+    bool listingOnly = false;
+    std::vector<std::string> files;
+};
+
+struct Flag {
+    std::string_view name;
+    bool Options::*member;
+};
+
+constexpr Flag kFlags[] = {
+    {"links", &Options::links},
+    {"lower-case", &Options::lowerCase},
+    {"double-size", &Options::dblSize},
+    {"format", &Options::format},
+    {"line-break", &Options::lineBreak},
+    {"indented", &Options::indented},
+    {"syntax-highlighting", &Options::syntaxHighlighting},
+    {"line-spacing", &Options::lineSpacing},
+    {"copy-font", &Options::copyWoff},
+};
+
+void PrintUsage(std::ostream& os) {
+    const Options d;
+    os << "Usage: listavo-cli [options] FILE.prg...\n"
+          "Converts tokenized Commodore Plus/4 BASIC programs into HTML pages.\n"
+          "Each page is written beside its program as NAME.html unless -o says otherwise.\n\n"
+          "Options:\n"
+          "  -o, --output PATH   write to PATH: a file for one program, a directory for\n"
+          "                      several; '-' writes to standard output\n"
+          "      --listing       print the listing as UTF-8 text instead of a page\n";
+    const char* help[] = {
+        "line-number targets become links",
+        "use the lower-case character set",
+        "double size font (scale 2)",
+        "format the listing with spaces",
+        "break long lines at the window's edge",
+        "numbered list style: aligned line numbers, hanging indent",
+        "colour line numbers, keywords, strings and remarks",
+        "extra line spacing",
+        "copy the web font beside the page (only if it isn't there already)",
+    };
+    for (std::size_t i = 0; i < std::size(kFlags); ++i) {
+        const bool on = d.*kFlags[i].member;
+        std::string both = "--" + std::string(kFlags[i].name) + ", --no-" + std::string(kFlags[i].name);
+        os << "  " << both << std::string(both.size() < 44 ? 44 - both.size() : 1, ' ') << help[i]
+           << (on ? " (default)" : " (default: off)") << "\n";
+    }
+    os << "  -h, --help          show this help\n"
+          "      --version       show the version\n\n"
+          "Exit status: 0 when every program was converted, 1 when any was refused or\n"
+          "could not be written, 2 for a usage error.\n";
+}
+
+int UsageError(const std::string& text) {
+    std::cerr << "listavo-cli: " << text << "\nTry 'listavo-cli --help'.\n";
+    return kExitUsage;
+}
+
+// Returns an exit status when the arguments end the run early.
+std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
+    bool onlyFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
+            args.files.emplace_back(a);
+            continue;
+        }
+        if (a == "--") {
+            onlyFiles = true;
+        } else if (a == "-h" || a == "--help") {
+            PrintUsage(std::cout);
+            return kExitOk;
+        } else if (a == "--version") {
+            std::cout << "listavo-cli (" << product::kName << ") " << product::kVersion << "\n";
+            return kExitOk;
+        } else if (a == "--listing") {
+            args.listingOnly = true;
+        } else if (a == "-o" || a == "--output") {
+            if (i + 1 >= argc) return UsageError("option '" + std::string(a) + "' needs a path");
+            args.output = argv[++i];
+        } else if (a.starts_with("--output=")) {
+            args.output = std::string(a.substr(9));
+        } else {
+            bool known = false;
+            for (const Flag& f : kFlags) {
+                if (a.substr(2) == f.name) {
+                    args.options.*f.member = true;
+                    known = true;
+                } else if (a.starts_with("--no-") && a.substr(5) == f.name) {
+                    args.options.*f.member = false;
+                    known = true;
+                }
+            }
+            if (!known) return UsageError("unknown option '" + std::string(a) + "'");
+        }
+    }
+    if (args.files.empty()) return UsageError("no program given");
+    if (args.output && args.output->empty()) return UsageError("empty output path");
+    return std::nullopt;
+}
+
+struct Converted {
+    Listing listing;
+    int numberWidth = 0;
+};
+
+std::optional<Converted> Convert(const std::string& path, const Options& o, ProgramImage& image) {
+    auto refuse = [&](const Status& s) {
+        std::cerr << path << ": " << s.message().text << "\n";
+        return std::nullopt;
+    };
+    if (Status s = ReadPrg(image, path); !s) return refuse(s);
+    const ChainCheck chain = ChkPrg(image);
+    if (!chain.status) return refuse(chain.status);
+    ListingBuild build = ProcessPrg(image, chain.numberWidth, {o.format, o.indented});
+    if (!build.status) return refuse(build.status);
+    return Converted{std::move(build.listing), chain.numberWidth};
+}
+
+std::string ListingText(const Listing& listing, bool lowerCase) {
+    std::string out;
+    for (const ListingLine& line : listing) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\0') {
+                // A marker: skip the class digit of an opening one.
+                if (i + 1 < line.size() && line[i + 1] >= '1' && line[i + 1] <= '9') ++i;
+                continue;
+            }
+            AppendPETSCIIasUTF8(out, static_cast<std::uint8_t>(line[i]), lowerCase);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CliArgs args;
+    if (auto early = Parse(argc, argv, args)) return *early;
+
+    const bool toStdout = args.output && *args.output == "-";
+    const bool several = args.files.size() > 1;
+    std::error_code ec;
+    const bool outputIsDir = args.output && !toStdout && fs::is_directory(PathFromUtf8(*args.output), ec);
+    if (several && args.output && !toStdout && !outputIsDir) {
+        if (!fs::create_directories(PathFromUtf8(*args.output), ec) || ec) {
+            std::cerr << "listavo-cli: cannot create directory " << *args.output << "\n";
+            return kExitRefused;
+        }
+    }
+    const bool intoDirectory = args.output && !toStdout && (several || outputIsDir);
+
+    int status = kExitOk;
+    ProgramImage image;  // reused: each read replaces what it reads
+    for (const std::string& path : args.files) {
+        std::optional<Converted> c = Convert(path, args.options, image);
+        if (!c) {
+            status = kExitRefused;
+            continue;
+        }
+        const std::string programName = FileNameWithoutExtension(path);
+
+        std::string content;
+        if (args.listingOnly) {
+            content = ListingText(c->listing, args.options.lowerCase);
+        } else {
+            content = JoinPageLines(BuildHTMLPage(c->listing, programName, args.options, c->numberWidth,
+                                                  args.options.scale()));
+        }
+        if (toStdout || (args.listingOnly && !args.output)) {
+            std::fwrite(content.data(), 1, content.size(), stdout);
+            continue;
+        }
+
+        const std::string extension = args.listingOnly ? ".txt" : ".html";
+        std::string target;
+        if (intoDirectory) {
+            target = Utf8FromPath(PathFromUtf8(*args.output) / PathFromUtf8(programName + extension));
+        } else if (args.output) {
+            target = *args.output;
+        } else {
+            target = ReplaceExtension(path, extension);
+        }
+        if (Status s = WriteFileBytes(target, content); !s) {
+            std::cerr << path << ": " << s.message().text << "\n";
+            status = kExitRefused;
+            continue;
+        }
+        if (!args.listingOnly && args.options.copyWoff && !assets::WebFont().empty()) {
+            if (Status s = CopyFontFile(DirectoryPart(target), assets::WebFont()); !s) {
+                std::cerr << path << ": " << s.message().text << "\n";
+                status = kExitRefused;
+            }
+        }
+    }
+    std::fflush(stdout);
+    return status;
+}

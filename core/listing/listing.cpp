@@ -1,0 +1,182 @@
+#include "listing/listing.h"
+
+#include "listing/keywords.h"
+#include "listing/span_classes.h"
+
+namespace listavo {
+
+namespace {
+
+constexpr std::uint8_t kBlank = 0x20, kQuote = 0x22, kComma = 0x2C, kColon = 0x3A;
+
+constexpr bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+
+constexpr bool ExpectsTarget(std::uint8_t t) {
+    switch (t) {
+        case token::Goto: case token::Run: case token::Restore: case token::Gosub:
+        case token::Then: case token::Else: case token::Resume: case token::Trap:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void OpenSpan(std::string& out, SpanClass c) {
+    out += '\0';
+    out += FindSpanStyle(static_cast<int>(c))->digit;
+}
+void CloseSpan(std::string& out) { out += '\0'; }
+
+void AppendLineNumber(std::string& out, unsigned number, int fieldWidth) {
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    OpenSpan(out, SpanClass::LineNumber);
+    for (int pad = fieldWidth - n; pad > 0; --pad) out += ' ';
+    while (n > 0) out += digits[--n];
+    CloseSpan(out);
+    out += ' ';
+}
+
+// Per-line state of the expansion; everything starts cleared at each line.
+struct LineState {
+    bool quote = false;
+    bool remark = false;
+    bool remarkPending = false;
+    bool blankPending = false;
+    bool targetExpected = false;
+    bool onStatement = false;
+    bool getStatement = false;
+    std::uint8_t previousToken = 0;
+};
+
+}  // namespace
+
+ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt) {
+    ListingBuild result;
+    Listing& listing = result.listing;
+    const auto invalid = [&result] {
+        result.status = Status::Error("Not a valid BASIC program.");
+        return std::move(result);
+    };
+
+    // Only the bytes read carry meaning; a checked image never needs more.
+    const std::int32_t limit = image.byteCount;
+    const auto& img = image.bytes;
+    const bool format = fmt.format;
+    const int fieldWidth = fmt.indented ? numberWidth : 0;
+
+    image.cursor = 0;
+    std::uint8_t previousByte = 0;
+    if (image.cursor + 2 > limit) return invalid();
+    std::uint32_t lineAddress = image.ReadWord();
+
+    for (;;) {
+        if (image.cursor + 2 > limit) return invalid();
+        const std::uint32_t nextAddress = image.ReadWord();
+        if (nextAddress == 0) break;
+        if (image.cursor + 2 > limit) return invalid();
+        const unsigned number = image.ReadWord();
+
+        std::string out;
+        out.reserve(96);
+        AppendLineNumber(out, number, fieldWidth);
+        std::int64_t length = 4;
+        LineState s;
+
+        for (;;) {
+            if (image.cursor >= limit) return invalid();
+            const std::uint8_t b = img[static_cast<std::size_t>(image.cursor)];
+            std::uint8_t last = b;  // the stored byte handled last
+            if (b == 0) {
+                // end of line: nothing written
+            } else if (s.quote) {
+                out += static_cast<char>(b);
+                if (b == kQuote) {
+                    if (!s.remark) CloseSpan(out);
+                    s.quote = false;
+                }
+            } else {
+                if (s.blankPending && b != kBlank && b != kColon && !(s.getStatement && b == token::Key)) {
+                    out += ' ';
+                } else if (s.onStatement && format && previousByte != kBlank &&
+                           (b == token::Goto || b == token::Gosub)) {
+                    out += ' ';
+                }
+                s.blankPending = false;
+
+                if (IsToken(b)) {
+                    s.targetExpected = ExpectsTarget(b) || (b == token::To && s.previousToken == token::Go);
+                    if (b == token::Rem) s.remarkPending = true;
+                    if (b == token::On) s.onStatement = true;
+                    if (b == token::Get) s.getStatement = true;
+                    s.previousToken = b;
+
+                    const std::string_view text = KeywordText(b);
+                    const std::string_view word = TrimmedKeyword(b);
+                    if (format && !s.remark) {
+                        if (text.front() == ' ' && previousByte != kBlank) out += ' ';
+                        if (text.back() == ' ') s.blankPending = true;
+                    }
+                    if (s.remark) {
+                        out += word;
+                    } else {
+                        OpenSpan(out, SpanClass::Keyword);
+                        out += word;
+                        CloseSpan(out);
+                    }
+                    if (s.remarkPending && !s.remark) {
+                        OpenSpan(out, SpanClass::Remark);
+                        s.remark = true;
+                        s.remarkPending = false;
+                    }
+                } else if (IsDigit(b) && s.targetExpected) {
+                    std::int32_t end = image.cursor + 1;
+                    while (end < limit && IsDigit(img[static_cast<std::size_t>(end)])) ++end;
+                    const std::string_view run(reinterpret_cast<const char*>(img.data()) + image.cursor,
+                                               static_cast<std::size_t>(end - image.cursor));
+                    if (s.remark) {
+                        out += run;
+                    } else {
+                        OpenSpan(out, SpanClass::Target);
+                        out += run;
+                        CloseSpan(out);
+                    }
+                    // The run is consumed whole; the common step below moves past its last digit.
+                    length += static_cast<std::int64_t>(run.size()) - 1;
+                    image.cursor = end - 1;
+                    last = static_cast<std::uint8_t>(run.back());
+                } else {
+                    if (b != kBlank && b != kComma) {
+                        s.getStatement = false;
+                        s.targetExpected = false;
+                        if (b == kColon) s.onStatement = false;
+                        s.previousToken = 0;
+                    }
+                    if (b == kComma && format && !s.remark) s.blankPending = true;
+                    if (b == kQuote) {
+                        if (!s.remark) OpenSpan(out, SpanClass::String);
+                        s.quote = true;
+                    }
+                    out += static_cast<char>(b);
+                }
+            }
+            previousByte = last;
+            ++length;
+            ++image.cursor;
+            if (b == 0) break;
+        }
+
+        // The next line must begin right behind this line's zero byte.
+        if (length != static_cast<std::int64_t>(nextAddress) - static_cast<std::int64_t>(lineAddress)) return invalid();
+        if (s.remark || s.quote) CloseSpan(out);
+        listing.push_back(std::move(out));
+        lineAddress = nextAddress;
+    }
+    return result;
+}
+
+}  // namespace listavo

@@ -1,0 +1,194 @@
+#include "page/html_page.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "listing_notation.h"
+#include "product.h"
+
+namespace {
+
+using namespace listavo;
+
+// The worked example: 5 PRINT "A&B<C>":GOTO 10 and 10 REM END, width 2, Format and Indented on.
+const Listing kExample = {L("<1> 5</> <3>PRINT</> <4>\"A&B<C>\"</>:<3>GOTO</> <2>10</>"),
+                          L("<1>10</> <3>REM</><5> END</>")};
+
+Options Opts(bool links, bool highlight, bool lineBreak, bool lower = false) {
+    Options o;
+    o.links = links;
+    o.syntaxHighlighting = highlight;
+    o.lineBreak = lineBreak;
+    o.lowerCase = lower;
+    return o;
+}
+
+// Lines after the "<hr>": one per listing line.
+PageLines Body(const PageLines& page) {
+    auto hr = std::find(page.begin(), page.end(), "<hr>");
+    return PageLines(hr + 1, page.end() - 2);
+}
+
+PageLines Between(const PageLines& page, const std::string& first, const std::string& last) {
+    auto a = std::find(page.begin(), page.end(), first);
+    auto b = std::find(a, page.end(), last);
+    return PageLines(a + 1, b);
+}
+
+TEST(HtmlPage, ListingLinesUnderEveryOptionCombination) {
+    struct Case {
+        Options o;
+        std::string line1;
+    };
+    const Case cases[] = {
+        {Opts(true, true, true),
+         "<pre><a id=\"L5\" class=\"linenum\">&nbsp;5</a>&nbsp;<span class=\"keyword\">PRINT</span>&nbsp;<span "
+         "class=\"string\">\"A&amp;B&lt;C&gt;\"</span>:<span class=\"keyword\">GOTO</span>&nbsp;<a href=\"#L10\" "
+         "class=\"goto\">10</a></pre>"},
+        {Opts(true, true, false),
+         "<pre><a id=\"L5\" class=\"linenum\"> 5</a> <span class=\"keyword\">PRINT</span> <span "
+         "class=\"string\">\"A&amp;B&lt;C&gt;\"</span>:<span class=\"keyword\">GOTO</span> <a href=\"#L10\" "
+         "class=\"goto\">10</a></pre>"},
+        {Opts(true, false, true),
+         "<pre><a id=\"L5\" class=\"linenum\">&nbsp;5</a>&nbsp;PRINT&nbsp;\"A&amp;B&lt;C&gt;\":GOTO&nbsp;<a "
+         "href=\"#L10\" class=\"goto\">10</a></pre>"},
+        {Opts(false, true, true),
+         "<pre><span class=\"linenum\">&nbsp;5</span>&nbsp;<span class=\"keyword\">PRINT</span>&nbsp;<span "
+         "class=\"string\">\"A&amp;B&lt;C&gt;\"</span>:<span class=\"keyword\">GOTO</span>&nbsp;<span "
+         "class=\"goto\">10</span></pre>"},
+        {Opts(false, false, false), "<pre> 5 PRINT \"A&amp;B&lt;C&gt;\":GOTO 10</pre>"},
+        {Opts(true, true, true, true),
+         "<pre><a id=\"L5\" class=\"linenum\">&nbsp;5</a>&nbsp;<span class=\"keyword\">print</span>&nbsp;<span "
+         "class=\"string\">\"a&amp;b&lt;c&gt;\"</span>:<span class=\"keyword\">goto</span>&nbsp;<a href=\"#L10\" "
+         "class=\"goto\">10</a></pre>"},
+    };
+    for (const Case& c : cases) {
+        const PageLines body = Body(BuildHTMLPage(kExample, "DEMO", c.o, 2, 2));
+        ASSERT_EQ(body.size(), 2u);
+        EXPECT_EQ(body[0], c.line1);
+    }
+    EXPECT_EQ(Body(BuildHTMLPage(kExample, "DEMO", Opts(true, true, true), 2, 2))[1],
+              "<pre><a id=\"L10\" class=\"linenum\">10</a>&nbsp;<span class=\"keyword\">REM</span><span "
+              "class=\"rem\">&nbsp;END</span></pre>");
+}
+
+TEST(HtmlPage, StyleBlockOfTheWorkedExample) {
+    const PageLines page = BuildHTMLPage(kExample, "DEMO", Opts(true, true, true), 2, 2);
+    const PageLines pre = Between(page, "pre {", "}");
+    const PageLines expected = {
+        "    white-space: pre-wrap;",
+        "    word-wrap: break-word;",
+        "    font: normal 24pt/32px \"C64 Pro Mono Local\", verdana, helvetica, sans-serif;",
+        "    letter-spacing: 0;",
+        "    padding: 0;",
+        "    margin: 0;",
+        "    padding-left: 48px;",
+        "    text-indent: -48px;",
+        "    font-size: 16px;",
+        "    line-height: 16px;",
+    };
+    EXPECT_EQ(pre, expected);
+}
+
+TEST(HtmlPage, DerivedNumbers) {
+    struct Case {
+        int width, scale;
+        bool spacing, indented;
+        std::vector<std::string> tail;
+    };
+    const Case cases[] = {
+        {3, 1, false, true, {"    padding-left: 32px;", "    text-indent: -32px;", "    font-size: 8px;", "    line-height: 8px;"}},
+        {3, 2, false, true, {"    padding-left: 64px;", "    text-indent: -64px;", "    font-size: 16px;", "    line-height: 16px;"}},
+        {5, 2, true, true, {"    padding-left: 96px;", "    text-indent: -96px;", "    font-size: 16px;", "    line-height: 18px;"}},
+        {1, 1, true, false, {"    margin: 0;", "    font-size: 8px;", "    line-height: 9px;"}},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        o.lineSpacing = c.spacing;
+        o.indented = c.indented;
+        const PageLines pre = Between(BuildHTMLPage({}, "X", o, c.width, c.scale), "pre {", "}");
+        EXPECT_EQ(PageLines(pre.end() - static_cast<long>(c.tail.size()), pre.end()), c.tail);
+    }
+}
+
+TEST(HtmlPage, ColourRules) {
+    struct Case {
+        bool links, highlight;
+        std::vector<std::string> rules;
+    };
+    const std::string hl1 = "pre a:target { background-color: Yellow; }";
+    const std::string hl2 = "pre a.goto:hover { background-color: Yellow; }";
+    const Case cases[] = {
+        {false, false, {}},
+        {true, false, {hl1, hl2, "pre a.linenum { color: inherit; }", "pre a.goto { color: Green; }"}},
+        {false,
+         true,
+         {"pre span.linenum { color: Green; }", "pre span.goto { color: Green; }", "pre span.keyword { color: Blue; }",
+          "pre span.string { color: Maroon; }", "pre span.rem { color: Gray; }"}},
+        {true,
+         true,
+         {hl1, hl2, "pre a.linenum { color: Green; }", "pre a.goto { color: Green; }",
+          "pre span.keyword { color: Blue; }", "pre span.string { color: Maroon; }", "pre span.rem { color: Gray; }"}},
+    };
+    for (const Case& c : cases) {
+        const PageLines page = BuildHTMLPage({}, "X", Opts(c.links, c.highlight, true), 1, 1);
+        const auto close = std::find(page.begin(), page.end(), "</style>");
+        const auto preEnd = std::find(std::find(page.begin(), page.end(), "pre {"), page.end(), "}");
+        EXPECT_EQ(PageLines(preEnd + 1, close), c.rules);
+    }
+}
+
+TEST(HtmlPage, WholePageFrameForAnEmptyListing) {
+    const PageLines page = BuildHTMLPage({}, "HelloWorld", Options{}, 3, 2);
+    ASSERT_GE(page.size(), 10u);
+    EXPECT_EQ(page[0], "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">");
+    EXPECT_EQ(page[1], "<html lang=\"en\">");
+    EXPECT_EQ(page[3], "<title>HelloWorld</title>");
+    EXPECT_EQ(page[4], "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
+    const PageLines fontFace = Between(page, "@font-face {", "}");
+    EXPECT_EQ(fontFace, (PageLines{"    font-family: \"C64 Pro Mono Local\";", "    src:", "      local(\"C64 Pro Mono\"),",
+                                   "      local(\"C64ProMono\"),",
+                                   "      url(\"C64_Pro_Mono-STYLE.woff\") format(\"woff\"),",
+                                   "      url(\"C64_Pro_Mono-STYLE.ttf\") format(\"truetype\");"}));
+    const PageLines tail(page.end() - 6, page.end());
+    EXPECT_EQ(tail[0], "<body>");
+    EXPECT_EQ(tail[1], "<h1>Program: HelloWorld</h1>");
+    EXPECT_EQ(tail[2], "<h2>[HTML code generated by the <a href=\"" + std::string(product::kDownloadUrl) +
+                           "\">Listavo</a> tool written by <a href=\"mailto:" + std::string(product::kAuthorMail) +
+                           "\">" + std::string(product::kAuthorName) +
+                           "</a>, 2016. &bull; C64 font used: <a href=\"" + std::string(product::kFontUrl) + "\">" +
+                           std::string(product::kFontName) + " from " + std::string(product::kFontSiteName) +
+                           "</a>]</h2>");
+    EXPECT_EQ(tail[3], "<hr>");
+    EXPECT_EQ(tail[4], "</body>");
+    EXPECT_EQ(tail[5], "</html>");
+}
+
+TEST(HtmlPage, ProgramNameCannotInjectMarkup) {
+    const PageLines page = BuildHTMLPage({}, "a&b<script>\"x\xFF", Options{}, 1, 1);
+    EXPECT_EQ(page[3], "<title>a&amp;b&lt;script&gt;&quot;x\xEF\xBF\xBD</title>");
+    EXPECT_EQ(EscapeHTMLText("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+    EXPECT_EQ(EscapeHTMLText("\xC0\xAF\xED\xA0\x80\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(HtmlPage, OddMarkersStayBalanced) {
+    Options o;
+    // Unknown class digit, a marker cut off at the end, an unclosed anchor.
+    const Listing odd = {L("<7>X</>Y"), std::string("A\0", 2), L("<2>12")};
+    const PageLines body = Body(BuildHTMLPage(odd, "X", o, 1, 1));
+    EXPECT_EQ(body[0], "<pre>XY</pre>");
+    EXPECT_EQ(body[1], "<pre>A</pre>");
+    EXPECT_EQ(body[2], "<pre><a href=\"#L12\" class=\"goto\">12</a></pre>");
+}
+
+TEST(HtmlPage, AnchorsHoldOnlyDigits) {
+    Options o;
+    const Listing l = {L("<1>  7</> <3>ON</> X <3>GOTO</> <2>10</>, <2>20</>")};
+    EXPECT_EQ(Body(BuildHTMLPage(l, "X", o, 3, 1))[0],
+              "<pre><a id=\"L7\" class=\"linenum\">&nbsp;&nbsp;7</a>&nbsp;<span class=\"keyword\">ON</span>&nbsp;X&nbsp;<span "
+              "class=\"keyword\">GOTO</span>&nbsp;<a href=\"#L10\" class=\"goto\">10</a>,&nbsp;<a href=\"#L20\" "
+              "class=\"goto\">20</a></pre>");
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "image/program_image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "image/paths.h"
+
+namespace {
+
+using namespace listavo;
+namespace fs = std::filesystem;
+
+class ReadPrgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("listavo-image-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, std::size_t size, std::uint8_t fill = 0x41) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << std::string(size, static_cast<char>(fill));
+        return p.string();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ReadPrgTest, RefusalsCarryTheirExactTexts) {
+    struct Case {
+        std::string path;
+        std::string text;
+    };
+    const std::string missing = (dir_ / "missing.prg").string();
+    const std::string directory = dir_.string();
+    const Case cases[] = {
+        {missing, "Cannot find file " + missing},
+        {directory, "Cannot find file " + directory},
+        {Write("three.prg", 3), "Too short file to be a valid BASIC program."},
+        {Write("empty.prg", 0), "Too short file to be a valid BASIC program."},
+        {Write("big.prg", 60672), "This program would be too large for a Plus/4!"},
+        {Write("huge.prg", 100000), "This program would be too large for a Plus/4!"},
+    };
+    for (const Case& c : cases) {
+        ProgramImage image;
+        image.byteCount = 123;
+        const Status s = ReadPrg(image, c.path);
+        ASSERT_FALSE(s.ok()) << c.path;
+        EXPECT_EQ(s.message().text, c.text);
+        EXPECT_EQ(s.message().kind, MessageKind::Error);
+        EXPECT_EQ(image.byteCount, 123) << "a refused file leaves the byte count";
+    }
+}
+
+TEST_F(ReadPrgTest, UnreadableFileCannotBeOpened) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads files regardless of their permissions";
+    const std::string p = Write("locked.prg", 10);
+    fs::permissions(p, fs::perms::none);
+    ProgramImage image;
+    EXPECT_EQ(ReadPrg(image, p).message().text, "Error opening file " + p);
+}
+
+TEST_F(ReadPrgTest, ReadsUpToTheLimitAndKeepsTheStaleTail) {
+    ProgramImage image;
+    ASSERT_TRUE(ReadPrg(image, Write("max.prg", 60671, 0x11)).ok());
+    EXPECT_EQ(image.byteCount, 60671);
+    EXPECT_EQ(image.bytes[60670], 0x11);
+    EXPECT_EQ(image.bytes[60671], 0x00) << "the image's last byte is never written";
+
+    ASSERT_TRUE(ReadPrg(image, Write("four.prg", 4, 0x22)).ok());
+    EXPECT_EQ(image.byteCount, 4);
+    EXPECT_EQ(image.bytes[3], 0x22);
+    EXPECT_EQ(image.bytes[4], 0x11) << "bytes beyond the new count stay as they were";
+}
+
+TEST(ProgramImageTest, ReadWordAndBufferFill) {
+    ProgramImage image;
+    const std::uint8_t bytes[] = {0x01, 0x10, 0x07, 0x10};
+    FillFromBuffer(image, bytes);
+    EXPECT_EQ(image.byteCount, 4);
+    EXPECT_EQ(image.ReadWord(), 0x1001);
+    EXPECT_EQ(image.cursor, 2);
+    EXPECT_EQ(image.ReadWord(), 0x1007);
+
+    image.cursor = kImageSize - 1;
+    EXPECT_EQ(image.ReadWord(), 0) << "nothing beyond the image is read";
+
+    std::vector<std::uint8_t> tooMany(70000, 0x33);
+    FillFromBuffer(image, tooMany);
+    EXPECT_EQ(image.byteCount, kMaxFileSize);
+    EXPECT_EQ(image.bytes[kImageSize - 1], 0);
+}
+
+TEST(Paths, Derivations) {
+    struct Case {
+        const char* path;
+        const char* directory;
+        const char* name;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"/home/u/GAME.PRG", "/home/u/", "GAME", "/home/u/GAME.html"},
+        {"/home/u/.prg", "/home/u/", ".prg", "/home/u/.prg.html"},
+        {"x.tar.prg", "", "x.tar", "x.tar.html"},
+        {"/d/noext", "/d/", "noext", "/d/noext.html"},
+        {"/d.old/game", "/d.old/", "game", "/d.old/game.html"},
+        {"my.game.prg", "", "my.game", "my.game.html"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DirectoryPart(c.path), c.directory) << c.path;
+        EXPECT_EQ(FileNameWithoutExtension(c.path), c.name) << c.path;
+        EXPECT_EQ(ReplaceExtension(c.path, ".html"), c.html) << c.path;
+    }
+    // Windows paths, whatever the platform the tests run on.
+    const std::string_view win = "\\/:";
+    EXPECT_EQ(DirectoryPart("C:\\games\\demo.prg", win), "C:\\games\\");
+    EXPECT_EQ(DirectoryPart("C:demo.prg", win), "C:");
+    EXPECT_EQ(FileNameWithoutExtension("C:\\games\\demo.prg", win), "demo");
+}
+
+}  // namespace

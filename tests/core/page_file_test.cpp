@@ -1,0 +1,81 @@
+#include "page/page_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "image/paths.h"
+
+namespace {
+
+using namespace listavo;
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+class PageFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("listavo-page-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string DirPart() const { return Utf8FromPath(dir_) + "/"; }
+    fs::path dir_;
+};
+
+TEST_F(PageFileTest, PageEndsEveryLineWithCrLfAndHasNoBom) {
+    const std::string path = Utf8FromPath(dir_ / "p.html");
+    std::ofstream(dir_ / "p.html") << "old content that is longer than the new page";
+    ASSERT_TRUE(WritePageFile(path, {"<html>", "\xEE\xB8\x81", "</html>"}).ok());
+    EXPECT_EQ(Slurp(dir_ / "p.html"), "<html>\r\n\xEE\xB8\x81\r\n</html>\r\n");
+}
+
+TEST_F(PageFileTest, UnwritablePlaceNamesThePage) {
+    const std::string path = Utf8FromPath(dir_ / "no-such-dir" / "p.html");
+    const Status s = WritePageFile(path, {"x"});
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.message().text, "Couldn't create file " + path);
+}
+
+TEST_F(PageFileTest, FontIsCopiedOnceAndDated) {
+    const std::vector<std::uint8_t> woff = {'w', 'O', 'F', 'F', 0, 1, 2};
+    ASSERT_TRUE(CopyFontFile(DirPart(), woff).ok());
+    const fs::path font = dir_ / std::string(kWebFontFileName);
+    EXPECT_EQ(Slurp(font), std::string("wOFF\0\1\2", 7));
+
+    const auto sys = std::chrono::file_clock::to_sys(fs::last_write_time(font));
+    const std::time_t t = std::chrono::system_clock::to_time_t(sys);
+    std::tm local{};
+    localtime_r(&t, &local);
+    EXPECT_EQ(local.tm_year + 1900, 2014);
+    EXPECT_EQ(local.tm_mon + 1, 8);
+    EXPECT_EQ(local.tm_mday, 31);
+    EXPECT_EQ(local.tm_hour, 0);
+    EXPECT_EQ(local.tm_min, 58);
+    EXPECT_EQ(local.tm_sec, 56);
+
+    // A file of that name, whatever it holds, is never replaced.
+    std::ofstream(font, std::ios::trunc) << "mine";
+    ASSERT_TRUE(CopyFontFile(DirPart(), woff).ok());
+    EXPECT_EQ(Slurp(font), "mine");
+}
+
+TEST_F(PageFileTest, FontCopyFailureIsReported) {
+    const std::vector<std::uint8_t> woff = {1, 2, 3};
+    // A directory in the font's place is not a file: the copy is tried and fails.
+    fs::create_directories(dir_ / std::string(kWebFontFileName));
+    EXPECT_FALSE(CopyFontFile(DirPart(), woff).ok());
+    EXPECT_FALSE(CopyFontFile(DirPart() + "missing/", woff).ok());
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "charmap/petscii.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace listavo;
+
+std::string U8(char32_t cp) {
+    std::string s;
+    AppendUTF8(s, cp);
+    return s;
+}
+
+TEST(Petscii, ScreenCodesByRange) {
+    struct Range {
+        int first, last, delta;
+    };
+    const Range ranges[] = {{0x01, 0x1F, +0x80}, {0x20, 0x3F, 0},     {0x40, 0x5F, -0x40}, {0x60, 0x7F, -0x20},
+                            {0x80, 0x9F, +0x40}, {0xA0, 0xBF, -0x40}, {0xC0, 0xFE, -0x80}};
+    for (const Range& r : ranges) {
+        for (int b = r.first; b <= r.last; ++b) EXPECT_EQ(PETSCIItoC64(static_cast<std::uint8_t>(b)), b + r.delta) << b;
+    }
+    EXPECT_EQ(PETSCIItoC64(0x00), 0x00);
+    EXPECT_EQ(PETSCIItoC64(0xFF), 0x5E);
+}
+
+TEST(Petscii, TellingRows) {
+    struct Row {
+        std::uint8_t b;
+        std::string upperUtf8, lowerUtf8, upperHtml, lowerHtml;
+    };
+    const Row rows[] = {
+        {0x41, "A", "a", "A", "a"},
+        {0xC1, U8(0xEE41), "A", "&#x0ee41;", "A"},
+        {0x61, U8(0xEE41), "A", "&#x0ee41;", "A"},
+        {0x5C, "\xC2\xA3", "\xC2\xA3", "&pound;", "&pound;"},
+        {0x5E, U8(0xEE1E), U8(0xEF1E), "&#x0ee1e;", "&#x0ef1e;"},
+        {0x12, U8(0xEE92), U8(0xEF92), "&#x0ee92;", "&#x0ef92;"},
+        {0x93, U8(0xEED3), U8(0xEFD3), "&#x0eed3;", "&#x0efd3;"},
+        {0x26, "&", "&", "&amp;", "&amp;"},
+        {0x3C, "<", "<", "&lt;", "&lt;"},
+        {0x3E, ">", ">", "&gt;", "&gt;"},
+        {0x3F, "?", "?", "&#x0ee3f;", "&#x0ef3f;"},
+        {0x40, "@", "@", "@", "@"},
+        {0x00, "@", "@", "@", "@"},
+        {0x5B, "[", "[", "[", "["},
+        {0x5D, "]", "]", "]", "]"},
+        {0xBA, U8(0xEE7A), U8(0xEF7A), "&#x0ee7a;", "&#x0ef7a;"},
+        {0xFF, U8(0xEE5E), U8(0xEF5E), "&#x0ee5e;", "&#x0ef5e;"},
+        {0xDE, U8(0xEE5E), U8(0xEF5E), "&#x0ee5e;", "&#x0ef5e;"},
+        {0x31, "1", "1", "1", "1"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(PETSCIItoUTF8(r.b, false), r.upperUtf8) << int(r.b);
+        EXPECT_EQ(PETSCIItoUTF8(r.b, true), r.lowerUtf8) << int(r.b);
+        EXPECT_EQ(PETSCIItoHTML(r.b, false, false), r.upperHtml) << int(r.b);
+        EXPECT_EQ(PETSCIItoHTML(r.b, true, true), r.lowerHtml) << int(r.b);
+    }
+    EXPECT_EQ(U8(0xEE5E), "\xEE\xB9\x9E");
+    EXPECT_EQ(U8(0xEF92), "\xEE\xBE\x92");
+}
+
+TEST(Petscii, BlankIsNonBreakingOnlyInThePageAndOnlyWhenAsked) {
+    EXPECT_EQ(PETSCIItoHTML(0x20, false, true), "&nbsp;");
+    EXPECT_EQ(PETSCIItoHTML(0x20, true, false), " ");
+    EXPECT_EQ(PETSCIItoUTF8(0x20, false), " ");
+}
+
+TEST(Petscii, EveryByteIsOneCharacterThatBothFormsAgreeOn) {
+    for (int b = 0; b < 256; ++b) {
+        for (bool lower : {false, true}) {
+            const auto byte = static_cast<std::uint8_t>(b);
+            const char32_t cp = PETSCIItoCodePoint(byte, lower);
+            EXPECT_EQ(PETSCIItoUTF8(byte, lower), U8(cp));
+            const std::string html = PETSCIItoHTML(byte, lower, false);
+            if (cp >= 0xE000) EXPECT_EQ(html, "&#x0" + [&] {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "%04x", static_cast<unsigned>(cp));
+                return std::string(buf);
+            }() + ";");
+            // Screen codes 0x80, 0xA0-0xBF and 0xE0-0xFF are never produced.
+            const std::uint8_t s = PETSCIItoC64(byte);
+            EXPECT_FALSE(s == 0x80 || (s >= 0xA0 && s <= 0xBF) || s >= 0xE0) << b;
+        }
+    }
+}
+
+}  // namespace
