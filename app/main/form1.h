@@ -1,0 +1,156 @@
+#pragma once
+// The main window: holds the program, its listing and every control, and runs
+// the load, preview, export and settings work on the user-interface thread.
+
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "image/program_image.h"
+#include "listing/listing.h"
+#include "main/platform.h"
+#include "options.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+
+namespace listavo::app {
+
+class TAboutForm;
+
+inline constexpr int kOptionCount = 10;
+inline constexpr double kLineSpacingOn = 1.4;   // multiples of the font size, as CSS line-height
+inline constexpr double kLineSpacingOff = 1.2;  // the control's normal spacing
+inline const QString kSampleProgramName = QStringLiteral("HelloWorld");
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // params: the command-line arguments after the program's own name.
+    // settingsPath: the INI file to read now and write when the window goes.
+    TForm1(Platform platform, QStringList params, QString settingsPath, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Controls, named as the window's design names them.
+    QLabel* TitleImg2 = nullptr;
+    QLabel* TitleImg = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* prgOpenBtn = nullptr;
+    QCheckBox* linksChkBox = nullptr;
+    QLabel* Label3 = nullptr;
+    QCheckBox* lowerChkBox = nullptr;
+    QLabel* Label2 = nullptr;
+    QCheckBox* dblsizeChkBox = nullptr;
+    QCheckBox* formatChkBox = nullptr;
+    QLabel* Label5 = nullptr;
+    QCheckBox* breakChkBox = nullptr;
+    QCheckBox* indentedChkBox = nullptr;
+    QLabel* Label7 = nullptr;
+    QCheckBox* synhltChkBox = nullptr;
+    QCheckBox* linespcChkBox = nullptr;
+    QPushButton* startBtn = nullptr;
+    QCheckBox* copywoffChkBox = nullptr;
+    QLabel* Label6 = nullptr;
+    QCheckBox* browserChkBox = nullptr;
+    QLabel* prgNameLbl = nullptr;
+    QTextEdit* Memo1 = nullptr;
+    QAction* OpenPrg = nullptr;
+    QAction* HTMLmenu = nullptr;
+    QAction* QuitMenu = nullptr;
+    QAction* AboutMenu = nullptr;
+    QTimer* Timer1 = nullptr;
+    TAboutForm* AboutForm = nullptr;
+    FileDialog prgOpenDialog;
+    FileDialog htmlSaveDialog;
+
+    bool ProgramLoaded() const { return programLoaded_; }
+    const QString& ProgramName() const { return programName_; }
+    int NumberWidth() const { return numberWidth_; }
+    int Scale() const { return scale_; }
+    const Listing& CurrentListing() const { return listing_; }
+    const QString& SettingsPath() const { return settingsPath_; }
+    Options CurrentOptions() const;  // the ten check boxes, as they are now
+
+    // The first activation's load: the command-line file, else the built-in
+    // sample, then the preview. Runs once, however often the window activates.
+    void FormActivate();
+
+    // Commands. Each is ignored while another load, export or rebuild runs.
+    void OpenPrgfile();
+    void CreateHTML();
+    void LoadDroppedFile(const QString& path);
+
+    // Preview.
+    void MemoLst();
+    void SetMemoFontSize();
+    void FormatList();
+    void SetLineSpacing(bool on);
+    void SetHangingIndent(double points);
+    void Indent();
+    // The preview's metrics as last applied: line spacing in CSS line-height
+    // terms and the hanging indent in points.
+    double LineSpacing() const;
+    double HangingIndentPoints() const;
+
+    // Settings. SaveIni: false when the file had to be written and could not.
+    void LoadIni();
+    bool SaveIni();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class BusyScope;
+    struct Pending {
+        bool fontSize = false;
+        bool listing = false;
+        bool preview = false;
+        bool lineSpacing = false;
+    };
+    struct SettingsAsRead {
+        QString sourceDir;
+        QString targetDir;
+        std::array<bool, kOptionCount> flags{};
+    };
+
+    void BuildUi();
+    void ConnectHandlers();
+    bool LoadPrgFromParam();
+    bool LoadPrgFromRes();
+    void LoadChosenFile(const QString& path);
+    void LoadPrgFile(const QString& path, bool drawPreview);
+    template <class Fill>
+    bool LoadSteps(Fill fill);
+    void RebuildListing();
+    void ApplyFontSize();
+    void ShowAbout();
+    // A check box changed: act now, or once the running work has finished.
+    void OnOptionChange(bool Pending::*what);
+    void RunPending();
+
+    Platform platform_;
+    QStringList params_;
+    QString settingsPath_;
+    SettingsAsRead asRead_;
+    bool settingsReadable_ = true;
+    bool programLoaded_ = false;
+    Listing listing_;
+    QString programName_;
+    std::unique_ptr<ProgramImage> image_;
+    int numberWidth_ = 0;
+    int scale_ = 1;
+    bool notYetActivated_ = true;
+    int busy_ = 0;
+    Pending pending_;
+};
+
+}  // namespace listavo::app

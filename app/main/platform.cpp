@@ -1,0 +1,36 @@
+#include "main/platform.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+
+namespace listavo::app {
+
+std::optional<QString> RunQtFileDialog(QWidget* parent, const FileDialog& d) {
+    QFileDialog dlg(parent, d.title, d.initialDir, d.filter);
+    if (d.mode == FileDialog::Mode::Open) {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        // Exporting over an existing page simply replaces it.
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    if (!d.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(d.defaultSuffix);
+    if (!d.fileName.isEmpty()) dlg.selectFile(d.fileName);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dlg.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.first();
+}
+
+Platform Platform::Default() {
+    Platform p;
+    p.runFileDialog = RunQtFileDialog;
+    p.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    p.showModal = [](QDialog& dialog) { dialog.exec(); };
+    return p;
+}
+
+}  // namespace listavo::app

@@ -1,0 +1,42 @@
+#pragma once
+// Everything the window does that reaches outside the process or blocks on the
+// user: file dialogs, modal windows, the default handler for addresses. Tests
+// swap these hooks so nothing real ever opens.
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace listavo::app {
+
+// A file dialog as the window keeps it between runs: its fixed setup plus the
+// two values that move (the initial directory and the file name).
+struct FileDialog {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString title;
+    QString filter;         // Qt notation: "Name (*.a *.b);;Other (*)"
+    QString defaultSuffix;  // without dot; appended when the user types none
+    QString initialDir;
+    QString fileName;
+};
+
+struct Platform {
+    // Runs the dialog modally; the chosen path, or nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const FileDialog&)> runFileDialog;
+    // Hands an address (web page, mailto:, local file) to the desktop; the
+    // outcome is deliberately not looked at.
+    std::function<void(const QUrl&)> openUrl;
+    // Shows a window modally and waits until it is closed.
+    std::function<void(QDialog&)> showModal;
+
+    static Platform Default();
+};
+
+std::optional<QString> RunQtFileDialog(QWidget* parent, const FileDialog& dialog);
+
+}  // namespace listavo::app

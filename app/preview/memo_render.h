@@ -1,0 +1,43 @@
+#pragma once
+// Draws listing lines into a rich-text document: one paragraph per line, every
+// byte one character of our PETSCII font, spans in their class colours and
+// line-number targets underlined.
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <array>
+
+#include "listing/listing.h"
+
+class QTextDocument;
+
+namespace listavo::app {
+
+struct PreviewStyle {
+    bool lowerCase = false;
+    bool syntaxHighlighting = true;
+    bool links = true;
+};
+
+class MemoRenderer {
+public:
+    explicit MemoRenderer(PreviewStyle style);
+
+    // Appends the lines as paragraphs after the document's (empty) first block,
+    // each paragraph taking `paragraph` as its metrics. Every closed span is
+    // coloured, however many a line holds; a span left open at the end of its
+    // line is not.
+    void Render(QTextDocument& document, const Listing& listing, const QTextBlockFormat& paragraph);
+
+    // The character format of span class 1..5 under this style, or the plain
+    // format when the class is not drawn (or unknown).
+    const QTextCharFormat& FormatFor(int spanClass) const;
+
+private:
+    PreviewStyle style_;
+    std::array<QChar, 256> chars_{};
+    QTextCharFormat plain_;
+    std::array<QTextCharFormat, 6> classFormats_;  // index = class number, 0 = plain
+};
+
+}  // namespace listavo::app
