@@ -151,14 +151,7 @@ std::optional<Converted> Convert(const std::string& path, const Options& o, Prog
 std::string ListingText(const Listing& listing, bool lowerCase) {
     std::string out;
     for (const ListingLine& line : listing) {
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '\0') {
-                // A marker: skip the class digit of an opening one.
-                if (i + 1 < line.size() && line[i + 1] >= '1' && line[i + 1] <= '9') ++i;
-                continue;
-            }
-            AppendPETSCIIasUTF8(out, static_cast<std::uint8_t>(line[i]), lowerCase);
-        }
+        for (const char c : StripMarkers(line)) AppendPETSCIIasUTF8(out, static_cast<std::uint8_t>(c), lowerCase);
         out += '\n';
     }
     return out;

@@ -179,4 +179,21 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
     return result;
 }
 
+std::string StripMarkers(const ListingLine& line) {
+    std::string out;
+    out.reserve(line.size());
+    bool open = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\0') {
+            out += line[i];
+        } else if (open) {
+            open = false;
+        } else {
+            ++i;  // the class digit
+            open = true;
+        }
+    }
+    return out;
+}
+
 }  // namespace listavo

@@ -30,4 +30,7 @@ struct ListingFormat {
 // Builds from the image's first byte; uses the image's read cursor.
 ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt);
 
+// The PETSCII characters of a listing line without its span markers.
+std::string StripMarkers(const ListingLine& line);
+
 }  // namespace listavo

@@ -1,0 +1,123 @@
+// The real listavo-cli executable, run as users run it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+
+#include "page/html_page.h"
+#include "page/page_file.h"
+#include "test_programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testprg::Hex;
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("listavo-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Prg(const std::string& name, const testprg::Bytes& bytes) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+
+    CliRun Cli(const std::string& args) {
+        const std::string cmd = "cd '" + dir_.string() + "' && '" LISTAVO_CLI "' " + args + " >'" +
+                                (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
+        const int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "stdout"), Slurp(dir_ / "stderr")};
+    }
+
+    fs::path dir_;
+};
+
+const testprg::Bytes kHello = testprg::Program({{10, Hex("99 22 48 49 22")}, {20, Hex("89 31 30")}});
+
+TEST_F(CliTest, ConvertsBesideTheInputWithFontAndDefaults) {
+    Prg("my.game.prg", kHello);
+    const CliRun r = Cli("my.game.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = Slurp(dir_ / "my.game.html");
+    EXPECT_NE(page.find("<title>my.game</title>\r\n"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"#L10\" class=\"goto\">10</a>"), std::string::npos) << "links on by default";
+    EXPECT_NE(page.find("font-size: 16px;"), std::string::npos) << "double size by default";
+    EXPECT_TRUE(fs::exists(dir_ / std::string(listavo::kWebFontFileName)));
+}
+
+TEST_F(CliTest, PageToStandardOutputEqualsTheLibrarysPage) {
+    Prg("a.prg", kHello);
+    const CliRun r = Cli("--no-links --lower-case --no-double-size --line-spacing --no-copy-font -o - a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("<pre><span class=\"linenum\">10</span>&nbsp;<span class=\"keyword\">print</span>"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("line-height: 9px;"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / std::string(listavo::kWebFontFileName)));
+    EXPECT_EQ(r.out.substr(r.out.size() - 9), "</html>\r\n");
+}
+
+TEST_F(CliTest, ListingIsPlainUtf8Text) {
+    Prg("a.prg", testprg::Program({{10, Hex("99 22 12 41 22")}, {20, Hex("89 31 30")}}));
+    const CliRun r = Cli("--listing --no-indented a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "10 PRINT \"\xEE\xBA\x92" "A\"\n20 GOTO 10\n");
+}
+
+TEST_F(CliTest, RefusalsNameThePathAndTheExactMessage) {
+    Prg("good.prg", kHello);
+    Prg("short.prg", Hex("01 10 00"));
+    Prg("empty.prg", Hex("01 10 00 00"));
+    Prg("bad.prg", Hex("01 10 01 00"));
+    const CliRun r = Cli("good.prg short.prg empty.prg bad.prg missing.prg -o out");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "short.prg: Too short file to be a valid BASIC program.\n"
+              "empty.prg: Empty program.\n"
+              "bad.prg: Not a valid BASIC program.\n"
+              "missing.prg: Cannot find file missing.prg\n");
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "good.html")) << "the good one is still converted";
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "bad.html"));
+}
+
+TEST_F(CliTest, UnwritableTargetFails) {
+    Prg("a.prg", kHello);
+    const CliRun r = Cli("-o no/such/dir/a.html a.prg");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "a.prg: Couldn't create file no/such/dir/a.html\n");
+}
+
+TEST_F(CliTest, UsageErrorsAndInformation) {
+    EXPECT_EQ(Cli("").status, 2);
+    EXPECT_EQ(Cli("--frobnicate a.prg").status, 2);
+    EXPECT_EQ(Cli("a.prg -o").status, 2);
+    const CliRun help = Cli("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--no-syntax-highlighting"), std::string::npos);
+    const CliRun version = Cli("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.out.find("2.02"), std::string::npos);
+}
+
+}  // namespace

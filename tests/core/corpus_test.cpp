@@ -1,0 +1,82 @@
+// Real programs against independent reference listings (lower-case keywords,
+// {mnemonics} for control and graphics bytes). Skips when the corpus is absent.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "chain/line_chain.h"
+#include "charmap/petscii.h"
+#include "listing/listing.h"
+
+namespace {
+
+using namespace listavo;
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = LISTAVO_CORPUS_DIR;
+
+std::vector<std::string> ReferenceLines(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);) {
+        if (l.find_first_not_of(" \r") != std::string::npos) lines.push_back(l);
+    }
+    return lines;
+}
+
+std::string WithoutBlanks(std::string s) {
+    std::erase(s, ' ');
+    std::erase(s, '\r');
+    return s;
+}
+
+// Lower-case set, like the reference: unshifted letters lower case, shifted upper case.
+std::string AsText(const ListingLine& line) {
+    std::string out;
+    for (const char c : StripMarkers(line)) AppendPETSCIIasUTF8(out, static_cast<std::uint8_t>(c), true);
+    return out;
+}
+
+TEST(Corpus, EveryProgramListsLikeTheReference) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
+    int programs = 0, comparedLines = 0;
+    for (const char* folder : {"plus4", "c64", "synthetic", "other"}) {
+        if (!fs::is_directory(kCorpus / folder)) continue;
+        for (const auto& entry : fs::directory_iterator(kCorpus / folder)) {
+            if (entry.path().extension() != ".prg") continue;
+            const fs::path ref = kCorpus / "ref" / (entry.path().stem().string() + ".txt");
+            if (!fs::exists(ref)) continue;
+            SCOPED_TRACE(entry.path().string());
+            ProgramImage image;
+            ASSERT_TRUE(ReadPrg(image, entry.path().string()).ok());
+            const ChainCheck chain = ChkPrg(image);
+            ASSERT_TRUE(chain.status.ok()) << chain.status.message().text;
+            const ListingBuild build = ProcessPrg(image, chain.numberWidth, {false, false});
+            ASSERT_TRUE(build.status.ok());
+            const auto expected = ReferenceLines(ref);
+            ASSERT_EQ(build.listing.size(), expected.size());
+            ++programs;
+            // Extension tokens of other machines are other keywords there.
+            const bool sameDialect = std::string(folder) != "other";
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const std::string ours = WithoutBlanks(AsText(build.listing[i]));
+                const std::string theirs = WithoutBlanks(expected[i]);
+                // Line numbers always agree.
+                EXPECT_EQ(ours.substr(0, ours.find_first_not_of("0123456789")),
+                          theirs.substr(0, theirs.find_first_not_of("0123456789")));
+                // The text, where the reference spells every character plainly.
+                if (sameDialect && theirs.find_first_of("{^~_\\") == std::string::npos) {
+                    EXPECT_EQ(ours, theirs) << "line " << i + 1;
+                    ++comparedLines;
+                }
+            }
+        }
+    }
+    EXPECT_GT(programs, 100);
+    RecordProperty("programs", programs);
+    RecordProperty("compared_lines", comparedLines);
+}
+
+}  // namespace
