@@ -171,7 +171,7 @@ def build(glyphs_path, ttf_path, woff_path):
         fsSelection=0x0040 | 0x0080,  # REGULAR, USE_TYPO_METRICS
         sTypoAscender=ASCENT, sTypoDescender=-DESCENT, sTypoLineGap=0,
         usWinAscent=ASCENT, usWinDescent=DESCENT,
-        sxHeight=5 * PIXEL - DESCENT, sCapHeight=ASCENT,
+        sxHeight=ASCENT - 2 * PIXEL, sCapHeight=ASCENT,  # lower-case letters start two rows down
         ulCodePageRange1=1, ulCodePageRange2=0,
         panose=monospaced_panose(),
     )
@@ -183,7 +183,6 @@ def build(glyphs_path, ttf_path, woff_path):
     fb.font["gasp"] = gasp
     fb.font["OS/2"].recalcUnicodeRanges(fb.font)
 
-    fb.font.flavor = None
     fb.save(ttf_path)
     fb.font.flavor = "woff"
     fb.save(woff_path)
