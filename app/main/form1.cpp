@@ -314,7 +314,7 @@ void TForm1::ConnectHandlers() {
     connect(HTMLmenu, &QAction::triggered, this, [this] { CreateHTML(); });
     connect(QuitMenu, &QAction::triggered, this, &QWidget::close);
     connect(AboutMenu, &QAction::triggered, this, [this] { ShowAbout(); });
-    connect(Timer1, &QTimer::timeout, this, [this] { TitleImg->setVisible(!TitleImg->isVisible()); });
+    connect(Timer1, &QTimer::timeout, this, [this] { TitleImg->setHidden(!TitleImg->isHidden()); });
 
     connect(linksChkBox, &QCheckBox::toggled, this, [this] { OnOptionChange(&Pending::preview); });
     connect(lowerChkBox, &QCheckBox::toggled, this, [this] { OnOptionChange(&Pending::preview); });

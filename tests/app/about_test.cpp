@@ -1,0 +1,64 @@
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+
+#include "about/about_form.h"
+#include "about/link_label.h"
+#include "main/preview_font.h"
+#include "product.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+using listavo::app::LinkLabel;
+using listavo::app::TAboutForm;
+
+QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+void Click(QWidget* w) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+TEST(AboutFormTest, ShowsTheProductDataInOurFont) {
+    TAboutForm about([](const QUrl&) {});
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About ") + Str(listavo::product::kTitle));
+    EXPECT_EQ(about.TitleLbl->text(), Str(listavo::product::kTitle));
+    EXPECT_EQ(about.MailLinkLbl->text(), Str(listavo::product::kAuthorMail));
+    EXPECT_EQ(about.FontNameLbl->text(), Str(listavo::product::kFontName));
+    EXPECT_GE(about.width(), 411);
+    EXPECT_EQ(about.minimumSize(), about.maximumSize());  // not resizable
+    const QString family = listavo::app::RegisterPreviewFont();
+    if (!family.isEmpty()) {
+        EXPECT_EQ(family, Str(listavo::product::kFontName));  // the font we ship, under its own name
+        EXPECT_EQ(about.TitleLbl->font().family(), family);
+    }
+}
+
+TEST(AboutFormTest, LinksOpenWhatTheyShowAndLightUpUnderTheMouse) {
+    std::vector<QUrl> opened;
+    TAboutForm about([&](const QUrl& url) { opened.push_back(url); });
+    Click(about.DownloadLinkLbl);
+    Click(about.FontLinkLbl);
+    Click(about.MailLinkLbl);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0], QUrl(about.DownloadLinkLbl->text()));
+    EXPECT_EQ(opened[1], QUrl(about.FontLinkLbl->text()));
+    EXPECT_EQ(opened[2], QUrl(QStringLiteral("mailto:") + Str(listavo::product::kAuthorMail)));
+
+    LinkLabel* link = about.DownloadLinkLbl;
+    EXPECT_EQ(link->TextColour(), link->palette().color(QPalette::Link));
+    EXPECT_TRUE(link->font().underline());
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(link, &enter);
+    EXPECT_EQ(link->TextColour(), link->palette().color(QPalette::Highlight));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    EXPECT_EQ(link->TextColour(), link->palette().color(QPalette::Link));
+}
+
+}  // namespace

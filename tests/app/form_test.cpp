@@ -1,0 +1,276 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "about/about_form.h"
+#include "app_fixture.h"
+#include "embedded_assets.h"
+#include "page/html_page.h"
+#include "page/page_file.h"
+#include "product.h"
+
+namespace apptest {
+namespace {
+
+const QString kTitle = QString::fromUtf8(listavo::product::kTitle.data());
+const QString kErrorCaption = kTitle + QStringLiteral(" - Error");
+const QString kRefused = QStringLiteral("Open a Plus/4 BASIC program!");
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class FormTest : public AppTest {};
+
+TEST_F(FormTest, StartsWithTheBuiltInSample) {
+    if (listavo::assets::SampleProgram().empty()) GTEST_SKIP() << "this build carries no sample";
+    auto form = MakeForm();
+    EXPECT_EQ(form->windowTitle(), kTitle);
+    EXPECT_TRUE(PreviewLines(*form).isEmpty());  // nothing before the first activation
+    form->FormActivate();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(form->ProgramLoaded());
+    EXPECT_EQ(form->ProgramName(), QStringLiteral("HelloWorld"));
+    EXPECT_EQ(form->NumberWidth(), 3);
+    EXPECT_EQ(form->prgNameLbl->text(), QStringLiteral("A sample \"Hello World!\""));
+    EXPECT_EQ(PreviewLines(*form).size(), 29);
+    EXPECT_TRUE(PreviewLines(*form).last().startsWith(QStringLiteral("280 ")));
+
+    form->CreateHTML();  // cancelled, but the proposal is visible
+    ASSERT_EQ(dialogsRun.size(), 1u);
+    EXPECT_EQ(dialogsRun[0].fileName, QStringLiteral("HelloWorld"));
+    EXPECT_EQ(dialogsRun[0].title, QStringLiteral("Save HTML file"));
+    EXPECT_EQ(dialogsRun[0].defaultSuffix, QStringLiteral("html"));
+}
+
+TEST_F(FormTest, AMissingCommandLineFileIsReportedOnceAtTheFirstActivation) {
+    auto form = MakeForm({QStringLiteral("missing.prg")});
+    EXPECT_TRUE(messages.empty());
+    // The box closing activates the window again while the first activation runs.
+    onMessage = [&](const MessageBoxText&) { form->FormActivate(); };
+    form->FormActivate();
+    form->FormActivate();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Cannot find file ") + QDir::current().absoluteFilePath("missing.prg"));
+    EXPECT_EQ(messages[0].caption, kErrorCaption);
+    EXPECT_TRUE(messages[0].error);
+    EXPECT_FALSE(form->ProgramLoaded());
+    EXPECT_TRUE(PreviewLines(*form).isEmpty());
+    EXPECT_TRUE(form->prgNameLbl->text().isEmpty());
+}
+
+TEST_F(FormTest, ARelativeCommandLinePathIsMadeAbsolute) {
+    WriteFile(QStringLiteral("game.prg"), SmallProgram());
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    auto form = StartedForm({QStringLiteral("game.prg")});
+    QDir::setCurrent(cwd);
+    EXPECT_TRUE(form->ProgramLoaded());
+    EXPECT_EQ(form->prgNameLbl->text(), Path(QStringLiteral("game.prg")));
+    EXPECT_EQ(form->ProgramName(), QStringLiteral("game"));
+    EXPECT_EQ(PreviewLines(*form).size(), 2);
+    // The open dialog was not used, so the first export proposes nothing.
+    EXPECT_TRUE(form->prgOpenDialog.fileName.isEmpty());
+    form->CreateHTML();
+    ASSERT_EQ(dialogsRun.size(), 1u);
+    EXPECT_TRUE(dialogsRun[0].fileName.isEmpty());
+}
+
+TEST_F(FormTest, OpenDialogLoadsShowsAndNamesTheProgram) {
+    auto form = StartedForm();
+    const QString game = WriteFile(QStringLiteral("GAME.PRG"), SmallProgram());
+    dialogAnswers.push_back(game);
+    form->OpenPrgfile();
+    ASSERT_EQ(dialogsRun.size(), 1u);
+    EXPECT_EQ(dialogsRun[0].title, QStringLiteral("Open a Plus/4 BASIC program in .prg format"));
+    EXPECT_EQ(dialogsRun[0].filter, QStringLiteral(".prg files (*.prg);;All files (*)"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(form->prgNameLbl->text(), game);
+    EXPECT_EQ(form->ProgramName(), QStringLiteral("GAME"));
+    EXPECT_EQ(form->prgOpenDialog.initialDir, dir.path() + u'/');
+    EXPECT_EQ(PreviewLines(*form).size(), 2);
+    EXPECT_TRUE(form->prgOpenBtn->isEnabled());
+
+    // Cancelling changes nothing at all.
+    const QString shown = form->Memo1->toPlainText();
+    form->prgOpenDialog.initialDir = QStringLiteral("/somewhere/");
+    form->OpenPrgfile();
+    EXPECT_EQ(form->Memo1->toPlainText(), shown);
+    EXPECT_EQ(form->prgNameLbl->text(), game);
+    EXPECT_EQ(form->prgOpenDialog.initialDir, QStringLiteral("/somewhere/"));
+    EXPECT_TRUE(form->ProgramLoaded());
+}
+
+TEST_F(FormTest, AFailedLoadClearsThePreviewAndRefusesExport) {
+    struct Case {
+        const char* name;
+        testprg::Bytes bytes;
+        QString message;
+        bool error;
+    } cases[] = {
+        {"short.prg", {0x01, 0x10, 0x00}, QStringLiteral("Too short file to be a valid BASIC program."), true},
+        {"empty.prg", {0x01, 0x10, 0x00, 0x00}, QStringLiteral("Empty program."), false},
+        {"bad.prg", {0x01, 0x10, 0x01, 0x00}, QStringLiteral("Not a valid BASIC program."), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = StartedForm();
+        dialogAnswers.push_back(WriteFile(QStringLiteral("good.prg"), SmallProgram()));
+        form->OpenPrgfile();
+        ASSERT_TRUE(form->ProgramLoaded());
+        QDir(dir.path()).mkdir(QStringLiteral("sub"));
+        dialogAnswers.push_back(WriteFile(QStringLiteral("sub/") + QString::fromLatin1(c.name), c.bytes));
+        messages.clear();
+        form->OpenPrgfile();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(messages[0].error, c.error);
+        EXPECT_EQ(messages[0].caption, c.error ? kErrorCaption : kTitle);
+        EXPECT_FALSE(form->ProgramLoaded());
+        EXPECT_TRUE(PreviewLines(*form).isEmpty());
+        EXPECT_TRUE(form->prgNameLbl->text().isEmpty());
+        EXPECT_EQ(form->ProgramName(), QStringLiteral("good"));
+        EXPECT_EQ(form->prgOpenDialog.initialDir, Path(QStringLiteral("sub/")));
+
+        const std::size_t dialogs = dialogsRun.size();
+        messages.clear();
+        form->CreateHTML();
+        EXPECT_EQ(dialogsRun.size(), dialogs);  // no save dialog
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, kRefused);
+        EXPECT_EQ(messages[0].caption, kErrorCaption);
+    }
+}
+
+TEST_F(FormTest, ExportWritesThePageTheCoreBuildsCopiesTheFontOnceAndOpensIt) {
+    auto form = StartedForm();
+    dialogAnswers.push_back(WriteFile(QStringLiteral("my.game.prg"), SmallProgram()));
+    form->OpenPrgfile();
+    form->lowerChkBox->setChecked(true);
+    QDir(dir.path()).mkdir(QStringLiteral("out"));
+    const QString page = Path(QStringLiteral("out/page.html"));
+    dialogAnswers.push_back(page);
+    form->htmlSaveDialog.initialDir.clear();
+    form->CreateHTML();
+
+    ASSERT_EQ(dialogsRun.size(), 2u);
+    EXPECT_EQ(dialogsRun[1].fileName, QStringLiteral("my.game.html"));
+    EXPECT_EQ(dialogsRun[1].initialDir, dir.path() + u'/');  // taken from the source side
+    EXPECT_TRUE(messages.empty());
+    const listavo::PageLines expected =
+        listavo::BuildHTMLPage(form->CurrentListing(), "my.game", form->CurrentOptions(), form->NumberWidth(), 2);
+    EXPECT_EQ(ReadBytes(page).toStdString(), listavo::JoinPageLines(expected));
+    EXPECT_EQ(form->htmlSaveDialog.initialDir, Path(QStringLiteral("out/")));
+    ASSERT_EQ(urlsOpened.size(), 1u);
+    EXPECT_EQ(urlsOpened[0], QUrl::fromLocalFile(page));
+
+    const QString font = Path(QStringLiteral("out/") + QString::fromLatin1(listavo::kWebFontFileName.data()));
+    const auto woff = listavo::assets::WebFont();
+    if (!woff.empty()) {
+        EXPECT_EQ(ReadBytes(font).size(), qsizetype(woff.size()));
+        // A font file already there is never replaced.
+        QFile f(font);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+        f.close();
+        dialogAnswers.push_back(page);
+        form->browserChkBox->setChecked(false);
+        form->CreateHTML();
+        EXPECT_EQ(ReadBytes(font), QByteArray("mine"));
+        EXPECT_EQ(urlsOpened.size(), 1u);  // browser off
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
+TEST_F(FormTest, AnExportThatCannotWriteNamesThePageAndOpensNothing) {
+    auto form = StartedForm();
+    dialogAnswers.push_back(WriteFile(QStringLiteral("demo.prg"), SmallProgram()));
+    form->OpenPrgfile();
+    const QString page = Path(QStringLiteral("no-such-dir/demo.html"));
+    dialogAnswers.push_back(page);
+    form->CreateHTML();
+    EXPECT_EQ(dialogsRun.back().fileName, QStringLiteral("demo.html"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Couldn't create file ") + page);
+    EXPECT_EQ(messages[0].caption, kErrorCaption);
+    EXPECT_TRUE(urlsOpened.empty());
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("no-such-dir"))));
+}
+
+TEST_F(FormTest, ADroppedFileLoadsLikeTheOpenDialog) {
+    auto form = StartedForm();
+    const QString game = WriteFile(QStringLiteral("drop.prg"), SmallProgram());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(game)});
+    QDragEnterEvent enter(QPoint(500, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(500, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    EXPECT_TRUE(form->ProgramLoaded());
+    EXPECT_EQ(form->ProgramName(), QStringLiteral("drop"));
+    EXPECT_EQ(form->prgOpenDialog.fileName, game);
+    EXPECT_EQ(PreviewLines(*form).size(), 2);
+}
+
+TEST_F(FormTest, MenuItemsAndButtonsRunTheirCommands) {
+    auto form = MakeForm({Path(QStringLiteral("missing.prg"))});
+    form->FormActivate();
+    messages.clear();
+    form->HTMLmenu->trigger();
+    form->startBtn->click();
+    EXPECT_EQ(Texts(), std::vector<QString>({kRefused, kRefused}));
+    form->OpenPrg->trigger();
+    form->prgOpenBtn->click();
+    EXPECT_EQ(dialogsRun.size(), 2u);
+    form->AboutMenu->trigger();
+    EXPECT_EQ(modalShown, 1);
+    form->show();
+    form->QuitMenu->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(FormTest, EitherTitlePictureOpensTheAboutWindowAndTheCursorBlinks) {
+    auto form = MakeForm();
+    for (QLabel* img : {form->TitleImg, form->TitleImg2}) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(img, &release);
+    }
+    EXPECT_EQ(modalShown, 2);
+
+    const bool hidden = form->TitleImg->isHidden();
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_NE(form->TitleImg->isHidden(), hidden);
+}
+
+TEST_F(FormTest, OnlyThePreviewGrowsWithTheWindow) {
+    auto form = StartedForm();
+    form->show();
+    QApplication::processEvents();
+    EXPECT_GE(form->minimumWidth(), 1008);
+    EXPECT_GE(form->minimumHeight(), 700);
+    const QRect button = form->prgOpenBtn->geometry();
+    const QRect memo = form->Memo1->geometry();
+    form->resize(form->width() + 200, form->height() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(form->prgOpenBtn->geometry(), button);
+    EXPECT_EQ(form->Memo1->width(), memo.width() + 200);
+    EXPECT_EQ(form->Memo1->height(), memo.height() + 100);
+}
+
+}  // namespace
+}  // namespace apptest

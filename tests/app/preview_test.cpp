@@ -1,0 +1,228 @@
+#include <QCheckBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "app_fixture.h"
+#include "charmap/petscii.h"
+#include "listing/span_classes.h"
+#include "preview/memo_render.h"
+
+namespace apptest {
+namespace {
+
+using listavo::Listing;
+using listavo::app::MemoRenderer;
+using listavo::app::PreviewStyle;
+
+std::string Span(char digit, const std::string& text) { return std::string(1, '\0') + digit + text + '\0'; }
+
+// Format of the character at `column` of paragraph `block`.
+QTextCharFormat FormatAt(const QTextDocument& doc, int block, int column) {
+    QTextCursor c(doc.findBlockByNumber(block));
+    c.setPosition(doc.findBlockByNumber(block).position() + column + 1);
+    return c.charFormat();
+}
+
+bool Coloured(const QTextCharFormat& f, QRgb rgb) {
+    return f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().color().rgb() == (rgb | 0xFF000000u);
+}
+bool Plain(const QTextCharFormat& f) { return !f.hasProperty(QTextFormat::ForegroundBrush) && !f.fontUnderline(); }
+
+// One of each class: "10 GOTO 20 "A" REM X", columns 0, 3, 8, 11, 15.
+const Listing kAllClasses = {Span('1', "10") + " " + Span('3', "GOTO") + " " + Span('2', "20") + " " +
+                             Span('4', "\"A\"") + " " + Span('5', "REM X")};
+constexpr int kColumn[] = {0, 0, 8, 3, 11, 15};  // by class number
+
+TEST(MemoRendererTest, ColoursAndUnderlinesFollowTheTwoOptions) {
+    struct Case {
+        bool syntax, links;
+        bool colouredClasses[6];  // index = class
+    } cases[] = {
+        {true, true, {false, true, true, true, true, true}},
+        {true, false, {false, true, true, true, true, true}},
+        {false, true, {false, false, true, false, false, false}},
+        {false, false, {false, false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        QTextDocument doc;
+        MemoRenderer(PreviewStyle{false, c.syntax, c.links}).Render(doc, kAllClasses, QTextBlockFormat());
+        ASSERT_EQ(doc.toPlainText(), QStringLiteral("10 GOTO 20 \"A\" REM X"));
+        for (int cls = 1; cls <= 5; ++cls) {
+            const QTextCharFormat f = FormatAt(doc, 0, kColumn[cls]);
+            SCOPED_TRACE(testing::Message() << "syntax " << c.syntax << " links " << c.links << " class " << cls);
+            if (c.colouredClasses[cls])
+                EXPECT_TRUE(Coloured(f, listavo::FindSpanStyle(cls)->rgb));
+            else
+                EXPECT_FALSE(f.hasProperty(QTextFormat::ForegroundBrush));
+            EXPECT_EQ(f.fontUnderline(), c.links && cls == 2);
+        }
+        EXPECT_TRUE(Plain(FormatAt(doc, 0, 2)));  // the blank between spans
+    }
+}
+
+TEST(MemoRendererTest, EveryClosedSpanIsColouredHoweverManyAndAnOpenOneIsNot) {
+    std::string line;
+    for (int i = 0; i < 300; ++i) line += Span('3', "K") + ":";
+    line += std::string(1, '\0') + "4" + "OPEN";
+    QTextDocument doc;
+    MemoRenderer(PreviewStyle{}).Render(doc, {Span('1', "1") + " X", line}, QTextBlockFormat());
+    ASSERT_EQ(doc.blockCount(), 2);
+    const QRgb blue = listavo::FindSpanStyle(3)->rgb;
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(Coloured(FormatAt(doc, 1, 2 * i), blue)) << "span " << i;
+    EXPECT_TRUE(Plain(FormatAt(doc, 1, 600)));
+    EXPECT_TRUE(doc.findBlockByNumber(1).text().endsWith(QStringLiteral("OPEN")));
+}
+
+TEST(MemoRendererTest, EveryByteIsOneCharacterOfTheFont) {
+    std::string bytes;
+    for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
+    for (bool lower : {false, true}) {
+        QTextDocument doc;
+        MemoRenderer(PreviewStyle{lower, true, true}).Render(doc, {bytes}, QTextBlockFormat());
+        const QString text = doc.firstBlock().text();
+        ASSERT_EQ(text.size(), 255);
+        for (int b = 1; b < 256; ++b)
+            ASSERT_EQ(text.at(b - 1).unicode(), listavo::PETSCIItoCodePoint(static_cast<std::uint8_t>(b), lower))
+                << "byte " << b << " lower " << lower;
+    }
+}
+
+class PreviewTest : public AppTest {
+protected:
+    std::unique_ptr<TForm1> Loaded(const testprg::Bytes& prg = SmallProgram()) {
+        auto form = StartedForm();
+        dialogAnswers.push_back(WriteFile(QStringLiteral("small.prg"), prg));
+        form->OpenPrgfile();
+        EXPECT_TRUE(form->ProgramLoaded());
+        return form;
+    }
+    static void PlantSentinel(TForm1& form) {
+        QTextCursor c(form.Memo1->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral("#sentinel"));
+    }
+    static bool Rebuilt(const TForm1& form) { return !form.Memo1->toPlainText().contains(QStringLiteral("#sentinel")); }
+    static bool Collapsed(const TForm1& form) {
+        return form.Memo1->textCursor().position() == 0 && !form.Memo1->textCursor().hasSelection();
+    }
+};
+
+TEST_F(PreviewTest, ShowsExactlyTheListingLines) {
+    auto form = Loaded();
+    EXPECT_EQ(PreviewLines(*form), QStringList({QStringLiteral("10 PRINT \"A\":GOTO 10"), QStringLiteral("20 REM HI")}));
+    EXPECT_EQ(form->Memo1->document()->blockCount(), 2);
+    EXPECT_EQ(form->Memo1->font().pointSize(), 12);
+    EXPECT_EQ(form->Memo1->lineWrapMode(), QTextEdit::WidgetWidth);
+    EXPECT_EQ(form->Memo1->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 2 * 3 * 6.0);
+    EXPECT_DOUBLE_EQ(form->LineSpacing(), 1.2);
+    EXPECT_TRUE(Collapsed(*form));
+    // The target is the first span after the keyword GOTO at column 14.
+    const QTextCharFormat target = FormatAt(*form->Memo1->document(), 0, 19);
+    EXPECT_TRUE(target.fontUnderline());
+}
+
+TEST_F(PreviewTest, EachOptionBoxRedrawsOrRebuildsWithItsEffect) {
+    auto form = Loaded();
+    const QString before = form->Memo1->toPlainText();
+    const auto listingBefore = form->CurrentListing();
+    const QTextDocument& doc = *form->Memo1->document();
+
+    PlantSentinel(*form);
+    form->lowerChkBox->setChecked(true);
+    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_NE(form->Memo1->toPlainText(), before);
+    form->lowerChkBox->setChecked(false);
+
+    PlantSentinel(*form);
+    form->breakChkBox->setChecked(false);
+    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_EQ(form->Memo1->lineWrapMode(), QTextEdit::NoWrap);
+
+    PlantSentinel(*form);
+    form->synhltChkBox->setChecked(false);
+    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_FALSE(FormatAt(doc, 0, 3).hasProperty(QTextFormat::ForegroundBrush));  // PRINT
+    EXPECT_TRUE(FormatAt(doc, 0, 19).fontUnderline());                           // target still a link
+
+    PlantSentinel(*form);
+    form->linksChkBox->setChecked(false);
+    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_FALSE(FormatAt(doc, 0, 19).fontUnderline());
+
+    PlantSentinel(*form);
+    form->dblsizeChkBox->setChecked(false);
+    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_EQ(form->Scale(), 1);
+    EXPECT_EQ(form->Memo1->font().pointSize(), 6);
+    EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 1 * 3 * 6.0);
+
+    PlantSentinel(*form);
+    form->linespcChkBox->setChecked(true);
+    EXPECT_FALSE(Rebuilt(*form));  // spacing alone, no rebuild
+    EXPECT_DOUBLE_EQ(form->LineSpacing(), 1.4);
+    EXPECT_TRUE(Collapsed(*form));
+    form->linespcChkBox->setChecked(false);
+    EXPECT_DOUBLE_EQ(form->LineSpacing(), 1.2);
+
+    form->formatChkBox->setChecked(false);
+    EXPECT_NE(form->CurrentListing(), listingBefore);
+    EXPECT_EQ(PreviewLines(*form).first(), QStringLiteral("10 PRINT\"A\":GOTO10"));
+
+    PlantSentinel(*form);
+    form->indentedChkBox->setChecked(false);
+    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 0.0);
+}
+
+TEST_F(PreviewTest, WithoutAProgramOnlyFontSizeAndSpacingChange) {
+    auto form = MakeForm({Path(QStringLiteral("missing.prg"))});
+    form->FormActivate();
+    ASSERT_FALSE(form->ProgramLoaded());
+    for (QCheckBox* box : {form->linksChkBox, form->lowerChkBox, form->breakChkBox, form->synhltChkBox,
+                           form->formatChkBox, form->indentedChkBox}) {
+        box->toggle();
+        EXPECT_TRUE(form->Memo1->toPlainText().isEmpty()) << box->objectName().toStdString();
+    }
+    form->dblsizeChkBox->setChecked(false);
+    EXPECT_EQ(form->Memo1->font().pointSize(), 6);
+    form->linespcChkBox->setChecked(true);
+    EXPECT_DOUBLE_EQ(form->LineSpacing(), 1.4);
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+}
+
+TEST_F(PreviewTest, HangingIndentCoversTheWidestLineNumberAndItsBlank) {
+    auto form = Loaded(testprg::Program({{1, testprg::Hex("99")}, {1000, testprg::Hex("99")}}));
+    EXPECT_EQ(form->NumberWidth(), 4);
+    EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 60.0);  // 2 x 5 cells x 6 pt
+    const QTextBlockFormat f = form->Memo1->document()->lastBlock().blockFormat();
+    EXPECT_DOUBLE_EQ(f.textIndent(), -f.leftMargin());  // continuation lines only
+}
+
+TEST_F(PreviewTest, WorkArrivingWhileThePreviewFillsWaitsOrIsDropped) {
+    auto form = Loaded();
+    const std::size_t dialogs = dialogsRun.size();
+    const QString other = WriteFile(QStringLiteral("other.prg"), testprg::Program({{5, testprg::Hex("99")}}));
+    // Runs while MemoLst lets pending events through.
+    QTimer::singleShot(0, form.get(), [&] {
+        form->formatChkBox->setChecked(false);
+        form->OpenPrgfile();
+        form->CreateHTML();
+        form->LoadDroppedFile(other);
+    });
+    form->MemoLst();
+    EXPECT_EQ(dialogsRun.size(), dialogs);  // no command started inside
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(form->ProgramName(), QStringLiteral("small"));
+    // The format change was applied once the preview was done, and the
+    // preview shows exactly the rebuilt listing.
+    EXPECT_EQ(PreviewLines(*form),
+              QStringList({QStringLiteral("10 PRINT\"A\":GOTO10"), QStringLiteral("20 REM HI")}));
+    EXPECT_EQ(form->Memo1->document()->blockCount(), 2);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,25 @@
+// Saves a picture of the main window with the built-in sample, drawn
+// offscreen: app_screenshot OUT.png [program.prg]
+#include <QApplication>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include "main/form1.h"
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 2) return 2;
+    using namespace listavo::app;
+    Platform quiet;  // nothing may open while the picture is taken
+    quiet.runFileDialog = [](QWidget*, const FileDialog&) { return std::optional<QString>(); };
+    quiet.openUrl = [](const QUrl&) {};
+    quiet.showModal = [](QDialog&) {};
+    QTemporaryDir dir;
+    TForm1 form(quiet, args.mid(2), dir.filePath(QStringLiteral("listavo.ini")));
+    form.show();
+    form.FormActivate();
+    QApplication::processEvents();
+    return form.grab().save(args.at(1)) ? 0 : 1;
+}
