@@ -189,8 +189,7 @@ int main(int argc, char** argv) {
         if (args.listingOnly) {
             content = ListingText(c->listing, args.options.lowerCase);
         } else {
-            content = JoinPageLines(BuildHTMLPage(c->listing, programName, args.options, c->numberWidth,
-                                                  args.options.scale()));
+            content = BuildHTMLPageText(c->listing, programName, args.options, c->numberWidth, args.options.scale());
         }
         if (toStdout || (args.listingOnly && !args.output)) {
             std::fwrite(content.data(), 1, content.size(), stdout);

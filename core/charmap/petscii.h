@@ -3,8 +3,10 @@
 // The font holds the upper-case/graphics set at U+EE00 + screen code and the
 // lower-case set at U+EF00 + screen code; plain ASCII stays itself.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace listavo {
 
@@ -16,13 +18,29 @@ std::uint8_t PETSCIItoC64(std::uint8_t b);
 // The code point the font draws for byte b (what PETSCIItoUTF8 encodes).
 char32_t PETSCIItoCodePoint(std::uint8_t b, bool lowerCase);
 
-// UTF-8 text of one character (1 to 3 bytes), appended to out.
-void AppendPETSCIIasUTF8(std::string& out, std::uint8_t b, bool lowerCase);
-std::string PETSCIItoUTF8(std::uint8_t b, bool lowerCase);
+// The text of one character, precomputed for all 256 bytes: renderers index
+// these tables instead of mapping byte by byte.
+struct CharText {
+    char text[15];  // padded to 16 bytes so that renderers can copy whole entries
+    std::uint8_t size;
+    std::string_view view() const { return {text, size}; }
+};
+using CharTable = std::array<CharText, 256>;
 
-// HTML text of one character, appended to out. nbsp: blanks become "&nbsp;".
-void AppendPETSCIIasHTML(std::string& out, std::uint8_t b, bool lowerCase, bool nbsp);
+const CharTable& UTF8CharTable(bool lowerCase);
+const CharTable& HTMLCharTable(bool lowerCase, bool nbsp);
+
+// UTF-8 text of one character (1 to 3 bytes).
+std::string PETSCIItoUTF8(std::uint8_t b, bool lowerCase);
+inline void AppendPETSCIIasUTF8(std::string& out, std::uint8_t b, bool lowerCase) {
+    out += UTF8CharTable(lowerCase)[b].view();
+}
+
+// HTML text of one character. nbsp: blanks become "&nbsp;".
 std::string PETSCIItoHTML(std::uint8_t b, bool lowerCase, bool nbsp);
+inline void AppendPETSCIIasHTML(std::string& out, std::uint8_t b, bool lowerCase, bool nbsp) {
+    out += HTMLCharTable(lowerCase, nbsp)[b].view();
+}
 
 // Appends code point cp as UTF-8.
 void AppendUTF8(std::string& out, char32_t cp);

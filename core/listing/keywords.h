@@ -43,8 +43,21 @@ inline constexpr bool IsToken(std::uint8_t b) { return b >= kFirstToken && b <= 
 // The stored text of a token, blanks included. Precondition: IsToken(b).
 inline constexpr std::string_view KeywordText(std::uint8_t b) { return kKeywordTexts[b - kFirstToken]; }
 
-// The keyword without its formatting blanks.
-std::string_view TrimmedKeyword(std::uint8_t b);
+namespace detail {
+constexpr std::string_view Trim(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+}
+inline constexpr auto kTrimmedKeywords = [] {
+    std::array<std::string_view, kKeywordTexts.size()> a{};
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = Trim(kKeywordTexts[i]);
+    return a;
+}();
+}  // namespace detail
+
+// The keyword without its formatting blanks. Precondition: IsToken(b).
+inline constexpr std::string_view TrimmedKeyword(std::uint8_t b) { return detail::kTrimmedKeywords[b - kFirstToken]; }
 
 // The token whose trimmed keyword is `word` (upper case), if any.
 std::optional<std::uint8_t> TokenForKeyword(std::string_view word);

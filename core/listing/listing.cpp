@@ -1,5 +1,7 @@
 #include "listing/listing.h"
 
+#include <cstring>
+
 #include "listing/keywords.h"
 #include "listing/span_classes.h"
 
@@ -21,25 +23,40 @@ constexpr bool ExpectsTarget(std::uint8_t t) {
     }
 }
 
-void OpenSpan(std::string& out, SpanClass c) {
-    out += '\0';
-    out += FindSpanStyle(static_cast<int>(c))->digit;
-}
-void CloseSpan(std::string& out) { out += '\0'; }
+// Appends to a buffer that the caller has sized for the worst case of one
+// line, so that the hot loop carries no capacity checks.
+struct Out {
+    char* p;
 
-void AppendLineNumber(std::string& out, unsigned number, int fieldWidth) {
+    void Put(char c) { *p++ = c; }
+    void Put(std::string_view s) {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    }
+    void Open(SpanClass c) {
+        *p++ = '\0';
+        *p++ = FindSpanStyle(static_cast<int>(c))->digit;
+    }
+    void Close() { *p++ = '\0'; }
+};
+
+void PutLineNumber(Out& out, unsigned number, int fieldWidth) {
     char digits[8];
     int n = 0;
     do {
         digits[n++] = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number != 0);
-    OpenSpan(out, SpanClass::LineNumber);
-    for (int pad = fieldWidth - n; pad > 0; --pad) out += ' ';
-    while (n > 0) out += digits[--n];
-    CloseSpan(out);
-    out += ' ';
+    out.Open(SpanClass::LineNumber);
+    for (int pad = fieldWidth - n; pad > 0; --pad) out.Put(' ');
+    while (n > 0) out.Put(digits[--n]);
+    out.Close();
+    out.Put(' ');
 }
+
+// Output bytes one stored byte can yield at most: two blanks, a keyword span
+// of up to 9 letters, and the opening of a remark span.
+constexpr std::size_t kMaxOutputPerByte = 16;
 
 // Per-line state of the expansion; everything starts cleared at each line.
 struct LineState {
@@ -69,6 +86,7 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
     const bool format = fmt.format;
     const int fieldWidth = fmt.indented ? numberWidth : 0;
 
+    std::string scratch;
     image.cursor = 0;
     std::uint8_t previousByte = 0;
     if (image.cursor + 2 > limit) return invalid();
@@ -81,30 +99,37 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
         if (image.cursor + 2 > limit) return invalid();
         const unsigned number = image.ReadWord();
 
-        std::string out;
-        out.reserve(96);
-        AppendLineNumber(out, number, fieldWidth);
+        // The line's text runs up to its first zero byte, which must lie inside the bytes read.
+        const std::size_t textStart = static_cast<std::size_t>(image.cursor);
+        const void* zero = textStart < static_cast<std::size_t>(limit)
+                               ? std::memchr(img.data() + textStart, 0, static_cast<std::size_t>(limit) - textStart)
+                               : nullptr;
+        if (zero == nullptr) return invalid();
+        const std::size_t textLength = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - img.data()) - textStart;
+        const std::size_t bound = 32 + kMaxOutputPerByte * (textLength + 1) + static_cast<std::size_t>(fieldWidth);
+        if (scratch.size() < bound) scratch.resize(bound);
+        Out out{scratch.data()};
+        PutLineNumber(out, number, fieldWidth);
         std::int64_t length = 4;
         LineState s;
 
         for (;;) {
-            if (image.cursor >= limit) return invalid();
             const std::uint8_t b = img[static_cast<std::size_t>(image.cursor)];
             std::uint8_t last = b;  // the stored byte handled last
             if (b == 0) {
                 // end of line: nothing written
             } else if (s.quote) {
-                out += static_cast<char>(b);
+                out.Put(static_cast<char>(b));
                 if (b == kQuote) {
-                    if (!s.remark) CloseSpan(out);
+                    if (!s.remark) out.Close();
                     s.quote = false;
                 }
             } else {
                 if (s.blankPending && b != kBlank && b != kColon && !(s.getStatement && b == token::Key)) {
-                    out += ' ';
+                    out.Put(' ');
                 } else if (s.onStatement && format && previousByte != kBlank &&
                            (b == token::Goto || b == token::Gosub)) {
-                    out += ' ';
+                    out.Put(' ');
                 }
                 s.blankPending = false;
 
@@ -118,18 +143,18 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
                     const std::string_view text = KeywordText(b);
                     const std::string_view word = TrimmedKeyword(b);
                     if (format && !s.remark) {
-                        if (text.front() == ' ' && previousByte != kBlank) out += ' ';
+                        if (text.front() == ' ' && previousByte != kBlank) out.Put(' ');
                         if (text.back() == ' ') s.blankPending = true;
                     }
                     if (s.remark) {
-                        out += word;
+                        out.Put(word);
                     } else {
-                        OpenSpan(out, SpanClass::Keyword);
-                        out += word;
-                        CloseSpan(out);
+                        out.Open(SpanClass::Keyword);
+                        out.Put(word);
+                        out.Close();
                     }
                     if (s.remarkPending && !s.remark) {
-                        OpenSpan(out, SpanClass::Remark);
+                        out.Open(SpanClass::Remark);
                         s.remark = true;
                         s.remarkPending = false;
                     }
@@ -139,11 +164,11 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
                     const std::string_view run(reinterpret_cast<const char*>(img.data()) + image.cursor,
                                                static_cast<std::size_t>(end - image.cursor));
                     if (s.remark) {
-                        out += run;
+                        out.Put(run);
                     } else {
-                        OpenSpan(out, SpanClass::Target);
-                        out += run;
-                        CloseSpan(out);
+                        out.Open(SpanClass::Target);
+                        out.Put(run);
+                        out.Close();
                     }
                     // The run is consumed whole; the common step below moves past its last digit.
                     length += static_cast<std::int64_t>(run.size()) - 1;
@@ -158,10 +183,10 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
                     }
                     if (b == kComma && format && !s.remark) s.blankPending = true;
                     if (b == kQuote) {
-                        if (!s.remark) OpenSpan(out, SpanClass::String);
+                        if (!s.remark) out.Open(SpanClass::String);
                         s.quote = true;
                     }
-                    out += static_cast<char>(b);
+                    out.Put(static_cast<char>(b));
                 }
             }
             previousByte = last;
@@ -172,8 +197,8 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
 
         // The next line must begin right behind this line's zero byte.
         if (length != static_cast<std::int64_t>(nextAddress) - static_cast<std::int64_t>(lineAddress)) return invalid();
-        if (s.remark || s.quote) CloseSpan(out);
-        listing.push_back(std::move(out));
+        if (s.remark || s.quote) out.Close();
+        listing.emplace_back(scratch.data(), static_cast<std::size_t>(out.p - scratch.data()));
         lineAddress = nextAddress;
     }
     return result;

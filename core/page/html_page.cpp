@@ -1,6 +1,8 @@
 #include "page/html_page.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "charmap/petscii.h"
 #include "listing/span_classes.h"
@@ -19,22 +21,23 @@ std::string ColourRule(std::string_view prefix, SpanClass c) {
     return std::string(prefix) + std::string(st.cssClass) + " { color: " + std::string(st.cssColour) + "; }";
 }
 
-void AppendColourRules(PageLines& page, bool links, bool highlight) {
+template <class Sink>
+void PutColourRules(Sink& page, bool links, bool highlight) {
     if (links) {
-        page.emplace_back("pre a:target { background-color: Yellow; }");
-        page.emplace_back("pre a.goto:hover { background-color: Yellow; }");
+        page.Line("pre a:target { background-color: Yellow; }");
+        page.Line("pre a.goto:hover { background-color: Yellow; }");
         if (highlight) {
-            page.push_back(ColourRule("pre a.", SpanClass::LineNumber));
+            page.Line(ColourRule("pre a.", SpanClass::LineNumber));
         } else {
             // Line-number anchors take the colour of the text around them.
-            page.push_back("pre a." + std::string(FindSpanStyle(1)->cssClass) + " { color: inherit; }");
+            page.Line("pre a." + std::string(FindSpanStyle(1)->cssClass) + " { color: inherit; }");
         }
-        page.push_back(ColourRule("pre a.", SpanClass::Target));
+        page.Line(ColourRule("pre a.", SpanClass::Target));
     }
     if (highlight) {
         for (const SpanStyle& st : kSpanStyles) {
             if (links && (st.cls == SpanClass::LineNumber || st.cls == SpanClass::Target)) continue;
-            page.push_back(ColourRule("pre span.", st.cls));
+            page.Line(ColourRule("pre span.", st.cls));
         }
     }
 }
@@ -63,53 +66,163 @@ struct RenderFlags {
     bool links, lowerCase, nbsp, highlight;
 };
 
-std::string RenderLine(const ListingLine& line, RenderFlags f) {
-    std::string out;
-    out.reserve(line.size() * 4 + 32);
-    out += "<pre>";
+// Renders one listing line through a raw pointer into room that the caller
+// has reserved for the worst case (MaxRenderedSize): a page carries close to a
+// million characters, so the inner loop has no capacity checks. Every
+// character's text is copied as one fixed 16-byte block.
+std::size_t MaxRenderedSize(const ListingLine& line) {
+    // A character yields at most 9 bytes (10 inside an anchor: its digit
+    // goes to the id too); a marker pair yields at most ~40 bytes of tags.
+    return 16 + 20 * line.size() + sizeof(CharText);
+}
+
+char* RenderLine(char* p, const ListingLine& line, const RenderFlags& f, const CharTable& chars) {
+    const auto put = [&p](std::string_view s) {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    };
+    const auto putChar = [&p, &chars](char c) {
+        const CharText& t = chars[static_cast<std::uint8_t>(c)];
+        std::memcpy(p, &t, sizeof t);
+        p += t.size;
+    };
+
+    put("<pre>");
     const std::size_t n = line.size();
-    int openClass = 0;
+    bool open = false;
     bool openTag = false;  // a </span> is owed when the open span closes
     for (std::size_t pos = 0; pos < n; ++pos) {
-        const auto b = static_cast<std::uint8_t>(line[pos]);
-        if (b != 0) {
-            AppendPETSCIIasHTML(out, b, f.lowerCase, f.nbsp);
+        if (line[pos] != '\0') {
+            putChar(line[pos]);
             continue;
         }
-        if (openClass != 0) {
-            if (openTag) out += "</span>";
-            openClass = 0;
-            openTag = false;
+        if (open) {
+            if (openTag) put("</span>");
+            open = openTag = false;
             continue;
         }
         if (++pos >= n) break;  // a marker cut off at the end of the line
-        openClass = SpanClassNumber(static_cast<std::uint8_t>(line[pos]));
-        const SpanStyle* style = FindSpanStyle(openClass);
-        const bool anchor = f.links && (openClass == 1 || openClass == 2);
-        if (anchor) {
-            out += openClass == 1 ? "<a id=\"L" : "<a href=\"#L";
-            std::string visible;
-            while (pos + 1 < n && line[pos + 1] != '\0') {
-                const auto c = static_cast<std::uint8_t>(line[++pos]);
-                if (c >= '0' && c <= '9') out += static_cast<char>(c);
-                AppendPETSCIIasHTML(visible, c, f.lowerCase, f.nbsp);
+        const int cls = SpanClassNumber(static_cast<std::uint8_t>(line[pos]));
+        const SpanStyle* style = FindSpanStyle(cls);
+        if (f.links && (cls == 1 || cls == 2)) {
+            // The anchor takes the whole span: id or href from its digits,
+            // then every character of it as the visible text.
+            std::size_t end = pos + 1;
+            while (end < n && line[end] != '\0') ++end;
+            put(cls == 1 ? "<a id=\"L" : "<a href=\"#L");
+            for (std::size_t k = pos + 1; k < end; ++k) {
+                if (line[k] >= '0' && line[k] <= '9') *p++ = line[k];
             }
-            out += "\" class=\"";
-            out += style->cssClass;
-            out += "\">";
-            out += visible;
-            out += "</a>";
-            ++pos;  // the closing marker belongs to the anchor
-            openClass = 0;
-        } else if (f.highlight && style != nullptr) {
-            out += "<span class=\"";
-            out += style->cssClass;
-            out += "\">";
-            openTag = true;
+            put("\" class=\"");
+            put(style->cssClass);
+            put("\">");
+            for (std::size_t k = pos + 1; k < end; ++k) putChar(line[k]);
+            put("</a>");
+            pos = end;  // the closing marker belongs to the anchor
+        } else {
+            open = true;
+            if (f.highlight && style != nullptr) {
+                put("<span class=\"");
+                put(style->cssClass);
+                put("\">");
+                openTag = true;
+            }
         }
     }
-    out += "</pre>";
-    return out;
+    put("</pre>");
+    return p;
+}
+
+// Collects the page as separate lines.
+class LinesSink {
+public:
+    explicit LinesSink(std::size_t listingLines) { page_.reserve(listingLines + 64); }
+    void Line(std::string_view s) { page_.emplace_back(s); }
+    char* Begin(std::size_t bound) {
+        if (scratch_.size() < bound) scratch_.resize(bound);
+        return scratch_.data();
+    }
+    void End(const char* p) { page_.emplace_back(scratch_.data(), static_cast<std::size_t>(p - scratch_.data())); }
+    PageLines Take() { return std::move(page_); }
+
+private:
+    PageLines page_;
+    std::string scratch_;
+};
+
+// Collects the page as the bytes of its file: every line followed by CR LF.
+class TextSink {
+public:
+    explicit TextSink(std::size_t sizeHint) { buf_.resize(sizeHint); }
+    void Line(std::string_view s) {
+        char* p = Begin(s.size() + 2);
+        std::memcpy(p, s.data(), s.size());
+        End(p + s.size());
+    }
+    char* Begin(std::size_t bound) {
+        if (buf_.size() - size_ < bound + 2) buf_.resize(std::max(buf_.size() * 2, size_ + bound + 2));
+        return buf_.data() + size_;
+    }
+    void End(char* p) {
+        *p++ = '\r';
+        *p++ = '\n';
+        size_ = static_cast<std::size_t>(p - buf_.data());
+    }
+    std::string Take() {
+        buf_.resize(size_);
+        return std::move(buf_);
+    }
+
+private:
+    std::string buf_;
+    std::size_t size_ = 0;
+};
+
+template <class Sink>
+void WritePage(Sink& page, const Listing& listing, std::string_view programName, const Options& o, int numberWidth,
+               int scale) {
+    const std::string name = EscapeHTMLText(programName);
+    page.Line("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">");
+    page.Line("<html lang=\"en\">");
+    page.Line("<head>");
+    page.Line("<title>" + name + "</title>");
+    page.Line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
+    for (const char* l : {"<style type=\"text/css\">", "h1 {", "    text-align: center;", "    font-size: 16pt;", "}",
+                          "h2 {", "    text-align: center;", "    font-size: 8pt;", "}", "@font-face {",
+                          "    font-family: \"C64 Pro Mono Local\";", "    src:",
+                          "      local(\"C64 Pro Mono\"),", "      local(\"C64ProMono\"),",
+                          "      url(\"C64_Pro_Mono-STYLE.woff\") format(\"woff\"),",
+                          "      url(\"C64_Pro_Mono-STYLE.ttf\") format(\"truetype\");", "}", "pre {"}) {
+        page.Line(l);
+    }
+    if (o.lineBreak) {
+        page.Line("    white-space: pre-wrap;");
+        page.Line("    word-wrap: break-word;");
+    }
+    page.Line("    font: normal 24pt/32px \"C64 Pro Mono Local\", verdana, helvetica, sans-serif;");
+    page.Line("    letter-spacing: 0;");
+    page.Line("    padding: 0;");
+    page.Line("    margin: 0;");
+    if (o.indented) {
+        const int hangingIndent = 8 * scale * (numberWidth + 1);
+        page.Line(Px("padding-left", hangingIndent));
+        page.Line(Px("text-indent", -hangingIndent));
+    }
+    page.Line(Px("font-size", 8 * scale));
+    page.Line(Px("line-height", (8 + (o.lineSpacing ? 1 : 0)) * scale));
+    page.Line("}");
+    PutColourRules(page, o.links, o.syntaxHighlighting);
+    page.Line("</style>");
+    page.Line("</head>");
+    page.Line("<body>");
+    page.Line("<h1>Program: " + name + "</h1>");
+    page.Line(CreditLine());
+    page.Line("<hr>");
+    const RenderFlags flags{o.links, o.lowerCase, o.lineBreak, o.syntaxHighlighting};
+    const CharTable& chars = HTMLCharTable(o.lowerCase, o.lineBreak);
+    for (const ListingLine& line : listing) page.End(RenderLine(page.Begin(MaxRenderedSize(line)), line, flags, chars));
+    page.Line("</body>");
+    page.Line("</html>");
 }
 
 }  // namespace
@@ -159,51 +272,18 @@ std::string EscapeHTMLText(std::string_view text) {
 
 PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, const Options& o, int numberWidth,
                         int scale) {
-    const std::string name = EscapeHTMLText(programName);
-    PageLines page;
-    page.reserve(listing.size() + 64);
-    page.emplace_back(
-        "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">");
-    page.emplace_back("<html lang=\"en\">");
-    page.emplace_back("<head>");
-    page.push_back("<title>" + name + "</title>");
-    page.emplace_back("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
-    for (const char* l : {"<style type=\"text/css\">", "h1 {", "    text-align: center;", "    font-size: 16pt;", "}",
-                          "h2 {", "    text-align: center;", "    font-size: 8pt;", "}", "@font-face {",
-                          "    font-family: \"C64 Pro Mono Local\";", "    src:",
-                          "      local(\"C64 Pro Mono\"),", "      local(\"C64ProMono\"),",
-                          "      url(\"C64_Pro_Mono-STYLE.woff\") format(\"woff\"),",
-                          "      url(\"C64_Pro_Mono-STYLE.ttf\") format(\"truetype\");", "}", "pre {"}) {
-        page.emplace_back(l);
-    }
-    if (o.lineBreak) {
-        page.emplace_back("    white-space: pre-wrap;");
-        page.emplace_back("    word-wrap: break-word;");
-    }
-    page.emplace_back("    font: normal 24pt/32px \"C64 Pro Mono Local\", verdana, helvetica, sans-serif;");
-    page.emplace_back("    letter-spacing: 0;");
-    page.emplace_back("    padding: 0;");
-    page.emplace_back("    margin: 0;");
-    if (o.indented) {
-        const int hangingIndent = 8 * scale * (numberWidth + 1);
-        page.push_back(Px("padding-left", hangingIndent));
-        page.push_back(Px("text-indent", -hangingIndent));
-    }
-    page.push_back(Px("font-size", 8 * scale));
-    page.push_back(Px("line-height", (8 + (o.lineSpacing ? 1 : 0)) * scale));
-    page.emplace_back("}");
-    AppendColourRules(page, o.links, o.syntaxHighlighting);
-    page.emplace_back("</style>");
-    page.emplace_back("</head>");
-    page.emplace_back("<body>");
-    page.push_back("<h1>Program: " + name + "</h1>");
-    page.push_back(CreditLine());
-    page.emplace_back("<hr>");
-    const RenderFlags flags{o.links, o.lowerCase, o.lineBreak, o.syntaxHighlighting};
-    for (const ListingLine& line : listing) page.push_back(RenderLine(line, flags));
-    page.emplace_back("</body>");
-    page.emplace_back("</html>");
-    return page;
+    LinesSink sink(listing.size());
+    WritePage(sink, listing, programName, o, numberWidth, scale);
+    return sink.Take();
+}
+
+std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& o,
+                              int numberWidth, int scale) {
+    std::size_t listingBytes = 0;
+    for (const ListingLine& line : listing) listingBytes += line.size();
+    TextSink sink(4096 + 8 * listingBytes);  // pages run near 3 to 6 bytes per listing byte
+    WritePage(sink, listing, programName, o, numberWidth, scale);
+    return sink.Take();
 }
 
 }  // namespace listavo

@@ -17,6 +17,11 @@ using PageLines = std::vector<std::string>;
 PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, const Options& options,
                         int numberWidth, int scale);
 
+// The same page as the bytes of its file: every line followed by CR LF, no
+// byte-order mark. Built in one buffer, for writing.
+std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& options,
+                              int numberWidth, int scale);
+
 // `text` as HTML text: valid UTF-8 (bad bytes become U+FFFD) with & < > " escaped.
 std::string EscapeHTMLText(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "listing_notation.h"
+#include "page/page_file.h"
 #include "product.h"
 
 namespace {
@@ -189,6 +190,23 @@ TEST(HtmlPage, AnchorsHoldOnlyDigits) {
               "<pre><a id=\"L7\" class=\"linenum\">&nbsp;&nbsp;7</a>&nbsp;<span class=\"keyword\">ON</span>&nbsp;X&nbsp;<span "
               "class=\"keyword\">GOTO</span>&nbsp;<a href=\"#L10\" class=\"goto\">10</a>,&nbsp;<a href=\"#L20\" "
               "class=\"goto\">20</a></pre>");
+}
+
+TEST(HtmlPage, PageTextIsTheLinesAsWritten) {
+    const Listing odd = {L("<1>  7</> <3>ON</> X <3>GOTO</> <2>10</>, <2>20</>"), L("<7>X</>Y"), std::string("A\0", 2),
+                         L("<2>12"), std::string(3000, '\xA6')};
+    for (int mask = 0; mask < 64; ++mask) {
+        Options o;
+        o.links = mask & 1;
+        o.syntaxHighlighting = mask & 2;
+        o.lineBreak = mask & 4;
+        o.lowerCase = mask & 8;
+        o.indented = mask & 16;
+        o.lineSpacing = mask & 32;
+        for (const Listing* l : {&kExample, &odd}) {
+            EXPECT_EQ(BuildHTMLPageText(*l, "N&ame", o, 3, 1 + (mask & 1)), JoinPageLines(BuildHTMLPage(*l, "N&ame", o, 3, 1 + (mask & 1))));
+        }
+    }
 }
 
 }  // namespace

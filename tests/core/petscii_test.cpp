@@ -74,11 +74,11 @@ TEST(Petscii, EveryByteIsOneCharacterThatBothFormsAgreeOn) {
             const char32_t cp = PETSCIItoCodePoint(byte, lower);
             EXPECT_EQ(PETSCIItoUTF8(byte, lower), U8(cp));
             const std::string html = PETSCIItoHTML(byte, lower, false);
-            if (cp >= 0xE000) EXPECT_EQ(html, "&#x0" + [&] {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "%04x", static_cast<unsigned>(cp));
-                return std::string(buf);
-            }() + ";");
+            if (cp >= 0xE000) {
+                char ref[16];
+                std::snprintf(ref, sizeof ref, "&#x0%04x;", static_cast<unsigned>(cp));
+                EXPECT_EQ(html, ref);
+            }
             // Screen codes 0x80, 0xA0-0xBF and 0xE0-0xFF are never produced.
             const std::uint8_t s = PETSCIItoC64(byte);
             EXPECT_FALSE(s == 0x80 || (s >= 0xA0 && s <= 0xBF) || s >= 0xE0) << b;
