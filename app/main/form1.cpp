@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTextBlock>
@@ -505,9 +506,19 @@ void TForm1::MemoLst() {
     SetLineSpacing(linespcChkBox->isChecked());
     {
         FrozenUpdates frozen(Memo1);
-        QTextDocument& doc = *Memo1->document();
-        MemoRenderer(style).Render(doc, listing_, doc.firstBlock().blockFormat());
-        Memo1->setTextCursor(QTextCursor(&doc));
+        // Filled apart and then handed over whole, the text is laid out lazily
+        // from the top (as for any new document) rather than all at once
+        // before the window can answer again.
+        auto* doc = new QTextDocument(Memo1);
+        doc->setUndoRedoEnabled(false);
+        doc->setDefaultFont(Memo1->font());
+        MemoRenderer(style).Render(*doc, listing_, Memo1->document()->firstBlock().blockFormat());
+        // The editor deletes the document it started with itself; ours are
+        // children of the preview and go when they are replaced.
+        const QPointer<QTextDocument> old = Memo1->document();
+        Memo1->setDocument(doc);
+        if (old && old->parent() == Memo1) delete old.data();
+        Memo1->setTextCursor(QTextCursor(doc));
     }
 }
 

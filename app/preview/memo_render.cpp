@@ -37,7 +37,7 @@ void MemoRenderer::Render(QTextDocument& document, const Listing& listing, const
     bool first = document.isEmpty();
     for (const ListingLine& line : listing) {
         if (first) {
-            cursor.setBlockFormat(paragraph);
+            if (cursor.blockFormat() != paragraph) cursor.setBlockFormat(paragraph);
             first = false;
         } else {
             cursor.insertBlock(paragraph, plain_);

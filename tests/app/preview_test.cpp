@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -8,6 +9,7 @@
 #include "app_fixture.h"
 #include "charmap/petscii.h"
 #include "listing/span_classes.h"
+#include "main/preview_font.h"
 #include "preview/memo_render.h"
 
 namespace apptest {
@@ -129,7 +131,8 @@ TEST_F(PreviewTest, EachOptionBoxRedrawsOrRebuildsWithItsEffect) {
     auto form = Loaded();
     const QString before = form->Memo1->toPlainText();
     const auto listingBefore = form->CurrentListing();
-    const QTextDocument& doc = *form->Memo1->document();
+    // Each rebuild hands the preview a new document.
+    const auto doc = [&]() -> const QTextDocument& { return *form->Memo1->document(); };
 
     PlantSentinel(*form);
     form->lowerChkBox->setChecked(true);
@@ -145,13 +148,13 @@ TEST_F(PreviewTest, EachOptionBoxRedrawsOrRebuildsWithItsEffect) {
     PlantSentinel(*form);
     form->synhltChkBox->setChecked(false);
     EXPECT_TRUE(Rebuilt(*form));
-    EXPECT_FALSE(FormatAt(doc, 0, 3).hasProperty(QTextFormat::ForegroundBrush));  // PRINT
-    EXPECT_TRUE(FormatAt(doc, 0, 19).fontUnderline());                           // target still a link
+    EXPECT_FALSE(FormatAt(doc(), 0, 3).hasProperty(QTextFormat::ForegroundBrush));  // PRINT
+    EXPECT_TRUE(FormatAt(doc(), 0, 19).fontUnderline());                           // target still a link
 
     PlantSentinel(*form);
     form->linksChkBox->setChecked(false);
     EXPECT_TRUE(Rebuilt(*form));
-    EXPECT_FALSE(FormatAt(doc, 0, 19).fontUnderline());
+    EXPECT_FALSE(FormatAt(doc(), 0, 19).fontUnderline());
 
     PlantSentinel(*form);
     form->dblsizeChkBox->setChecked(false);
@@ -200,6 +203,24 @@ TEST_F(PreviewTest, HangingIndentCoversTheWidestLineNumberAndItsBlank) {
     EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 60.0);  // 2 x 5 cells x 6 pt
     const QTextBlockFormat f = form->Memo1->document()->lastBlock().blockFormat();
     EXPECT_DOUBLE_EQ(f.textIndent(), -f.leftMargin());  // continuation lines only
+}
+
+TEST_F(PreviewTest, GraphicCharactersAreDrawnInOurFont) {
+    if (listavo::app::RegisterPreviewFont().isEmpty()) GTEST_SKIP() << "this build carries no font";
+    testprg::Bytes text = {0x99, 0x22};  // PRINT "<20 checkerboards>"
+    text.insert(text.end(), 20, 0xA6);
+    text.push_back(0x22);
+    auto form = Loaded(testprg::Program({{10, text}}));
+    form->resize(1008, 700);
+    const QImage shot = form->Memo1->viewport()->grab().toImage();
+    int maroon = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            maroon += c.red() > 96 && c.green() < 64 && c.blue() < 64;
+        }
+    // Half of each 16 x 16 cell is set; the two quotes alone come nowhere near.
+    EXPECT_GT(maroon, 20 * 16 * 16 / 3);
 }
 
 TEST_F(PreviewTest, WorkArrivingWhileThePreviewFillsWaitsOrIsDropped) {
