@@ -9,6 +9,7 @@
 
 #include "page/html_page.h"
 #include "page/page_file.h"
+#include "temp_dir.h"
 #include "test_programs.h"
 
 namespace {
@@ -21,20 +22,10 @@ struct CliRun {
     std::string out, err;
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
+using testprg::Slurp;
 
-class CliTest : public ::testing::Test {
+class CliTest : public testprg::TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("listavo-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path Prg(const std::string& name, const testprg::Bytes& bytes) {
         const fs::path p = dir_ / name;
@@ -49,8 +40,6 @@ protected:
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "stdout"), Slurp(dir_ / "stderr")};
     }
-
-    fs::path dir_;
 };
 
 const testprg::Bytes kHello = testprg::Program({{10, Hex("99 22 48 49 22")}, {20, Hex("89 31 30")}});

@@ -9,28 +9,20 @@
 #endif
 
 #include "image/paths.h"
+#include "temp_dir.h"
 
 namespace {
 
 using namespace listavo;
 namespace fs = std::filesystem;
 
-class ReadPrgTest : public ::testing::Test {
+class ReadPrgTest : public testprg::TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("listavo-image-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::string& name, std::size_t size, std::uint8_t fill = 0x41) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary) << std::string(size, static_cast<char>(fill));
         return p.string();
     }
-
-    fs::path dir_;
 };
 
 TEST_F(ReadPrgTest, RefusalsCarryTheirExactTexts) {

@@ -9,28 +9,18 @@
 #include <iterator>
 
 #include "image/paths.h"
+#include "temp_dir.h"
 
 namespace {
 
 using namespace listavo;
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
+using testprg::Slurp;
 
-class PageFileTest : public ::testing::Test {
+class PageFileTest : public testprg::TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("listavo-page-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string DirPart() const { return Utf8FromPath(dir_) + "/"; }
-    fs::path dir_;
 };
 
 TEST_F(PageFileTest, PageEndsEveryLineWithCrLfAndHasNoBom) {
