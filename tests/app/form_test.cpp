@@ -61,6 +61,7 @@ TEST_F(FormTest, AMissingCommandLineFileIsReportedOnceAtTheFirstActivation) {
     onMessage = [&](const MessageBoxText&) { form->FormActivate(); };
     form->FormActivate();
     form->FormActivate();
+    QCoreApplication::processEvents();  // nor later, from anything queued meanwhile
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Cannot find file ") + QDir::current().absoluteFilePath("missing.prg"));
     EXPECT_EQ(messages[0].caption, kErrorCaption);
