@@ -5,12 +5,11 @@
 
 #include "about/link_label.h"
 #include "main/preview_font.h"
+#include "main/qt_text.h"
 #include "product.h"
 
 namespace listavo::app {
 namespace {
-
-QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 QLabel* Bold(QLabel* label) {
     QFont f = label->font();

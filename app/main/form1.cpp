@@ -24,6 +24,7 @@
 #include "embedded_assets.h"
 #include "image/paths.h"
 #include "main/preview_font.h"
+#include "main/qt_text.h"
 #include "main/settings_file.h"
 #include "main/show_msg.h"
 #include "main/title_logo.h"
@@ -58,7 +59,6 @@ constexpr std::array<OptionKey, kOptionCount> kOptionKeys = {{
     {"OpenBrowser", &Options::openBrowser, &TForm1::browserChkBox},
 }};
 
-QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string Utf8(const QString& s) { return s.toStdString(); }
 
 // The hourglass for the whole of a long piece of work, restored on every path.
@@ -68,19 +68,6 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// Holds off repainting while the document is refilled.
-class FrozenUpdates {
-public:
-    explicit FrozenUpdates(QWidget* w) : w_(w), was_(w->updatesEnabled()) { w_->setUpdatesEnabled(false); }
-    ~FrozenUpdates() { w_->setUpdatesEnabled(was_); }
-    FrozenUpdates(const FrozenUpdates&) = delete;
-    FrozenUpdates& operator=(const FrozenUpdates&) = delete;
-
-private:
-    QWidget* w_;
-    bool was_;
 };
 
 QLabel* NoteLabel(const QString& text, QWidget* parent) {
@@ -429,23 +416,20 @@ void TForm1::LoadPrgFile(const QString& path, bool drawPreview) {
     if (drawPreview) MemoLst();
 }
 
-bool TForm1::LoadPrgFromParam() {
+void TForm1::LoadPrgFromParam() {
     // Messages and the label show where the file really is.
     LoadPrgFile(QFileInfo(params_.first()).absoluteFilePath(), false);
-    return programLoaded_;
 }
 
-bool TForm1::LoadPrgFromRes() {
+void TForm1::LoadPrgFromRes() {
     programName_ = kSampleProgramName;
     const auto sample = assets::SampleProgram();
-    if (sample.empty()) return false;  // a build without the sample starts empty
-    if (!LoadSteps([&] {
-            FillFromBuffer(*image_, sample);
-            return Status::Success();
-        }))
-        return false;
-    htmlSaveDialog.fileName = kSampleProgramName;
-    return true;
+    if (sample.empty()) return;  // a build without the sample starts empty
+    const bool loaded = LoadSteps([&] {
+        FillFromBuffer(*image_, sample);
+        return Status::Success();
+    });
+    if (loaded) htmlSaveDialog.fileName = kSampleProgramName;
 }
 
 void TForm1::OpenPrgfile() {
@@ -504,22 +488,19 @@ void TForm1::MemoLst() {
     QCoreApplication::processEvents();
     Indent();
     SetLineSpacing(linespcChkBox->isChecked());
-    {
-        FrozenUpdates frozen(Memo1);
-        // Filled apart and then handed over whole, the text is laid out lazily
-        // from the top (as for any new document) rather than all at once
-        // before the window can answer again.
-        auto* doc = new QTextDocument(Memo1);
-        doc->setUndoRedoEnabled(false);
-        doc->setDefaultFont(Memo1->font());
-        MemoRenderer(style).Render(*doc, listing_, Memo1->document()->firstBlock().blockFormat());
-        // The editor deletes the document it started with itself; ours are
-        // children of the preview and go when they are replaced.
-        const QPointer<QTextDocument> old = Memo1->document();
-        Memo1->setDocument(doc);
-        if (old && old->parent() == Memo1) delete old.data();
-        Memo1->setTextCursor(QTextCursor(doc));
-    }
+    // Filled apart (nothing is drawn meanwhile) and then handed over whole,
+    // the text is laid out lazily from the top, as for any new document,
+    // rather than all at once before the window can answer again.
+    auto* doc = new QTextDocument(Memo1);
+    doc->setUndoRedoEnabled(false);
+    doc->setDefaultFont(Memo1->font());
+    MemoRenderer(style).Render(*doc, listing_, Memo1->document()->firstBlock().blockFormat());
+    // The editor deletes the document it started with itself; ours are
+    // children of the preview and go when they are replaced.
+    const QPointer<QTextDocument> old = Memo1->document();
+    Memo1->setDocument(doc);
+    if (old && old->parent() == Memo1) delete old.data();
+    Memo1->setTextCursor(QTextCursor(doc));
 }
 
 void TForm1::ApplyFontSize() {

@@ -73,7 +73,6 @@ public:
     int NumberWidth() const { return numberWidth_; }
     int Scale() const { return scale_; }
     const Listing& CurrentListing() const { return listing_; }
-    const QString& SettingsPath() const { return settingsPath_; }
     Options CurrentOptions() const;  // the ten check boxes, as they are now
 
     // The first activation's load: the command-line file, else the built-in
@@ -124,8 +123,8 @@ private:
 
     void BuildUi();
     void ConnectHandlers();
-    bool LoadPrgFromParam();
-    bool LoadPrgFromRes();
+    void LoadPrgFromParam();
+    void LoadPrgFromRes();
     void LoadChosenFile(const QString& path);
     void LoadPrgFile(const QString& path, bool drawPreview);
     template <class Fill>

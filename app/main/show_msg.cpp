@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "main/qt_text.h"
 #include "product.h"
 
 namespace listavo::app {
@@ -22,7 +23,7 @@ void ShowRealBox(const MessageBoxText& m) {
 }  // namespace
 
 void ShowMsg(const QString& text, bool error) {
-    QString caption = QString::fromUtf8(product::kTitle.data(), qsizetype(product::kTitle.size()));
+    QString caption = Str(product::kTitle);
     if (error) caption += QStringLiteral(" - Error");
     const MessageBoxText m{caption, text, error};
     if (Handler())
@@ -32,7 +33,7 @@ void ShowMsg(const QString& text, bool error) {
 }
 
 void ShowMsg(const Message& message) {
-    ShowMsg(QString::fromStdString(message.text), message.kind == MessageKind::Error);
+    ShowMsg(Str(message.text), message.kind == MessageKind::Error);
 }
 
 ShowMsgHandler SetShowMsgHandler(ShowMsgHandler handler) {

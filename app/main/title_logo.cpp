@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "main/preview_font.h"
+#include "main/qt_text.h"
 #include "product.h"
 
 namespace listavo::app {
@@ -12,8 +13,6 @@ const QColor kBorder(0xB4, 0x9C, 0xE6);   // lilac
 const QColor kField(0xD6, 0xD6, 0xD6);    // light grey
 const QColor kDark(0x2A, 0x2A, 0x2A);
 const QColor kGreen(0x1E, 0x8C, 0x32);
-
-QString Latin1(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -29,8 +28,8 @@ QPixmap DrawTitleLogo(bool withCursor) {
     QFont font = PreviewFont();
     font.setPixelSize(cell);
     p.setFont(font);
-    const QString name = Latin1(product::kName).toUpper() + u' ';
-    const QString version = Latin1(product::kVersion);
+    const QString name = Str(product::kName).toUpper() + u' ';
+    const QString version = Str(product::kVersion);
     const int x0 = field.left() + 2;
     const int baseline = field.top() + 4 + p.fontMetrics().ascent();
     p.setPen(kDark);

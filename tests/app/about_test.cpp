@@ -5,6 +5,7 @@
 #include "about/about_form.h"
 #include "about/link_label.h"
 #include "main/preview_font.h"
+#include "main/qt_text.h"
 #include "product.h"
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 using listavo::app::LinkLabel;
 using listavo::app::TAboutForm;
 
-QString Str(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+using listavo::app::Str;
 
 void Click(QWidget* w) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,

@@ -15,6 +15,7 @@
 #include "about/about_form.h"
 #include "app_fixture.h"
 #include "embedded_assets.h"
+#include "main/qt_text.h"
 #include "page/html_page.h"
 #include "page/page_file.h"
 #include "product.h"
@@ -22,7 +23,7 @@
 namespace apptest {
 namespace {
 
-const QString kTitle = QString::fromUtf8(listavo::product::kTitle.data());
+const QString kTitle = listavo::app::Str(listavo::product::kTitle);
 const QString kErrorCaption = kTitle + QStringLiteral(" - Error");
 const QString kRefused = QStringLiteral("Open a Plus/4 BASIC program!");
 
