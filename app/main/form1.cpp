@@ -390,8 +390,7 @@ bool TForm1::LoadSteps(Fill fill) {
         return false;
     }
     numberWidth_ = chain.numberWidth;
-    const Options o = CurrentOptions();
-    ListingBuild build = ProcessPrg(*image_, numberWidth_, ListingFormat{o.format, o.indented});
+    ListingBuild build = ProcessPrg(*image_, numberWidth_, CurrentListingFormat());
     listing_ = std::move(build.listing);
     if (!build.status) {
         ShowMsg(build.status.message());
@@ -515,11 +514,14 @@ void TForm1::SetMemoFontSize() {
     MemoLst();
 }
 
+ListingFormat TForm1::CurrentListingFormat() const {
+    return ListingFormat{formatChkBox->isChecked(), indentedChkBox->isChecked()};
+}
+
 void TForm1::RebuildListing() {
-    const Options o = CurrentOptions();
     // The image passed its checks when it was loaded; the builder's verdict
     // cannot differ with the format options, so it is not looked at again.
-    listing_ = ProcessPrg(*image_, numberWidth_, ListingFormat{o.format, o.indented}).listing;
+    listing_ = ProcessPrg(*image_, numberWidth_, CurrentListingFormat()).listing;
 }
 
 void TForm1::FormatList() {

@@ -129,6 +129,7 @@ private:
     void LoadPrgFile(const QString& path, bool drawPreview);
     template <class Fill>
     bool LoadSteps(Fill fill);
+    ListingFormat CurrentListingFormat() const;
     void RebuildListing();
     void ApplyFontSize();
     void ShowAbout();
