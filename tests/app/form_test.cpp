@@ -208,6 +208,17 @@ TEST_F(FormTest, AnExportThatCannotWriteNamesThePageAndOpensNothing) {
     EXPECT_EQ(messages[0].caption, kErrorCaption);
     EXPECT_TRUE(urlsOpened.empty());
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("no-such-dir"))));
+
+    // The page is written but the font cannot be: the same message, no browser.
+    QDir(dir.path()).mkpath(QStringLiteral("blocked/") + QString::fromLatin1(listavo::kWebFontFileName.data()));
+    const QString second = Path(QStringLiteral("blocked/demo.html"));
+    dialogAnswers.push_back(second);
+    messages.clear();
+    form->CreateHTML();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Couldn't create file ") + second);
+    EXPECT_TRUE(QFileInfo(second).isFile());
+    EXPECT_TRUE(urlsOpened.empty());
 }
 
 TEST_F(FormTest, ADroppedFileLoadsLikeTheOpenDialog) {
