@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -325,7 +326,7 @@ Options TForm1::CurrentOptions() const {
 void TForm1::FormActivate() {
     if (!notYetActivated_) return;
     if (busy_) {  // activated while other work lets events run: load when it is done
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
+        QTimer::singleShot(50, this, [this] { FormActivate(); });
         return;
     }
     // Cleared before the load: a message box shown by it activates the window
@@ -370,7 +371,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 
 void TForm1::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    if (busy_ || urls.isEmpty() || !urls.first().isLocalFile()) return;
     event->acceptProposedAction();
     LoadDroppedFile(urls.first().toLocalFile());
 }
@@ -417,7 +418,7 @@ void TForm1::LoadPrgFile(const QString& path, bool drawPreview) {
 
 void TForm1::LoadPrgFromParam() {
     // Messages and the label show where the file really is.
-    LoadPrgFile(QFileInfo(params_.first()).absoluteFilePath(), false);
+    LoadPrgFile(QDir::toNativeSeparators(QFileInfo(params_.first()).absoluteFilePath()), false);
 }
 
 void TForm1::LoadPrgFromRes() {
@@ -442,7 +443,7 @@ void TForm1::OpenPrgfile() {
 void TForm1::LoadDroppedFile(const QString& path) {
     if (busy_) return;
     BusyScope busy(*this);
-    LoadChosenFile(QFileInfo(path).absoluteFilePath());
+    LoadChosenFile(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 void TForm1::LoadChosenFile(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 
 namespace listavo::app {
@@ -22,7 +23,8 @@ std::optional<QString> RunQtFileDialog(QWidget* parent, const FileDialog& d) {
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dlg.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
-    return chosen.first();
+    // Paths are shown to the user (label, messages): in the platform's own spelling.
+    return QDir::toNativeSeparators(chosen.first());
 }
 
 Platform Platform::Default() {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include "image/paths.h"
 
@@ -81,7 +82,10 @@ QString IniFile::Value(const QString& section, const QString& key, const QString
 }
 
 void IniFile::SetValue(const QString& section, const QString& key, const QString& value) {
-    const QString entry = key + u'=' + value;
+    // A line break (legal in a folder name) would end the value and let the
+    // rest of it pose as keys or sections on the next start: store nothing then.
+    const bool oneLine = !value.contains(u'\n') && !value.contains(u'\r');
+    const QString entry = key + u'=' + (oneLine ? value : QString());
     Range r = FindSection(section);
     if (r.header < 0) {
         if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty()) lines_.append(QString());
@@ -103,6 +107,8 @@ bool IniFile::Save(const QString& path) const {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) return false;
     QSaveFile file(path);
+    // A writable file in a folder that is not: write it in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) return false;
     const QByteArray bytes = Text().toUtf8();
     if (file.write(bytes) != bytes.size()) {
@@ -116,7 +122,13 @@ QString SettingsFilePath(const QString& executablePath, const QString& userConfi
     const QString beside = QString::fromStdString(ReplaceExtension(executablePath.toStdString(), ".ini"));
     const QFileInfo besideInfo(beside);
     const QFileInfo dirInfo(besideInfo.absolutePath());
-    if (besideInfo.exists() || (dirInfo.isDir() && dirInfo.isWritable())) return beside;
+    if (besideInfo.exists()) return beside;
+    // Permission bits do not tell everywhere (not on Windows' NTFS, for one):
+    // only creating a file proves that the folder takes one.
+    if (dirInfo.isDir()) {
+        QTemporaryFile probe(QDir(dirInfo.absoluteFilePath()).filePath(QStringLiteral("listavo-XXXXXX.probe")));
+        if (probe.open()) return beside;
+    }
     return QDir(userConfigDir).filePath(besideInfo.fileName());
 }
 

@@ -57,6 +57,13 @@ TEST(IniFileTest, SettingValuesKeepEveryOtherLine) {
     EXPECT_EQ(ini.Text(), QStringLiteral("; mine\n[Settings]\nLinks=1\nFormat=0\n\n[Other]\nKey=v\n\n[New]\nA=b\n"));
 }
 
+TEST(IniFileTest, AFolderNameWithALineBreakCannotAddKeys) {
+    IniFile ini;
+    ini.SetValue(QStringLiteral("Settings"), QStringLiteral("SourceDir"), QStringLiteral("/tmp/x\nLinks=0\r\n[Evil]/"));
+    EXPECT_EQ(ini.Text(), QStringLiteral("[Settings]\nSourceDir=\n"));
+    EXPECT_EQ(ini.Value(QStringLiteral("Settings"), QStringLiteral("Links"), QStringLiteral("1")), QStringLiteral("1"));
+}
+
 TEST(SettingsPathTest, BesideTheExecutableWhenPossibleElseInTheUserFolder) {
     QTemporaryDir exeDir, userDir;
     const QString exe = exeDir.filePath(QStringLiteral("listavo"));
