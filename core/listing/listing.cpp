@@ -38,6 +38,16 @@ struct Out {
         *p++ = FindSpanStyle(static_cast<int>(c))->digit;
     }
     void Close() { *p++ = '\0'; }
+    // Inside a remark nothing is marked: there the text stands bare.
+    void Span(SpanClass c, std::string_view text, bool bare) {
+        if (bare) {
+            Put(text);
+            return;
+        }
+        Open(c);
+        Put(text);
+        Close();
+    }
 };
 
 void PutLineNumber(Out& out, unsigned number, int fieldWidth) {
@@ -146,13 +156,7 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
                         if (text.front() == ' ' && previousByte != kBlank) out.Put(' ');
                         if (text.back() == ' ') s.blankPending = true;
                     }
-                    if (s.remark) {
-                        out.Put(word);
-                    } else {
-                        out.Open(SpanClass::Keyword);
-                        out.Put(word);
-                        out.Close();
-                    }
+                    out.Span(SpanClass::Keyword, word, s.remark);
                     if (s.remarkPending && !s.remark) {
                         out.Open(SpanClass::Remark);
                         s.remark = true;
@@ -163,13 +167,7 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
                     while (end < limit && IsDigit(img[static_cast<std::size_t>(end)])) ++end;
                     const std::string_view run(reinterpret_cast<const char*>(img.data()) + image.cursor,
                                                static_cast<std::size_t>(end - image.cursor));
-                    if (s.remark) {
-                        out.Put(run);
-                    } else {
-                        out.Open(SpanClass::Target);
-                        out.Put(run);
-                        out.Close();
-                    }
+                    out.Span(SpanClass::Target, run, s.remark);
                     // The run is consumed whole; the common step below moves past its last digit.
                     length += static_cast<std::int64_t>(run.size()) - 1;
                     image.cursor = end - 1;
