@@ -10,11 +10,10 @@
 namespace listavo::app {
 
 MemoRenderer::MemoRenderer(PreviewStyle style) : style_(style) {
-    // Every byte maps to one character of the Basic Multilingual Plane, so a
-    // table of 256 saves decoding the same UTF-8 again for every byte.
+    // Every byte maps to one character of the Basic Multilingual Plane.
     for (int b = 0; b < 256; ++b) {
-        const QString s = QString::fromStdString(PETSCIItoUTF8(static_cast<std::uint8_t>(b), style_.lowerCase));
-        chars_[static_cast<std::size_t>(b)] = s.isEmpty() ? QChar(u'?') : s.at(0);
+        const char32_t cp = PETSCIItoCodePoint(static_cast<std::uint8_t>(b), style_.lowerCase);
+        chars_[static_cast<std::size_t>(b)] = QChar(static_cast<char16_t>(cp));
     }
     for (int n = 1; n <= 5; ++n) {
         const SpanStyle* span = FindSpanStyle(n);
