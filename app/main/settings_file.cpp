@@ -122,6 +122,12 @@ QString SettingsFilePath(const QString& executablePath, const QString& userConfi
     const QString beside = QString::fromStdString(ReplaceExtension(executablePath.toStdString(), ".ini"));
     const QFileInfo besideInfo(beside);
     const QFileInfo dirInfo(besideInfo.absolutePath());
+    // A bin folder is shared by every program of an installation (/usr/bin, a
+    // package's tree, ~/.local/bin): one program's settings never belong there,
+    // even where it is writable, as /usr/bin is for root.
+    if (besideInfo.absoluteDir().dirName() == QLatin1String("bin")) {
+        return QDir(userConfigDir).filePath(besideInfo.fileName());
+    }
     if (besideInfo.exists()) return beside;
     // Permission bits do not tell everywhere (not on Windows' NTFS, for one):
     // only creating a file proves that the folder takes one.

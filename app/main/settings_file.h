@@ -38,7 +38,8 @@ private:
 
 // Where the settings live: beside the executable, named after it with ".ini",
 // when that file exists already or its directory is writable (a portable copy
-// keeps its settings with it); otherwise in the user's configuration folder.
+// keeps its settings with it); otherwise, and always for an installed
+// executable (one in a folder named bin), in the user's configuration folder.
 QString SettingsFilePath(const QString& executablePath, const QString& userConfigDir);
 
 }  // namespace listavo::app

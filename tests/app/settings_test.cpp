@@ -72,6 +72,15 @@ TEST(SettingsPathTest, BesideTheExecutableWhenPossibleElseInTheUserFolder) {
     EXPECT_EQ(SettingsFilePath(missing, userDir.path()), userDir.filePath(QStringLiteral("listavo.ini")));
 }
 
+TEST(SettingsPathTest, InstalledExecutableNeverKeepsSettingsBesideItself) {
+    // Writable as /usr/bin is for root, and even with a stray file already there.
+    QTemporaryDir prefix, userDir;
+    ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    WriteText(prefix.filePath(QStringLiteral("bin/listavo.ini")), QStringLiteral("[Settings]\n"));
+    EXPECT_EQ(SettingsFilePath(prefix.filePath(QStringLiteral("bin/listavo")), userDir.path()),
+              userDir.filePath(QStringLiteral("listavo.ini")));
+}
+
 class SettingsTest : public AppTest {};
 
 TEST_F(SettingsTest, FirstRunTakesDefaultsAndWritesAllTwelveKeys) {
