@@ -1,0 +1,70 @@
+# The Debian package: `bash scripts/package.sh` (or `cpack -G DEB` in the build
+# tree) makes build/listavo_<version>_amd64.deb with the window, the converter,
+# the menu entry, the file type, the icon, the AppStream data, the manual pages,
+# the bash completion and the licences. Installs into /usr.
+
+include(GNUInstallDirs)
+
+set(listavo_pkg_src ${PROJECT_SOURCE_DIR}/packaging/debian)
+set(listavo_pkg_bin ${PROJECT_BINARY_DIR}/packaging)
+
+# Debian wants manual pages and changelogs compressed, without a time stamp so
+# that two builds give the same bytes.
+find_program(LISTAVO_GZIP gzip REQUIRED)
+set(listavo_compressed)
+function(listavo_gzip source output)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${listavo_pkg_bin}
+    COMMAND ${LISTAVO_GZIP} -9n -c ${source} > ${output}
+    DEPENDS ${source}
+    VERBATIM)
+  set(listavo_compressed ${listavo_compressed} ${output} PARENT_SCOPE)
+endfunction()
+
+listavo_gzip(${PROJECT_SOURCE_DIR}/docs/man/listavo-cli.1 ${listavo_pkg_bin}/listavo-cli.1.gz)
+listavo_gzip(${listavo_pkg_src}/changelog ${listavo_pkg_bin}/changelog.gz)
+if(TARGET listavo)
+  listavo_gzip(${PROJECT_SOURCE_DIR}/docs/man/listavo.1 ${listavo_pkg_bin}/listavo.1.gz)
+endif()
+add_custom_target(package_files ALL DEPENDS ${listavo_compressed})
+
+install(FILES ${listavo_pkg_bin}/listavo-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET listavo)
+  install(FILES ${listavo_pkg_bin}/listavo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/app/desktop/io.github.listavo.listavo.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/cli/listavo-cli.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME listavo-cli)
+install(FILES ${listavo_pkg_src}/copyright ${listavo_pkg_bin}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/listavo)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME listavo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "the Listavo developers")
+set(CPACK_PACKAGE_CONTACT "Listavo developers <${LISTAVO_AUTHOR_MAIL}>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LISTAVO_DOWNLOAD_URL})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Commodore Plus/4 BASIC listings as web pages")
+# CPack indents these lines and marks the blank one for the control file.
+set(CPACK_PACKAGE_DESCRIPTION "Listavo turns a tokenized Commodore Plus/4 BASIC 3.5 program (a .prg file)
+into one HTML page that shows the listing in its own PETSCII web font, so
+that graphics and control characters inside strings look as they do on the
+machine's screen. Line numbers that are jump targets become links, and
+keywords, strings and remarks can be coloured.
+
+The package holds the desktop window (listavo), with a preview of the
+listing and ten options, and the command-line converter (listavo-cli) for
+batch use.")
+
+include(CPack)
