@@ -18,6 +18,7 @@
 #include "page/html_page.h"
 #include "page/page_file.h"
 #include "product.h"
+#include "process_io.h"
 
 namespace fs = std::filesystem;
 using namespace listavo;
@@ -160,6 +161,10 @@ std::string ListingText(const Listing& listing, bool lowerCase) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::Utf8Arguments utf8(argc, argv);
+    argc = utf8.argc();
+    argv = utf8.argv();
+    cli::UseBinaryStandardStreams();
     CliArgs args;
     if (auto early = Parse(argc, argv, args)) return *early;
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit, CLI, font,
 # page and window tests; the core tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; a bounded fuzz run; a short benchmark report.
+# UndefinedBehaviorSanitizer; a bounded fuzz run; the Debian package; the
+# Windows converter under wine; a short benchmark report.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -31,6 +32,12 @@ if ! "$root/build-fuzz/fuzz/pipeline_fuzz" -max_total_time="${FUZZ_SECONDS:-60}"
   exit 1
 fi
 grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "$corpus/fuzz.log" || true
+
+echo "== Debian package (built, checked by lintian, unpacked and run)"
+"$root/scripts/package.sh"
+
+echo "== Windows converter (cross-built; its tests under wine when wine can start)"
+"$root/scripts/windows.sh"
 
 echo "== benchmark (report only)"
 "$root/build/bench/pipeline_bench" --benchmark_min_time=0.2 2>/dev/null | grep -E 'BM_|Benchmark' || true

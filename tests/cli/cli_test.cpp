@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
 
+#include "image/paths.h"
 #include "page/html_page.h"
 #include "page/page_file.h"
+#include "shell.h"
 #include "temp_dir.h"
 #include "test_programs.h"
 
@@ -23,6 +24,8 @@ struct CliRun {
 };
 
 using testprg::Slurp;
+using listavo::PathFromUtf8;
+using listavo::Utf8FromPath;
 
 class CliTest : public testprg::TempDirTest {
 protected:
@@ -35,10 +38,24 @@ protected:
     }
 
     CliRun Cli(const std::string& args) {
-        const std::string cmd = "cd '" + dir_.string() + "' && '" LISTAVO_CLI "' " + args + " >'" +
-                                (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
-        const int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "stdout"), Slurp(dir_ / "stderr")};
+        using testprg::ShellQuote;
+#ifdef _WIN32
+        const std::string cd = "cd /d ";
+#else
+        const std::string cd = "cd ";
+#endif
+        const std::string cmd = cd + ShellQuote(dir_) + " && " + ShellQuote(CliPath()) + " " + args + " >" +
+                                ShellQuote(dir_ / "stdout") + " 2>" + ShellQuote(dir_ / "stderr");
+        const int status = testprg::RunShell(cmd);
+        return {status, Slurp(dir_ / "stdout"), Slurp(dir_ / "stderr")};
+    }
+
+    // LISTAVO_CLI in the environment names another build of the converter to
+    // test, such as the Windows one under wine, where the build's path is no
+    // path the program could open.
+    static fs::path CliPath() {
+        const char* other = std::getenv("LISTAVO_CLI");
+        return (other && *other) ? PathFromUtf8(other) : fs::path(LISTAVO_CLI);
     }
 };
 
@@ -88,6 +105,26 @@ TEST_F(CliTest, RefusalsNameThePathAndTheExactMessage) {
               "missing.prg: Cannot find file missing.prg\n");
     EXPECT_TRUE(fs::exists(dir_ / "out" / "good.html")) << "the good one is still converted";
     EXPECT_FALSE(fs::exists(dir_ / "out" / "bad.html"));
+}
+
+TEST_F(CliTest, NonAsciiFileNamesReachTheFilesAndThePage) {
+    const std::string name = "Gr\xC3\xBC\xC3\x9F" "e-\xCE\xA9";  // Grüße-Ω
+    std::ofstream(PathFromUtf8(Utf8FromPath(dir_) + "/" + name + ".prg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(kHello.data()), static_cast<std::streamsize>(kHello.size()));
+
+    CliRun r = Cli("\"" + name + ".prg\"");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = Slurp(PathFromUtf8(Utf8FromPath(dir_) + "/" + name + ".html"));
+    EXPECT_NE(page.find("<title>" + name + "</title>"), std::string::npos);
+
+    const std::string folder = "Seiten-\xC3\xA4";  // Seiten-ä
+    fs::create_directory(PathFromUtf8(Utf8FromPath(dir_) + "/" + folder));
+    r = Cli("-o \"" + folder + "\" \"" + name + ".prg\"");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(PathFromUtf8(Utf8FromPath(dir_) + "/" + folder + "/" + name + ".html")), page);
+
+    r = Cli("\"" + name + "-missing.prg\"");
+    EXPECT_EQ(r.err, name + "-missing.prg: Cannot find file " + name + "-missing.prg\n") << "messages keep the bytes";
 }
 
 TEST_F(CliTest, UnwritableTargetFails) {

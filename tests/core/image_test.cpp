@@ -52,7 +52,11 @@ TEST_F(ReadPrgTest, RefusalsCarryTheirExactTexts) {
 }
 
 TEST_F(ReadPrgTest, UnreadableFileCannotBeOpened) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no unreadable mode bits; its access lists are not set here";
+#else
     if (::geteuid() == 0) GTEST_SKIP() << "root reads files regardless of their permissions";
+#endif
     const std::string p = Write("locked.prg", 10);
     fs::permissions(p, fs::perms::none);
     ProgramImage image;
@@ -115,6 +119,11 @@ TEST(Paths, Derivations) {
     EXPECT_EQ(DirectoryPart("C:\\games\\demo.prg", win), "C:\\games\\");
     EXPECT_EQ(DirectoryPart("C:demo.prg", win), "C:");
     EXPECT_EQ(FileNameWithoutExtension("C:\\games\\demo.prg", win), "demo");
+    EXPECT_EQ(ReplaceExtension("\\\\server\\share\\v1.2\\demo", ".html", win), "\\\\server\\share\\v1.2\\demo.html");
+    EXPECT_EQ(DirectoryPart("C:\\Users\\J\u00FCrgen/Desktop\\x.prg", win), "C:\\Users\\J\u00FCrgen/Desktop\\");
+#ifdef _WIN32
+    EXPECT_EQ(FileNameWithoutExtension("D:\\old.games\\demo.prg"), "demo") << "Windows builds split at backslashes";
+#endif
 }
 
 }  // namespace

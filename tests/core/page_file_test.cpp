@@ -46,7 +46,11 @@ TEST_F(PageFileTest, FontIsCopiedOnceAndDated) {
     const auto sys = std::chrono::file_clock::to_sys(fs::last_write_time(font));
     const std::time_t t = std::chrono::system_clock::to_time_t(sys);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
     localtime_r(&t, &local);
+#endif
     EXPECT_EQ(local.tm_year + 1900, 2014);
     EXPECT_EQ(local.tm_mon + 1, 8);
     EXPECT_EQ(local.tm_mday, 31);

@@ -1,0 +1,32 @@
+#pragma once
+// The process's arguments and standard streams, alike on every platform:
+// arguments arrive as UTF-8, and what the converter writes to standard output
+// and standard error reaches it byte for byte.
+
+#include <string>
+#include <vector>
+
+namespace listavo::cli {
+
+class Utf8Arguments {
+public:
+    // On Windows the arguments are taken afresh from the wide command line:
+    // argv there is in the ANSI code page, which cannot spell every file name.
+    Utf8Arguments(int argc, char** argv);
+    Utf8Arguments(const Utf8Arguments&) = delete;
+    Utf8Arguments& operator=(const Utf8Arguments&) = delete;
+
+    int argc() const { return static_cast<int>(args_.size()); }
+    // Null-terminated like main's argv; valid while this object lives.
+    char** argv() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> args_;
+    std::vector<char*> pointers_;
+};
+
+// Windows opens the standard streams in text mode, which would turn a page's
+// CR LF into CR CR LF. Elsewhere there is nothing to do.
+void UseBinaryStandardStreams();
+
+}  // namespace listavo::cli
