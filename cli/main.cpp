@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     cli::Utf8Arguments utf8(argc, argv);
     argc = utf8.argc();
     argv = utf8.argv();
-    cli::UseBinaryStandardStreams();
+    cli::PrepareStandardStreams();
     CliArgs args;
     if (auto early = Parse(argc, argv, args)) return *early;
 

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #endif
 
@@ -29,6 +30,15 @@ struct LocalFreer {
     void operator()(wchar_t** p) const { LocalFree(p); }
 };
 
+UINT consoleCodePageBefore = 0;
+
+void RestoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePageBefore); }
+
+bool IsConsole(FILE* stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
+}
+
 }  // namespace
 #endif
 
@@ -45,10 +55,16 @@ Utf8Arguments::Utf8Arguments(int argc, char** argv) {
     pointers_.push_back(nullptr);
 }
 
-void UseBinaryStandardStreams() {
+void PrepareStandardStreams() {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // The bytes are UTF-8; a console shows them as such only in that code
+    // page, which is handed back when the converter ends.
+    if ((IsConsole(stdout) || IsConsole(stderr)) && GetConsoleOutputCP() != CP_UTF8) {
+        consoleCodePageBefore = GetConsoleOutputCP();
+        if (SetConsoleOutputCP(CP_UTF8)) std::atexit(RestoreConsoleCodePage);
+    }
 #endif
 }
 

@@ -26,7 +26,8 @@ private:
 };
 
 // Windows opens the standard streams in text mode, which would turn a page's
-// CR LF into CR CR LF. Elsewhere there is nothing to do.
-void UseBinaryStandardStreams();
+// CR LF into CR CR LF, and a console shows UTF-8 only in its UTF-8 code page,
+// set here for the run. Elsewhere there is nothing to do.
+void PrepareStandardStreams();
 
 }  // namespace listavo::cli
