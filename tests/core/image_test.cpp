@@ -82,7 +82,9 @@ TEST_F(ReadPrgTest, BytesInMemoryMeetTheRefusalsOfAFileOfTheirSize) {
         const std::vector<std::uint8_t> bytes(size, 0x33);
         const Status b = ReadPrgBytes(fromBytes, bytes);
         EXPECT_EQ(a.ok(), b.ok()) << size;
-        if (!a.ok()) EXPECT_EQ(a.message(), b.message()) << size;
+        if (!a.ok()) {
+            EXPECT_EQ(a.message(), b.message()) << size;
+        }
         EXPECT_EQ(fromFile.byteCount, fromBytes.byteCount) << size;
         EXPECT_EQ(fromFile.bytes, fromBytes.bytes) << size;
     }
