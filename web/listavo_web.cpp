@@ -62,7 +62,10 @@ std::string ListingText(const Listing& listing, bool lowerCase) {
     return out;
 }
 
-void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view name, const Options& o) {
+enum Part : std::uint32_t { kPagePart = 1, kListingPart = 2 };
+
+void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view name, const Options& o,
+             std::uint32_t parts) {
     const auto refuse = [&c](const Status& s) {
         c.kind = s.message().kind;
         c.texts[kMessage] = s.message().text;
@@ -76,9 +79,11 @@ void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view
     if (!build.status) return refuse(build.status);
     c.ok = true;
     c.numberWidth = chain.numberWidth;
-    c.texts[kPage] = BuildHTMLPageText(build.listing, FileNameWithoutExtension(std::string(name)), o,
-                                       chain.numberWidth, o.scale(), assets::WebFont());
-    c.texts[kListing] = ListingText(build.listing, o.lowerCase);
+    if (parts & kPagePart) {
+        c.texts[kPage] = BuildHTMLPageText(build.listing, FileNameWithoutExtension(std::string(name)), o,
+                                           chain.numberWidth, o.scale(), assets::WebFont());
+    }
+    if (parts & kListingPart) c.texts[kListing] = ListingText(build.listing, o.lowerCase);
 }
 
 }  // namespace
@@ -86,15 +91,17 @@ void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view
 extern "C" {
 
 // Options start from their defaults; bit i of `given` says that option i of
-// kOptionNames is set, to bit i of `values`.
+// kOptionNames is set, to bit i of `values`. `parts`: 1 the page, 2 the
+// listing text, 3 both; most callers want only the page, the larger by far.
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert(const std::uint8_t* bytes, std::uint32_t size, const char* name,
-                                                 std::uint32_t nameSize, std::uint32_t given, std::uint32_t values) {
+                                                 std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
+                                                 std::uint32_t parts) {
     Options o;
     for (int i = 0; i < kOptionNameCount; ++i) {
         if (given & (1u << i)) o.*kOptionNames[i].member = (values >> i) & 1u;
     }
     auto c = std::make_unique<Conversion>();
-    Convert(*c, {bytes, size}, {name, nameSize}, o);
+    Convert(*c, {bytes, size}, {name, nameSize}, o, parts);
     return c.release();
 }
 
