@@ -8,7 +8,11 @@ packages=(
   qt6-base-dev libgl-dev
   python3 python3-fonttools
   chromium xvfb xauth
+  emscripten
 )
+# The web version's tests install puppeteer-core with npm. A Node.js from
+# elsewhere brings its own npm, which Debian's npm package would conflict with.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
