@@ -260,6 +260,8 @@ test('the site works from its folder over file://, and offline once loaded', asy
   const r = await convertIn(file.page, goodPrograms['jumps.prg'], 'jumps.prg', {});
   assert.ok(r.ok);
   assert.equal(await file.page.$eval('#programName', (m) => m.textContent), 'A sample "Hello World!"');
+  const shown = await previewBytes(file.page);
+  assert.ok(Buffer.from(shown.bytes).includes('<title>HelloWorld</title>'));
   assert.deepEqual(file.escaped, []);
   await file.page.close();
 
