@@ -3,10 +3,9 @@
 // not a test: it fails only when the site does not convert at all.
 //
 //   node bench.mjs SITE_DIR [ROUNDS]
-import { readdirSync, statSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { readFileSync } from 'node:fs';
 import { launch, serve } from './browser.mjs';
 import { largestDenseProgram } from './programs.mjs';
 
