@@ -49,6 +49,7 @@ constexpr Flag kFlags[] = {
     {"syntax-highlighting", &Options::syntaxHighlighting},
     {"line-spacing", &Options::lineSpacing},
     {"copy-font", &Options::copyWoff},
+    {"single-file", &Options::singleFile},
 };
 
 void PrintUsage(std::ostream& os) {
@@ -70,6 +71,7 @@ void PrintUsage(std::ostream& os) {
         "colour line numbers, keywords, strings and remarks",
         "extra line spacing",
         "copy the web font beside the page (only if it isn't there already)",
+        "put the web font inside the page; no font file is copied then",
     };
     for (std::size_t i = 0; i < std::size(kFlags); ++i) {
         const bool on = d.*kFlags[i].member;
@@ -194,7 +196,8 @@ int main(int argc, char** argv) {
         if (args.listingOnly) {
             content = ListingText(c->listing, args.options.lowerCase);
         } else {
-            content = BuildHTMLPageText(c->listing, programName, args.options, c->numberWidth, args.options.scale());
+            content = BuildHTMLPageText(c->listing, programName, args.options, c->numberWidth, args.options.scale(),
+                                        assets::WebFont());
         }
         if (toStdout || (args.listingOnly && !args.output)) {
             std::fwrite(content.data(), 1, content.size(), stdout);
@@ -215,7 +218,7 @@ int main(int argc, char** argv) {
             status = kExitRefused;
             continue;
         }
-        if (!args.listingOnly && args.options.copyWoff && !assets::WebFont().empty()) {
+        if (!args.listingOnly && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty()) {
             if (Status s = CopyFontFile(DirectoryPart(target), assets::WebFont()); !s) {
                 std::cerr << path << ": " << s.message().text << "\n";
                 status = kExitRefused;

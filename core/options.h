@@ -1,5 +1,5 @@
 #pragma once
-// The ten user options. Defaults are the ones a first run starts with, shared by
+// The user options. Defaults are the ones a first run starts with, shared by
 // the window's settings file and the command line's flags.
 
 namespace listavo {
@@ -15,6 +15,9 @@ struct Options {
     bool lineSpacing = false;
     bool copyWoff = true;
     bool openBrowser = true;
+    // The page carries the web font inside (a data: URI), so it needs no font
+    // file beside it. Off: the page loads the font from beside it only.
+    bool singleFile = false;
 
     int scale() const { return dblSize ? 2 : 1; }
 

@@ -10,7 +10,11 @@ packages=(
   chromium xvfb xauth
   dpkg-dev fakeroot file lintian appstream groff man-db
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64
+  emscripten
 )
+# The web version's tests install puppeteer-core with npm. A Node.js from
+# elsewhere brings its own npm, which Debian's npm package would conflict with.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

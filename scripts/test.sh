@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: the unit, CLI, font,
 # page and window tests; the core tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; a bounded fuzz run; the Debian package; the
-# Windows converter under wine; a short benchmark report.
+# Windows converter under wine; a short benchmark report; the web version
+# built and tested in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -44,3 +45,10 @@ echo "== benchmark (report only)"
 
 echo "== tests"
 ctest --test-dir "$root/build" --output-on-failure -j2
+
+echo "== web version"
+"$root/scripts/web.sh"
+(cd "$root/web/tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+node "$root/web/tests/site_test.mjs" "$root/build-web/site" "$root/build/cli/listavo-cli" \
+  "${LISTAVO_CORPUS_DIR:-$root/../shared/corpus}"
+node "$root/web/tests/bench.mjs" "$root/build-web/site" || true

@@ -58,6 +58,7 @@ constexpr std::array<OptionKey, kOptionCount> kOptionKeys = {{
     {"LineSpacing", &Options::lineSpacing, &TForm1::linespcChkBox},
     {"CopyWOFF", &Options::copyWoff, &TForm1::copywoffChkBox},
     {"OpenBrowser", &Options::openBrowser, &TForm1::browserChkBox},
+    {"SingleFile", &Options::singleFile, &TForm1::singleFileChkBox},
 }};
 
 std::string Utf8(const QString& s) { return s.toStdString(); }
@@ -229,6 +230,9 @@ void TForm1::BuildUi() {
     copywoffChkBox = box(QStringLiteral("Copy C64 font file beside the HTML file "), "copywoffChkBox");
     Label6 = note(QStringLiteral("(only if it isn't there already)"));
     left->addSpacing(9);
+    singleFileChkBox = box(QStringLiteral("Font inside the HTML file"), "singleFileChkBox");
+    note(QStringLiteral("(the page needs no font file beside it)"));
+    left->addSpacing(9);
     browserChkBox = box(QStringLiteral("Open generated HTML file in browser"), "browserChkBox");
     left->addStretch(1);
     column->setMinimumWidth(267);
@@ -283,7 +287,7 @@ void TForm1::BuildUi() {
 
     QWidget* order[] = {prgOpenBtn,    linksChkBox,   lowerChkBox,    dblsizeChkBox, formatChkBox,
                         breakChkBox,   indentedChkBox, synhltChkBox,  linespcChkBox, startBtn,
-                        copywoffChkBox, browserChkBox, Memo1};
+                        copywoffChkBox, singleFileChkBox, browserChkBox, Memo1};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     Timer1 = new QTimer(this);
@@ -313,6 +317,8 @@ void TForm1::ConnectHandlers() {
     connect(linespcChkBox, &QCheckBox::toggled, this, [this] { OnOptionChange(&Pending::lineSpacing); });
     connect(formatChkBox, &QCheckBox::toggled, this, [this] { OnOptionChange(&Pending::listing); });
     connect(indentedChkBox, &QCheckBox::toggled, this, [this] { OnOptionChange(&Pending::listing); });
+    // A page that carries its font needs no copy beside it.
+    connect(singleFileChkBox, &QCheckBox::toggled, copywoffChkBox, &QWidget::setDisabled);
 }
 
 Options TForm1::CurrentOptions() const {
@@ -598,9 +604,9 @@ void TForm1::CreateHTML() {
     htmlSaveDialog.initialDir = QString::fromStdString(DirectoryPart(page));
 
     const Options o = CurrentOptions();
-    const PageLines lines = BuildHTMLPage(listing_, Utf8(programName_), o, numberWidth_, scale_);
+    const PageLines lines = BuildHTMLPage(listing_, Utf8(programName_), o, numberWidth_, scale_, assets::WebFont());
     Status done = WritePageFile(page, lines);
-    if (done && o.copyWoff) done = CopyFontFile(DirectoryPart(page), assets::WebFont());
+    if (done && o.copyWoff && !o.singleFile) done = CopyFontFile(DirectoryPart(page), assets::WebFont());
     if (done && o.openBrowser && platform_.openUrl) platform_.openUrl(QUrl::fromLocalFile(*chosen));
     if (!done) ShowMsg(QStringLiteral("Couldn't create file %1").arg(*chosen), true);
 }

@@ -23,7 +23,7 @@ namespace listavo::app {
 
 class TAboutForm;
 
-inline constexpr int kOptionCount = 10;
+inline constexpr int kOptionCount = 11;  // check boxes kept in the settings file
 inline constexpr double kLineSpacingOn = 1.4;   // multiples of the font size, as CSS line-height
 inline constexpr double kLineSpacingOff = 1.2;  // the control's normal spacing
 inline const QString kSampleProgramName = QStringLiteral("HelloWorld");
@@ -56,6 +56,7 @@ public:
     QPushButton* startBtn = nullptr;
     QCheckBox* copywoffChkBox = nullptr;
     QLabel* Label6 = nullptr;
+    QCheckBox* singleFileChkBox = nullptr;
     QCheckBox* browserChkBox = nullptr;
     QLabel* prgNameLbl = nullptr;
     QTextEdit* Memo1 = nullptr;

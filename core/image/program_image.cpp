@@ -1,6 +1,7 @@
 #include "image/program_image.h"
 
 #include "image/paths.h"
+#include "image/program_bytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,8 +44,7 @@ Status ReadPrg(ProgramImage& image, const std::string& path) {
 
     std::int64_t size = -1;
     if (const auto s = fs::file_size(p, ec); !ec) size = static_cast<std::int64_t>(s);
-    if (size > kMaxFileSize) return Status::Error("This program would be too large for a Plus/4!");
-    if (size < kMinFileSize) return Status::Error("Too short file to be a valid BASIC program.");
+    if (Status s = CheckPrgFileSize(size); !s) return s;
 
     FileHandle file = OpenForReading(p);
     if (!file) return Status::Error("Error opening file " + path);

@@ -171,7 +171,7 @@ private:
 
 template <class Sink>
 void WritePage(Sink& page, const Listing& listing, std::string_view programName, const Options& o, int numberWidth,
-               int scale) {
+               int scale, std::span<const std::uint8_t> webFont) {
     const std::string name = EscapeHTMLText(programName);
     page.Line("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">");
     page.Line("<html lang=\"en\">");
@@ -180,8 +180,15 @@ void WritePage(Sink& page, const Listing& listing, std::string_view programName,
     page.Line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
     for (const char* l : {"<style type=\"text/css\">", "h1 {", "    text-align: center;", "    font-size: 16pt;", "}",
                           "h2 {", "    text-align: center;", "    font-size: 8pt;", "}", "@font-face {",
-                          "    font-family: \"C64 Pro Mono Local\";", "    src:",
-                          "      local(\"C64 Pro Mono\"),", "      local(\"C64ProMono\"),",
+                          "    font-family: \"C64 Pro Mono Local\";", "    src:"}) {
+        page.Line(l);
+    }
+    if (o.singleFile && !webFont.empty()) {
+        // First, so that neither an installed font of the same name nor a
+        // stale file beside the page can stand in for the glyphs carried here.
+        page.Line("      url(\"data:font/woff;base64," + Base64(webFont) + "\") format(\"woff\"),");
+    }
+    for (const char* l : {"      local(\"C64 Pro Mono\"),", "      local(\"C64ProMono\"),",
                           "      url(\"C64_Pro_Mono-STYLE.woff\") format(\"woff\"),",
                           "      url(\"C64_Pro_Mono-STYLE.ttf\") format(\"truetype\");", "}", "pre {"}) {
         page.Line(l);
@@ -261,19 +268,39 @@ std::string EscapeHTMLText(std::string_view text) {
     return out;
 }
 
+std::string Base64(std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        for (int shift : {18, 12, 6, 0}) out += kDigits[(v >> shift) & 63];
+    }
+    if (const std::size_t rest = bytes.size() - i; rest > 0) {
+        const std::uint32_t v = (bytes[i] << 16) | (rest == 2 ? bytes[i + 1] << 8 : 0);
+        out += kDigits[(v >> 18) & 63];
+        out += kDigits[(v >> 12) & 63];
+        out += rest == 2 ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
 PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, const Options& o, int numberWidth,
-                        int scale) {
+                        int scale, std::span<const std::uint8_t> webFont) {
     LinesSink sink(listing.size());
-    WritePage(sink, listing, programName, o, numberWidth, scale);
+    WritePage(sink, listing, programName, o, numberWidth, scale, webFont);
     return sink.Take();
 }
 
 std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& o,
-                              int numberWidth, int scale) {
+                              int numberWidth, int scale, std::span<const std::uint8_t> webFont) {
     std::size_t listingBytes = 0;
     for (const ListingLine& line : listing) listingBytes += line.size();
-    TextSink sink(4096 + 8 * listingBytes);  // pages run near 3 to 6 bytes per listing byte
-    WritePage(sink, listing, programName, o, numberWidth, scale);
+    // Pages run near 3 to 6 bytes per listing byte; an embedded font grows by a third.
+    TextSink sink(4096 + 8 * listingBytes + (o.singleFile ? webFont.size() * 4 / 3 + 64 : 0));
+    WritePage(sink, listing, programName, o, numberWidth, scale, webFont);
     return sink.Take();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Builds the text of the HTML 4.01 page for a listing. Pure: no files, no state.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,15 +14,22 @@ namespace listavo {
 
 using PageLines = std::vector<std::string>;
 
-// Reads links, lowerCase, lineBreak, syntaxHighlighting, indented and lineSpacing
-// of `options`; Format reaches the page through the listing, DblSize through scale.
+// Reads links, lowerCase, lineBreak, syntaxHighlighting, indented, lineSpacing
+// and singleFile of `options`; Format reaches the page through the listing,
+// DblSize through scale. With singleFile on, `webFont` (the WOFF the page would
+// otherwise load from beside it) goes into the page as the first font source;
+// the caller hands it in, so the core stays free of the embedded files. An
+// empty `webFont` leaves the page as it is without singleFile.
 PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, const Options& options,
-                        int numberWidth, int scale);
+                        int numberWidth, int scale, std::span<const std::uint8_t> webFont = {});
 
 // The same page as the bytes of its file: every line followed by CR LF, no
 // byte-order mark. Built in one buffer, for writing.
 std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& options,
-                              int numberWidth, int scale);
+                              int numberWidth, int scale, std::span<const std::uint8_t> webFont = {});
+
+// `bytes` in base64 (RFC 4648, with padding, no line breaks).
+std::string Base64(std::span<const std::uint8_t> bytes);
 
 // `text` as HTML text: valid UTF-8 (bad bytes become U+FFFD) with & < > " escaped.
 std::string EscapeHTMLText(std::string_view text);

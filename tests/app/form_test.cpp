@@ -195,6 +195,27 @@ TEST_F(FormTest, ExportWritesThePageTheCoreBuildsCopiesTheFontOnceAndOpensIt) {
     }
 }
 
+TEST_F(FormTest, ASingleFileExportCarriesTheFontAndCopiesNone) {
+    auto form = StartedForm();
+    EXPECT_FALSE(form->singleFileChkBox->isChecked());
+    form->singleFileChkBox->setChecked(true);
+    EXPECT_FALSE(form->copywoffChkBox->isEnabled());
+    EXPECT_TRUE(form->copywoffChkBox->isChecked());  // kept for when the font goes beside the page again
+    const QString page = Path(QStringLiteral("HelloWorld.html"));
+    dialogAnswers.push_back(page);
+    form->CreateHTML();
+
+    EXPECT_TRUE(messages.empty());
+    const listavo::PageLines expected = listavo::BuildHTMLPage(
+        form->CurrentListing(), "HelloWorld", form->CurrentOptions(), form->NumberWidth(), 2, listavo::assets::WebFont());
+    EXPECT_EQ(ReadBytes(page).toStdString(), listavo::JoinPageLines(expected));
+    EXPECT_NE(ReadBytes(page).indexOf("data:font/woff;base64,"), -1);
+    EXPECT_FALSE(QFileInfo::exists(Path(QString::fromLatin1(listavo::kWebFontFileName.data()))));
+
+    form->singleFileChkBox->setChecked(false);
+    EXPECT_TRUE(form->copywoffChkBox->isEnabled());
+}
+
 TEST_F(FormTest, AnExportThatCannotWriteNamesThePageAndOpensNothing) {
     auto form = StartedForm();
     dialogAnswers.push_back(WriteFile(QStringLiteral("demo.prg"), SmallProgram()));

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "image/paths.h"
+#include "embedded_assets.h"
 #include "page/html_page.h"
 #include "page/page_file.h"
 #include "shell.h"
@@ -82,6 +83,23 @@ TEST_F(CliTest, PageToStandardOutputEqualsTheLibrarysPage) {
     EXPECT_NE(r.out.find("line-height: 9px;"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / std::string(listavo::kWebFontFileName)));
     EXPECT_EQ(r.out.substr(r.out.size() - 9), "</html>\r\n");
+}
+
+TEST_F(CliTest, SingleFilePageCarriesTheFontAndCopiesNone) {
+    Prg("a.prg", kHello);
+    const std::string dataSource =
+        "    src:\r\n      url(\"data:font/woff;base64," + listavo::Base64(listavo::assets::WebFont()) + "\")";
+    const fs::path font = dir_ / std::string(listavo::kWebFontFileName);
+
+    CliRun r = Cli("--single-file a.prg");  // font copying is on by default
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Slurp(dir_ / "a.html").find(dataSource), std::string::npos);
+    EXPECT_FALSE(fs::exists(font));
+
+    r = Cli("--single-file --no-single-file a.prg");  // the last word counts
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(dir_ / "a.html").find("data:"), std::string::npos);
+    EXPECT_TRUE(fs::exists(font));
 }
 
 TEST_F(CliTest, ListingIsPlainUtf8Text) {

@@ -166,6 +166,42 @@ TEST(HtmlPage, WholePageFrameForAnEmptyListing) {
     EXPECT_EQ(tail[5], "</html>");
 }
 
+TEST(HtmlPage, SingleFilePageCarriesTheFontAsItsFirstSource) {
+    const std::vector<std::uint8_t> woff = {'w', 'O', 'F', 'F', 0x00, 0xFF, 0x3E};
+    Options single;
+    single.singleFile = true;
+    const PageLines plain = BuildHTMLPage(kExample, "DEMO", Options{}, 2, 2, woff);
+    const PageLines page = BuildHTMLPage(kExample, "DEMO", single, 2, 2, woff);
+
+    const PageLines fontFace = Between(page, "@font-face {", "}");
+    ASSERT_GE(fontFace.size(), 3u);
+    EXPECT_EQ(fontFace[1], "    src:");
+    EXPECT_EQ(fontFace[2], "      url(\"data:font/woff;base64,d09GRgD/Pg==\") format(\"woff\"),");
+    // Apart from that one line, the page is the one that loads the font from beside it.
+    PageLines without = page;
+    without.erase(std::find(without.begin(), without.end(), fontFace[2]));
+    EXPECT_EQ(without, plain);
+    EXPECT_EQ(plain, BuildHTMLPage(kExample, "DEMO", Options{}, 2, 2));
+    // No font handed in: nothing to carry, the page stays as it is.
+    EXPECT_EQ(BuildHTMLPage(kExample, "DEMO", single, 2, 2), plain);
+
+    // A real font's size makes the one-buffer text outgrow its first guess.
+    const std::vector<std::uint8_t> big(20000, 0xA5);
+    EXPECT_EQ(BuildHTMLPageText(kExample, "DEMO", single, 2, 2, big),
+              JoinPageLines(BuildHTMLPage(kExample, "DEMO", single, 2, 2, big)));
+}
+
+TEST(HtmlPage, Base64OfEveryPaddingCase) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},          {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFB\xFF\xBF", "+/+/"},
+    };
+    for (const auto& [in, out] : cases) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(in.data());
+        EXPECT_EQ(Base64({p, in.size()}), out) << in;
+    }
+}
+
 TEST(HtmlPage, ProgramNameCannotInjectMarkup) {
     const PageLines page = BuildHTMLPage({}, "a&b<script>\"x\xFF", Options{}, 1, 1);
     EXPECT_EQ(page[3], "<title>a&amp;b&lt;script&gt;&quot;x\xEF\xBF\xBD</title>");

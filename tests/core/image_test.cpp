@@ -9,6 +9,7 @@
 #endif
 
 #include "image/paths.h"
+#include "image/program_bytes.h"
 #include "temp_dir.h"
 
 namespace {
@@ -74,6 +75,23 @@ TEST_F(ReadPrgTest, ReadsUpToTheLimitAndKeepsTheStaleTail) {
     EXPECT_EQ(image.byteCount, 4);
     EXPECT_EQ(image.bytes[3], 0x22);
     EXPECT_EQ(image.bytes[4], 0x11) << "bytes beyond the new count stay as they were";
+}
+
+TEST_F(ReadPrgTest, BytesInMemoryMeetTheRefusalsOfAFileOfTheirSize) {
+    for (const std::size_t size : {0, 3, 4, 5, 60671, 60672, 100000}) {
+        const std::string path = Write("f.prg", size, 0x33);
+        ProgramImage fromFile, fromBytes;
+        fromFile.byteCount = fromBytes.byteCount = 7;
+        const Status a = ReadPrg(fromFile, path);
+        const std::vector<std::uint8_t> bytes(size, 0x33);
+        const Status b = ReadPrgBytes(fromBytes, bytes);
+        EXPECT_EQ(a.ok(), b.ok()) << size;
+        if (!a.ok()) {
+            EXPECT_EQ(a.message(), b.message()) << size;
+        }
+        EXPECT_EQ(fromFile.byteCount, fromBytes.byteCount) << size;
+        EXPECT_EQ(fromFile.bytes, fromBytes.bytes) << size;
+    }
 }
 
 TEST(ProgramImageTest, ReadWordAndBufferFill) {

@@ -6,12 +6,14 @@ cell of the listing with the glyph source.
 
 The program put on the page holds every PETSCII byte but the quote and zero
 inside strings, so every screen code the converter can produce is drawn. The
-pages are written by the command line (which also puts the WOFF beside them),
-shown at device scale factor 1, and each 8x8 cell (16x16 at double size) of
+pages are written by the command line (which also puts the WOFF beside them,
+or, for the single-file page, inside it with no font file beside it), shown
+at device scale factor 1, and each 8x8 cell (16x16 at double size) of
 the screenshot is compared pixel by pixel with the glyph the machine would
 show. Exits 77 (skipped) only when Chromium cannot run at all.
 """
 
+import base64
 import glob
 import os
 import shutil
@@ -140,10 +142,10 @@ def cell_matches(ink, x, y, g, scale):
     return True
 
 
-def render_and_compare(workdir, glyphs, prg, listing, lower, scale):
+def render_and_compare(workdir, glyphs, prg, listing, lower, scale, single=False):
     set_name = "lower" if lower else "upper"
-    label = f"{set_name} case, font-size {8 * scale}px"
-    name = f"allbytes-{set_name}-{scale}"
+    label = f"{set_name} case, font-size {8 * scale}px" + (", font inside the page" if single else "")
+    name = f"allbytes-{set_name}-{scale}" + ("-single" if single else "")
     src = os.path.join(workdir, name + ".prg")
     page = os.path.join(workdir, name, "page.html")
     os.makedirs(os.path.dirname(page))
@@ -151,13 +153,20 @@ def render_and_compare(workdir, glyphs, prg, listing, lower, scale):
         f.write(prg)
     args = [CLI, "--no-line-break", "--no-indented", "--no-links", "--no-syntax-highlighting",
             "--no-format", "--copy-font", "--lower-case" if lower else "--no-lower-case",
-            "--double-size" if scale == 2 else "--no-double-size", "-o", page, src]
+            "--double-size" if scale == 2 else "--no-double-size",
+            "--single-file" if single else "--no-single-file", "-o", page, src]
     run = subprocess.run(args, capture_output=True, text=True)
     if run.returncode != 0:
         raise SystemExit(f"{' '.join(args)} failed: {run.stdout}{run.stderr}")
     fonts = glob.glob(os.path.join(os.path.dirname(page), "*.woff"))
-    with open(WOFF, "rb") as a, open(fonts[0], "rb") as b:
-        assert a.read() == b.read(), "the font beside the page is not the built WOFF"
+    if single:
+        assert not fonts, "a single-file page got a font file beside it"
+        with open(WOFF, "rb") as a, open(page, encoding="utf-8") as b:
+            carried = base64.b64encode(a.read()).decode()
+            assert f'url("data:font/woff;base64,{carried}")' in b.read(), "the page does not carry the built WOFF"
+    else:
+        with open(WOFF, "rb") as a, open(fonts[0], "rb") as b:
+            assert a.read() == b.read(), "the font beside the page is not the built WOFF"
 
     png = os.path.join(workdir, name + ".png")
     run = screenshot(page, png)
@@ -199,8 +208,8 @@ def main():
     workdir = tempfile.mkdtemp(prefix="listavo-page-test-")
     total = [0, 0, 0]
     try:
-        for lower, scale in ((False, 1), (True, 1), (False, 2)):
-            for k, v in enumerate(render_and_compare(workdir, glyphs, prg, listing, lower, scale)):
+        for lower, scale, single in ((False, 1, False), (True, 1, False), (False, 2, False), (True, 2, True)):
+            for k, v in enumerate(render_and_compare(workdir, glyphs, prg, listing, lower, scale, single)):
                 total[k] += v
     finally:
         if total[0] == total[1] and not total[2]:

@@ -1,0 +1,17 @@
+#include "image/program_bytes.h"
+
+namespace listavo {
+
+Status CheckPrgFileSize(std::int64_t size) {
+    if (size > kMaxFileSize) return Status::Error("This program would be too large for a Plus/4!");
+    if (size < kMinFileSize) return Status::Error("Too short file to be a valid BASIC program.");
+    return Status::Success();
+}
+
+Status ReadPrgBytes(ProgramImage& image, std::span<const std::uint8_t> file) {
+    if (Status s = CheckPrgFileSize(static_cast<std::int64_t>(file.size())); !s) return s;
+    FillFromBuffer(image, file);
+    return Status::Success();
+}
+
+}  // namespace listavo
