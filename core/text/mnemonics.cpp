@@ -79,7 +79,11 @@ std::span<const Mnemonic> Mnemonics() { return kTable; }
 
 std::string_view MnemonicFor(std::uint8_t b) { return kPreferred[b]; }
 
-std::optional<std::uint8_t> ByteForMnemonic(std::string_view name) {
+std::optional<std::uint8_t> ByteForMnemonic(std::string_view name, ColourNames colours) {
+    if (colours == ColourNames::C64) {
+        if (SameIgnoringCase(name, "lgrn")) return 0x99;
+        if (SameIgnoringCase(name, "lblu")) return 0x9A;
+    }
     for (const Mnemonic& m : kTable) {
         if (SameIgnoringCase(m.name, name)) return m.byte;
     }

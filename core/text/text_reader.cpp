@@ -26,7 +26,7 @@ std::string HexByte(unsigned b) {
 }
 
 // One "{...}" with its braces stripped: a name, $xx, or a count and a name.
-bool DecodeBraces(std::string_view inside, std::vector<TextUnit>& units, Refusal& refusal) {
+bool DecodeBraces(std::string_view inside, ColourNames colours, std::vector<TextUnit>& units, Refusal& refusal) {
     unsigned count = 1;
     std::string_view name = inside;
     if (!name.empty() && name.front() >= '0' && name.front() <= '9') {
@@ -47,7 +47,7 @@ bool DecodeBraces(std::string_view inside, std::vector<TextUnit>& units, Refusal
             return false;
         }
         byte = static_cast<std::uint8_t>(value);
-    } else if (const auto b = ByteForMnemonic(name)) {
+    } else if (const auto b = ByteForMnemonic(name, colours)) {
         byte = *b;
     } else {
         refusal.what = "unknown mnemonic {" + std::string(inside) + "}";
@@ -63,21 +63,23 @@ bool DecodeBraces(std::string_view inside, std::vector<TextUnit>& units, Refusal
 
 // The units of a line's text. Besides ASCII, the pound sign and pi are taken
 // as the UTF-8 characters people paste.
-bool DecodeText(std::string_view text, LetterCase letters, std::vector<TextUnit>& units, Refusal& refusal) {
+// `column` is where `text` begins in its text line, for messages.
+bool DecodeText(std::string_view text, std::size_t column, const TokenizeOptions& options,
+                std::vector<TextUnit>& units, Refusal& refusal) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '{') {
             const std::size_t close = text.find('}', i + 1);
             const std::size_t reopen = text.find('{', i + 1);
             if (close == std::string_view::npos || reopen < close) {
-                refusal.what = "'{' at column " + std::to_string(i + 1) + " is not closed by '}'";
+                refusal.what = "'{' at column " + std::to_string(column + i + 1) + " is not closed by '}'";
                 return false;
             }
-            if (!DecodeBraces(text.substr(i + 1, close - i - 1), units, refusal)) return false;
+            if (!DecodeBraces(text.substr(i + 1, close - i - 1), options.colours, units, refusal)) return false;
             i = close;
             continue;
         }
-        if (const auto b = ByteForChar(c, letters)) {
+        if (const auto b = ByteForChar(c, options.letters)) {
             units.push_back({*b, true});
             continue;
         }
@@ -94,7 +96,7 @@ bool DecodeText(std::string_view text, LetterCase letters, std::vector<TextUnit>
         }
         const auto byte = static_cast<unsigned char>(c);
         std::string shown = byte >= 0x21 && byte < 0x7F ? Quoted(std::string(1, c)) : "byte " + HexByte(byte);
-        refusal.what = "character " + shown + " at column " + std::to_string(i + 1) +
+        refusal.what = "character " + shown + " at column " + std::to_string(column + i + 1) +
                        " has no PETSCII meaning; write the byte as {$xx}";
         return false;
     }
@@ -165,7 +167,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
 
         units.clear();
         Refusal refusal;
-        if (!DecodeText(line.substr(i), options.letters, units, refusal)) return refuseLine(refusal.what);
+        if (!DecodeText(line.substr(i), i, options, units, refusal)) return refuseLine(refusal.what);
         if (units.empty()) return refuseLine("no text after the line number (typed so, it would delete the line)");
         const std::vector<std::uint8_t> crunched = Crunch(units);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "status.h"
+#include "text/mnemonics.h"
 #include "text/text_form.h"
 
 namespace listavo {
@@ -27,6 +28,7 @@ inline constexpr std::uint16_t kDefaultLoadAddress = 0x1001;
 struct TokenizeOptions {
     std::uint16_t loadAddress = kDefaultLoadAddress;
     LetterCase letters = LetterCase::Lower;
+    ColourNames colours = ColourNames::Plus4;
 };
 
 struct TokenizedText {
