@@ -20,6 +20,15 @@ struct Refusal {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// A piece of the text fit to quote in a message.
+std::string Printable(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c < 0x20 || c > 0x7E) c = '?';
+    }
+    return out;
+}
+
 std::string HexByte(unsigned b) {
     static constexpr char kDigits[] = "0123456789abcdef";
     return {'$', kDigits[(b >> 4) & 15], kDigits[b & 15]};
@@ -129,6 +138,9 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         prg[at + 1] = static_cast<std::uint8_t>(v >> 8);
     };
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (text.find('\0') != std::string_view::npos) {
+        return {Status::Error("This is not a text listing: it holds zero bytes."), {}, 0};
+    }
 
     int textLine = 0, lines = 0;
     long previousNumber = -1;
@@ -157,7 +169,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
             if (number > kHighestLineNumber) return refuse("line number above " + std::to_string(kHighestLineNumber));
             ++i;
         }
-        if (i == digitsFrom) return refuse("line number missing at the start of " + Quoted(line.substr(i, 20)));
+        if (i == digitsFrom) return refuse("line number missing at the start of " + Quoted(Printable(line.substr(i, 20))));
         const std::string basic = where + " (BASIC line " + std::to_string(number) + "): ";
         auto refuseLine = [&](const std::string& what) { return TokenizedText{Status::Error(basic + what), {}, 0}; };
         if (static_cast<long>(number) < previousNumber) {
