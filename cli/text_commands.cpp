@@ -3,15 +3,14 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "chain/line_chain.h"
 #include "image/paths.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
 #include "page/page_file.h"
+#include "text/text_file.h"
 #include "text/text_writer.h"
 
 namespace listavo::cli {
@@ -19,10 +18,6 @@ namespace listavo::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Far above the text of the largest program, which names every byte at most
-// five characters wide; anything bigger is not a listing.
-constexpr std::uintmax_t kLargestText = 4u << 20;
 
 void Complain(const std::string& path, const std::string& text) { std::cerr << path << ": " << text << "\n"; }
 
@@ -71,26 +66,6 @@ bool Emit(const std::string& source, const std::string& target, bool toStdout, s
         return false;
     }
     return true;
-}
-
-std::optional<std::string> ReadText(const std::string& path) {
-    const fs::path p = PathFromUtf8(path);
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) {
-        Complain(path, "Cannot find file " + path);
-        return std::nullopt;
-    }
-    if (fs::file_size(p, ec) > kLargestText) {
-        Complain(path, "too large to be a listing");
-        return std::nullopt;
-    }
-    std::ifstream in(p, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        Complain(path, "Error reading file " + path);
-        return std::nullopt;
-    }
-    return text;
 }
 
 }  // namespace
@@ -146,12 +121,13 @@ int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional
     }
     int status = 0;
     for (const std::string& path : texts) {
-        const std::optional<std::string> text = ReadText(path);
-        if (!text) {
+        const TextFile file = ReadTextFile(path);
+        if (!file.status) {
+            Complain(path, file.status.message().text);
             status = 1;
             continue;
         }
-        const TokenizedText prg = TokenizeText(*text, options);
+        const TokenizedText prg = TokenizeText(file.text, options);
         if (!prg.status) {
             Complain(path, prg.status.message().text);
             status = 1;

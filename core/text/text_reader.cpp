@@ -184,9 +184,10 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         const std::vector<std::uint8_t> crunched = Crunch(units);
 
         const std::size_t start = prg.size();
-        // Link, number, text, closing zero, and the program's end marker after it.
+        // Link, number, text, closing zero, and the end marker after it; the
+        // next-line address (where the end marker lies) must be a machine address.
         const std::size_t after = start + 4 + crunched.size() + 1;
-        if (after + 2 > static_cast<std::size_t>(kMaxFileSize) || load + after > 0x10000) {
+        if (after + 2 > static_cast<std::size_t>(kMaxFileSize) || load + (after - 2) > 0xFFFF) {
             return refuseLine("the program grows too large for the machine's memory here");
         }
         prg.resize(start + 4);
