@@ -79,7 +79,11 @@ TEST(TextForm, TokenizerReadsTypedTextAsTheEditorWould) {
         {"10 geT", "47 45 d4"},                          // a shifted last letter abbreviates nothing
         {"10 getkeya$", "a1 f9 41 24"},
         {"10 input#1,a", "84 31 2c 41"},
+        {"10 a=b+1", "41 b2 42 aa 31"},                  // operators are tokens too
+        {"10 go to 10", "cb 20 a4 20 31 30"},
         {"10 fort=atob", "81 54 b2 41 a4 42"},          // keywords inside names crunch, as on the machine
+        {"10 rem goto \"x", "8f 20 47 4f 54 4f 20 22 58"},
+        {"10 {$c1}~{rvon}", "c1 ff 12"},                 // stored unchanged outside strings
         {"10 data to,\"a:\":to", "83 20 54 4f 2c 22 41 3a 22 3a a4"},
         {"   10  print", "99"},                            // padding and blanks after the number
         {"10 {3 down}{RVS ON}{pi}{Cbm-+}{$5C}", "11 11 11 12 ff a6 5c"},
