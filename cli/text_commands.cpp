@@ -106,7 +106,12 @@ int WriteProgramTexts(const std::vector<std::string>& programs, const std::optio
             status = 1;
             continue;
         }
-        if (!Emit(path, targets.For(path), targets.ToStdout(true), ProgramText(image))) status = 1;
+        if (!Emit(path, targets.For(path), targets.ToStdout(true), ProgramText(image))) {
+            status = 1;
+        } else if (const std::int32_t rest = BytesAfterProgram(image)) {
+            Complain(path, "warning: the " + std::to_string(rest) +
+                               " bytes after the program's end (machine code?) are not in the text");
+        }
     }
     std::fflush(stdout);
     return status;

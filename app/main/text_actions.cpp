@@ -53,10 +53,21 @@ std::optional<std::string> TextActions::ListingText() const {
     return ProgramText(form_.Image());
 }
 
+void TextActions::WarnOfBytesAfterProgram() const {
+    if (const std::int32_t rest = BytesAfterProgram(form_.Image())) {
+        ShowMsg(QStringLiteral("The text holds the BASIC lines only: the %1 bytes after them (machine code?) "
+                               "are not in it.")
+                    .arg(rest),
+                false);
+    }
+}
+
 void TextActions::CopyListingAsText() {
     if (form_.Busy()) return;
     const std::optional<std::string> text = ListingText();
-    if (text && platform_.setClipboardText) platform_.setClipboardText(QString::fromStdString(*text));
+    if (!text) return;
+    if (platform_.setClipboardText) platform_.setClipboardText(QString::fromStdString(*text));
+    WarnOfBytesAfterProgram();
 }
 
 void TextActions::SaveListingAsText() {
@@ -71,7 +82,9 @@ void TextActions::SaveListingAsText() {
     textSaveDialog.initialDir = QString::fromStdString(DirectoryPart(chosen->toStdString()));
     if (!WriteFileBytes(chosen->toStdString(), *text)) {
         ShowMsg(QStringLiteral("Couldn't create file %1").arg(*chosen), true);
+        return;
     }
+    WarnOfBytesAfterProgram();
 }
 
 }  // namespace listavo::app

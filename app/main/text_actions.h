@@ -35,6 +35,8 @@ public:
 private:
     // The loaded program's text; says so and gives nothing when none is loaded.
     std::optional<std::string> ListingText() const;
+    // Machine code appended to a program would be lost without a word.
+    void WarnOfBytesAfterProgram() const;
 
     TForm1& form_;
     const Platform& platform_;

@@ -1,5 +1,6 @@
 #include "text/text_writer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "listing/keywords.h"
@@ -85,6 +86,17 @@ std::string LineText(unsigned number, std::span<const std::uint8_t> text, Letter
     out += ' ';
     for (const Piece& p : pieces) out += p.text;
     return out;
+}
+
+std::int32_t BytesAfterProgram(const ProgramImage& image) {
+    const std::int64_t load = image.LoadAddress();
+    std::int64_t at = 2;
+    while (image.At(at) | image.At(at + 1)) {
+        const std::int64_t next = (image.At(at) | image.At(at + 1) << 8) - load + 2;
+        if (next <= at || next >= kImageSize) return 0;  // the chain check rules this out
+        at = next;
+    }
+    return static_cast<std::int32_t>(std::max<std::int64_t>(0, image.byteCount - (at + 2)));
 }
 
 std::string ProgramText(const ProgramImage& image, LetterCase letters) {

@@ -24,4 +24,8 @@ std::string LineText(unsigned number, std::span<const std::uint8_t> text, Letter
 // '\n'. Walks the chain like the listing builder and never reads outside the image.
 std::string ProgramText(const ProgramImage& image, LetterCase letters = LetterCase::Lower);
 
+// Bytes a file holds after the program's end marker (often machine code that
+// the program calls), which its text cannot carry. For a checked image.
+std::int32_t BytesAfterProgram(const ProgramImage& image);
+
 }  // namespace listavo

@@ -89,6 +89,19 @@ TEST_F(TextActionsTest, SaveFailuresAndCancelsAreHandled) {
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Couldn't create file %1").arg(nowhere)});
 }
 
+TEST_F(TextActionsTest, BytesAfterTheProgramAreNamedAsLeftOut) {
+    testprg::Bytes withCode = SmallProgram();
+    withCode.insert(withCode.end(), {0xA9, 0x00, 0x60});
+    auto form = StartedForm({WriteFile(QStringLiteral("code.prg"), withCode)});
+    ASSERT_TRUE(form->ProgramLoaded());
+    form->textActions->CopyListingAsText();
+    EXPECT_EQ(clipboard.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages[0].error);
+    EXPECT_EQ(messages[0].text, QStringLiteral("The text holds the BASIC lines only: the 3 bytes after them "
+                                               "(machine code?) are not in it."));
+}
+
 TEST_F(TextActionsTest, RefusedTextListingsAreShownAndLoadNothing) {
     auto form = StartedForm();
     QFile f(Path(QStringLiteral("bad.bas")));

@@ -97,6 +97,14 @@ TEST_F(TextCliTest, RefusedTextWritesNothingAndNamesFileAndLine) {
     EXPECT_NE(self.err.find("typed.prg: would be overwritten by its own result"), std::string::npos) << self.err;
     EXPECT_EQ(Slurp(dir_ / "typed.prg"), "10 end\n");
 
+    Bytes withCode = kGame;
+    withCode.insert(withCode.end(), {0xA9, 0x00, 0x60});
+    Put("code.prg", withCode);
+    const CliRun code = Cli("--text code.prg");
+    EXPECT_EQ(code.status, 0);
+    EXPECT_EQ(code.out, kGameText);
+    EXPECT_EQ(code.err, "code.prg: warning: the 3 bytes after the program's end (machine code?) are not in the text\n");
+
     const CliRun missing = Cli("--text nothere.prg");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("nothere.prg: Cannot find file nothere.prg"), std::string::npos) << missing.err;
