@@ -19,6 +19,7 @@
 #include "page/page_file.h"
 #include "product.h"
 #include "process_io.h"
+#include "text_commands.h"
 
 namespace fs = std::filesystem;
 using namespace listavo;
@@ -32,6 +33,9 @@ struct CliArgs {
     std::optional<std::string> output;
     bool listingOnly = false;
     std::vector<std::string> files;
+    bool text = false, tokenize = false;
+    TokenizeOptions tokenizeOptions;
+    bool loadAddressGiven = false;
 };
 
 struct Flag {
@@ -55,12 +59,20 @@ constexpr Flag kFlags[] = {
 void PrintUsage(std::ostream& os) {
     const Options d;
     os << "Usage: listavo-cli [options] FILE.prg...\n"
+          "       listavo-cli --tokenize [-o PATH] [--load-address ADDR] FILE.txt...\n"
           "Converts tokenized Commodore Plus/4 BASIC programs into HTML pages.\n"
           "Each page is written beside its program as NAME.html unless -o says otherwise.\n\n"
           "Options:\n"
           "  -o, --output PATH   write to PATH: a file for one program, a directory for\n"
           "                      several; '-' writes to standard output\n"
-          "      --listing       print the listing as UTF-8 text instead of a page\n";
+          "      --listing       print the listing as UTF-8 text instead of a page\n"
+          "      --text          print each program as a plain-text listing (with -o:\n"
+          "                      NAME.txt); tokenizing it again gives the same bytes\n"
+          "      --tokenize      read FILEs as plain-text listings and write NAME.prg\n"
+          "                      beside each (or to -o; '-o -' writes to standard output)\n"
+          "      --load-address ADDR  where --tokenize puts the program: 4097, $1001 or\n"
+          "                      0x1001 (default $1001)\n"
+          "      --c64-colours   --tokenize reads {lgrn} and {lblu} as C64 listings mean them\n";
     const char* help[] = {
         "line-number targets become links",
         "use the lower-case character set",
@@ -109,6 +121,19 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
             return kExitOk;
         } else if (a == "--listing") {
             args.listingOnly = true;
+        } else if (a == "--text") {
+            args.text = true;
+        } else if (a == "--tokenize") {
+            args.tokenize = true;
+        } else if (a == "--c64-colours") {
+            args.tokenizeOptions.colours = ColourNames::C64;
+        } else if (a == "--load-address" || a.starts_with("--load-address=")) {
+            if (a == "--load-address" && i + 1 >= argc) return UsageError("option '--load-address' needs an address");
+            const std::string_view value = a == "--load-address" ? std::string_view(argv[++i]) : a.substr(15);
+            const auto address = cli::ParseLoadAddress(value);
+            if (!address) return UsageError("bad load address '" + std::string(value) + "'; give 4097, $1001 or 0x1001");
+            args.tokenizeOptions.loadAddress = *address;
+            args.loadAddressGiven = true;
         } else if (a == "-o" || a == "--output") {
             if (i + 1 >= argc) return UsageError("option '" + std::string(a) + "' needs a path");
             args.output = argv[++i];
@@ -127,6 +152,10 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
             }
             if (!known) return UsageError("unknown option '" + std::string(a) + "'");
         }
+    }
+    if (args.text + args.tokenize + args.listingOnly > 1) return UsageError("choose one of --listing, --text, --tokenize");
+    if ((args.loadAddressGiven || args.tokenizeOptions.colours != ColourNames::Plus4) && !args.tokenize) {
+        return UsageError("--load-address and --c64-colours go with --tokenize");
     }
     if (args.files.empty()) return UsageError("no program given");
     if (args.output && args.output->empty()) return UsageError("empty output path");
@@ -169,6 +198,8 @@ int main(int argc, char** argv) {
     cli::PrepareStandardStreams();
     CliArgs args;
     if (auto early = Parse(argc, argv, args)) return *early;
+    if (args.text) return cli::WriteProgramTexts(args.files, args.output);
+    if (args.tokenize) return cli::TokenizeTextFiles(args.files, args.output, args.tokenizeOptions);
 
     const bool toStdout = args.output && *args.output == "-";
     const bool several = args.files.size() > 1;

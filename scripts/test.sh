@@ -22,17 +22,26 @@ ctest --test-dir "$root/build-asan" -L 'core|cli' --output-on-failure -j2
 echo "== fuzzing"
 cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DLISTAVO_BUILD_FUZZ=ON \
   -DLISTAVO_BUILD_APP=OFF -DLISTAVO_BUILD_TESTS=OFF -DLISTAVO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$root/build-fuzz" -j"$(nproc)" --target pipeline_fuzz make_fuzz_seeds
+cmake --build "$root/build-fuzz" -j"$(nproc)" --target pipeline_fuzz text_fuzz make_fuzz_seeds
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 "$root/build-fuzz/fuzz/make_fuzz_seeds" "$corpus"
-if ! "$root/build-fuzz/fuzz/pipeline_fuzz" -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 \
+# The time is shared: half for the pipeline, half for the text round trip.
+fuzz_half=$(( (${FUZZ_SECONDS:-60} + 1) / 2 ))
+if ! "$root/build-fuzz/fuzz/pipeline_fuzz" -max_total_time="$fuzz_half" -print_final_stats=1 \
      "$corpus" >"$corpus/fuzz.log" 2>&1; then
   tail -n 60 "$corpus/fuzz.log"
   echo "fuzzing found a fault" >&2
   exit 1
 fi
 grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "$corpus/fuzz.log" || true
+if ! "$root/build-fuzz/fuzz/text_fuzz" -max_total_time="$fuzz_half" -print_final_stats=1 \
+     "$corpus" >"$corpus/text_fuzz.log" 2>&1; then
+  tail -n 60 "$corpus/text_fuzz.log"
+  echo "fuzzing the text form found a fault" >&2
+  exit 1
+fi
+grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "$corpus/text_fuzz.log" || true
 
 echo "== Debian package (built, checked by lintian, unpacked and run)"
 "$root/scripts/package.sh"

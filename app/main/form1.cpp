@@ -28,11 +28,13 @@
 #include "main/qt_text.h"
 #include "main/settings_file.h"
 #include "main/show_msg.h"
+#include "main/text_actions.h"
 #include "main/title_logo.h"
 #include "page/html_page.h"
 #include "page/page_file.h"
 #include "preview/memo_render.h"
 #include "product.h"
+#include "text/text_file.h"
 
 namespace listavo::app {
 namespace {
@@ -117,6 +119,7 @@ TForm1::TForm1(Platform platform, QStringList params, QString settingsPath, QWid
       image_(std::make_unique<ProgramImage>()) {
     BuildUi();
     ConnectHandlers();
+    textActions = new TextActions(*this, platform_);
 
     // What the window does once its controls exist.
     setWindowTitle(Str(product::kTitle));
@@ -144,7 +147,7 @@ void TForm1::BuildUi() {
     setAcceptDrops(true);
 
     prgOpenDialog = {FileDialog::Mode::Open, QStringLiteral("Open a Plus/4 BASIC program in .prg format"),
-                     QStringLiteral(".prg files (*.prg);;All files (*)"), QString(), QString(), QString()};
+                     ProgramOrTextFilter(), QString(), QString(), QString()};
     htmlSaveDialog = {FileDialog::Mode::Save, QStringLiteral("Save HTML file"),
                       QStringLiteral("HTML files (*.html *.htm);;All files (*)"), QStringLiteral("html"), QString(),
                       QString()};
@@ -416,7 +419,7 @@ void TForm1::LoadPrgFile(const QString& path, bool drawPreview) {
 
     Memo1->clear();
     prgNameLbl->clear();
-    if (!LoadSteps([&] { return ReadPrg(*image_, Utf8(path)); })) return;
+    if (!LoadSteps([&] { return ReadProgramOrText(*image_, Utf8(path)); })) return;
     prgNameLbl->setText(path);
     programName_ = QString::fromStdString(FileNameWithoutExtension(Utf8(path)));
     if (drawPreview) MemoLst();

@@ -22,6 +22,7 @@ class QTimer;
 namespace listavo::app {
 
 class TAboutForm;
+class TextActions;
 
 inline constexpr int kOptionCount = 11;  // check boxes kept in the settings file
 inline constexpr double kLineSpacingOn = 1.4;   // multiples of the font size, as CSS line-height
@@ -66,6 +67,7 @@ public:
     QAction* AboutMenu = nullptr;
     QTimer* Timer1 = nullptr;
     TAboutForm* AboutForm = nullptr;
+    TextActions* textActions = nullptr;
     FileDialog prgOpenDialog;
     FileDialog htmlSaveDialog;
 
@@ -74,6 +76,8 @@ public:
     int NumberWidth() const { return numberWidth_; }
     int Scale() const { return scale_; }
     const Listing& CurrentListing() const { return listing_; }
+    const ProgramImage& Image() const { return *image_; }
+    bool Busy() const { return busy_ != 0; }
     Options CurrentOptions() const;  // the ten check boxes, as they are now
 
     // The first activation's load: the command-line file, else the built-in

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QClipboard>
 
 namespace listavo::app {
 
@@ -32,6 +34,7 @@ Platform Platform::Default() {
     p.runFileDialog = RunQtFileDialog;
     p.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     p.showModal = [](QDialog& dialog) { dialog.exec(); };
+    p.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     return p;
 }
 

@@ -33,6 +33,8 @@ struct Platform {
     std::function<void(const QUrl&)> openUrl;
     // Shows a window modally and waits until it is closed.
     std::function<void(QDialog&)> showModal;
+    // Puts text on the system clipboard.
+    std::function<void(const QString&)> setClipboardText;
 
     static Platform Default();
 };

@@ -29,6 +29,7 @@ std::unique_ptr<TForm1> AppTest::MakeForm(QStringList params) {
     };
     p.openUrl = [this](const QUrl& url) { urlsOpened.push_back(url); };
     p.showModal = [this](QDialog&) { ++modalShown; };
+    p.setClipboardText = [this](const QString& text) { clipboard.push_back(text); };
     return std::make_unique<TForm1>(p, std::move(params), IniPath());
 }
 

@@ -16,6 +16,7 @@
 #include "app_fixture.h"
 #include "embedded_assets.h"
 #include "main/qt_text.h"
+#include "main/text_actions.h"
 #include "page/html_page.h"
 #include "page/page_file.h"
 #include "product.h"
@@ -96,7 +97,7 @@ TEST_F(FormTest, OpenDialogLoadsShowsAndNamesTheProgram) {
     form->OpenPrgfile();
     ASSERT_EQ(dialogsRun.size(), 1u);
     EXPECT_EQ(dialogsRun[0].title, QStringLiteral("Open a Plus/4 BASIC program in .prg format"));
-    EXPECT_EQ(dialogsRun[0].filter, QStringLiteral(".prg files (*.prg);;All files (*)"));
+    EXPECT_EQ(dialogsRun[0].filter, listavo::app::ProgramOrTextFilter());
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(form->prgNameLbl->text(), game);
     EXPECT_EQ(form->ProgramName(), QStringLiteral("GAME"));

@@ -1,4 +1,4 @@
-// The built-in HelloWorld program, the tokenizer that builds it, and the
+// The built-in HelloWorld program, built from its source text, and the
 // embedded font files.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,8 @@
 #include "embedded_assets.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
-#include "tokenizer.h"
+#include "text/text_reader.h"
+#include "text/text_writer.h"
 
 using namespace listavo;
 using Bytes = std::vector<std::uint8_t>;
@@ -22,12 +23,6 @@ Bytes SampleBytes() {
     const auto s = assets::SampleProgram();
     return {s.begin(), s.end()};
 }
-
-Bytes Crunch(const std::string& text) {
-    return tokenize::CrunchLine(tokenize::DecodeText(text));
-}
-
-Bytes B(std::initializer_list<int> v) { return Bytes(v.begin(), v.end()); }
 
 }  // namespace
 
@@ -58,83 +53,19 @@ TEST(SampleProgram, IsAValidProgramWithTheAdvertisedShape) {
     EXPECT_EQ(built.listing.size(), 29u);
 }
 
-TEST(SampleProgram, ItsListingTokenizesBackToTheSameBytes) {
+TEST(SampleProgram, ItsTextTokenizesBackToTheSameBytes) {
     const Bytes prg = SampleBytes();
     ProgramImage image;
     FillFromBuffer(image, prg);
-    const ChainCheck chain = ChkPrg(image);
-    ASSERT_TRUE(chain.status.ok());
-    const ListingBuild built = ProcessPrg(image, chain.numberWidth, {.format = false, .indented = false});
-    ASSERT_TRUE(built.status.ok());
-
-    std::string source;
-    for (const ListingLine& line : built.listing) {
-        const std::string text = StripMarkers(line);
-        const std::size_t blank = text.find(' ');
-        ASSERT_NE(blank, std::string::npos) << text;
-        const std::string body = text.substr(blank + 1);
-        source += text.substr(0, blank) + " " +
-                  tokenize::EncodeText({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}) + "\n";
+    ASSERT_TRUE(ChkPrg(image).status.ok());
+    for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
+        const std::string text = ProgramText(image, letters);
+        const TokenizedText back = TokenizeText(text, {.loadAddress = image.LoadAddress(), .letters = letters});
+        ASSERT_TRUE(back.status.ok()) << back.status.message().text;
+        EXPECT_EQ(back.bytes, prg) << text;
     }
-    EXPECT_EQ(tokenize::TokenizeProgram(source, image.LoadAddress()), prg) << source;
-}
-
-TEST(Tokenizer, CrunchesLikeTheMachine) {
-    struct Case {
-        const char* text;
-        Bytes want;
-    } cases[] = {
-        // The first keyword of the table that matches wins: GOTO before GO, INPUT# before INPUT.
-        {"GOTO10", B({0x89, '1', '0'})},
-        {"GO TO 10", B({0xCB, ' ', 0xA4, ' ', '1', '0'})},
-        {"INPUT#1", B({0x84, '1'})},
-        {"GETKEYA$", B({0xA1, 0xF9, 'A', '$'})},
-        {"?X", B({0x99, 'X'})},
-        // Operators are tokens too; keywords hide inside names just as on the machine.
-        {"A=B+1", B({'A', 0xB2, 'B', 0xAA, '1'})},
-        {"FORT=ATOB", B({0x81, 'T', 0xB2, 'A', 0xA4, 'B'})},
-        // Strings, remarks and DATA items (up to a colon) stay as typed.
-        {"PRINT\"GOTO\"", B({0x99, '"', 'G', 'O', 'T', 'O', '"'})},
-        {"REM GOTO \"X", B({0x8F, ' ', 'G', 'O', 'T', 'O', ' ', '"', 'X'})},
-        {"DATA TO,\"A:\":PRINT", B({0x83, ' ', 'T', 'O', ',', '"', 'A', ':', '"', ':', 0x99})},
-        // Control codes and shifted characters outside strings are stored unchanged.
-        {"{$c1}{PI}{RVS ON}", B({0xC1, 0xFF, 0x12})},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Crunch(c.text), c.want) << c.text;
-}
-
-TEST(Tokenizer, EscapesCoverEveryByteBothWays) {
-    Bytes all;
-    for (int b = 0; b < 256; ++b) all.push_back(static_cast<std::uint8_t>(b));
-    const std::string text = tokenize::EncodeText(all);
-    EXPECT_EQ(tokenize::DecodeText(text), all);
-    EXPECT_EQ(tokenize::DecodeText("{CLR}{$0d}{RVS OFF}\\^_"), B({0x93, 0x0D, 0x92, 0x5C, 0x5E, 0x5F}));
-}
-
-TEST(Tokenizer, RefusesBadSourceNamingTheLine) {
-    const char* bad[] = {
-        "10 PRINT \"{NOPE}\"",      // unknown escape
-        "10 PRINT \"{$zz}\"",       // bad hex
-        "10 PRINT \"{CLR\"",        // unclosed
-        "10 print",                 // lower-case letters are not PETSCII 0x20..0x5F
-        "20 END\n10 END",           // falling line numbers
-        "64000 END",                // beyond the editor's range
-        "10",                       // would delete, not store, a line
-        "PRINT",                    // no line number
-    };
-    for (const char* source : bad) {
-        try {
-            tokenize::TokenizeProgram(source);
-            ADD_FAILURE() << "accepted: " << source;
-        } catch (const tokenize::SourceError& e) {
-            EXPECT_GT(e.sourceLine, 0) << source;
-        }
-    }
-}
-
-TEST(Tokenizer, LinksLinesAtTheLoadAddress) {
-    EXPECT_EQ(tokenize::TokenizeProgram("; comment\n\n10 END\r\n20 ?\n", 0x1001),
-              B({0x01, 0x10, 0x07, 0x10, 10, 0, 0x80, 0, 0x0D, 0x10, 20, 0, 0x99, 0, 0, 0}));
+    // Written as the machine shows it, the sample reads like its source file.
+    EXPECT_TRUE(ProgramText(image, LetterCase::Upper).starts_with("0 REM *** HELLO WORLD ***\n"));
 }
 
 TEST(EmbeddedFonts, AreTheWoffAndTheTrueTypeBuild) {

@@ -1,0 +1,148 @@
+#include "text_commands.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "chain/line_chain.h"
+#include "image/paths.h"
+#include "image/program_image.h"
+#include "listing/listing.h"
+#include "page/page_file.h"
+#include "text/text_file.h"
+#include "text/text_writer.h"
+
+namespace listavo::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Complain(const std::string& path, const std::string& text) { std::cerr << path << ": " << text << "\n"; }
+
+// Where one result goes, following -o as the page export does.
+class Targets {
+public:
+    Targets(const std::optional<std::string>& output, std::size_t count, std::string extension)
+        : output_(output), extension_(std::move(extension)) {
+        std::error_code ec;
+        toStdout_ = output_ && *output_ == "-";
+        intoDirectory_ = output_ && !toStdout_ && (count > 1 || fs::is_directory(PathFromUtf8(*output_), ec));
+        if (intoDirectory_ && !fs::is_directory(PathFromUtf8(*output_), ec)) {
+            fs::create_directories(PathFromUtf8(*output_), ec);
+            if (ec) failed_ = "cannot create directory " + *output_;
+        }
+    }
+    const std::string& failed() const { return failed_; }
+    bool ToStdout(bool byDefault) const { return toStdout_ || (!output_ && byDefault); }
+    std::string For(const std::string& source) const {
+        if (intoDirectory_) {
+            const std::string name = FileNameWithoutExtension(source) + extension_;
+            return Utf8FromPath(PathFromUtf8(*output_) / PathFromUtf8(name));
+        }
+        return output_ ? *output_ : ReplaceExtension(source, extension_);
+    }
+
+private:
+    std::optional<std::string> output_;
+    std::string extension_;
+    bool toStdout_ = false, intoDirectory_ = false;
+    std::string failed_;
+};
+
+bool Emit(const std::string& source, const std::string& target, bool toStdout, std::string_view bytes) {
+    if (toStdout) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        return true;
+    }
+    std::error_code ec;
+    if (fs::equivalent(PathFromUtf8(source), PathFromUtf8(target), ec)) {
+        Complain(source, "would be overwritten by its own result; choose another name with -o");
+        return false;
+    }
+    if (Status s = WriteFileBytes(target, bytes); !s) {
+        Complain(source, s.message().text);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> ParseLoadAddress(std::string_view text) {
+    int base = 10;
+    if (text.starts_with("$")) {
+        text.remove_prefix(1);
+        base = 16;
+    } else if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    unsigned value = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || ec != std::errc{} || p != text.data() + text.size() || value > 0xFFFF) return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+int WriteProgramTexts(const std::vector<std::string>& programs, const std::optional<std::string>& output) {
+    const Targets targets(output, programs.size(), ".txt");
+    if (!targets.failed().empty()) {
+        std::cerr << "listavo-cli: " << targets.failed() << "\n";
+        return 1;
+    }
+    int status = 0;
+    ProgramImage image;
+    for (const std::string& path : programs) {
+        Status s = ReadPrg(image, path);
+        if (s) {
+            const ChainCheck chain = ChkPrg(image);
+            s = chain.status;
+            // The builder also refuses lines with a zero byte inside, which the text could not hold.
+            if (s) s = ProcessPrg(image, chain.numberWidth, {}).status;
+        }
+        if (!s) {
+            Complain(path, s.message().text);
+            status = 1;
+            continue;
+        }
+        if (!Emit(path, targets.For(path), targets.ToStdout(true), ProgramText(image))) {
+            status = 1;
+        } else if (const std::int32_t rest = BytesAfterProgram(image)) {
+            Complain(path, "warning: the " + std::to_string(rest) +
+                               " bytes after the program's end (machine code?) are not in the text");
+        }
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional<std::string>& output,
+                      const TokenizeOptions& options) {
+    const Targets targets(output, texts.size(), ".prg");
+    if (!targets.failed().empty()) {
+        std::cerr << "listavo-cli: " << targets.failed() << "\n";
+        return 1;
+    }
+    int status = 0;
+    for (const std::string& path : texts) {
+        const TextFile file = ReadTextFile(path);
+        if (!file.status) {
+            Complain(path, file.status.message().text);
+            status = 1;
+            continue;
+        }
+        const TokenizedText prg = TokenizeText(file.text, options);
+        if (!prg.status) {
+            Complain(path, prg.status.message().text);
+            status = 1;
+            continue;
+        }
+        const std::string_view bytes(reinterpret_cast<const char*>(prg.bytes.data()), prg.bytes.size());
+        if (!Emit(path, targets.For(path), targets.ToStdout(false), bytes)) status = 1;
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace listavo::cli

@@ -1,0 +1,27 @@
+#pragma once
+// listavo-cli --text and --tokenize: programs as plain-text listings and back.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text_reader.h"
+
+namespace listavo::cli {
+
+// "4097", "$1001" or "0x1001"; nothing for anything else or beyond 16 bits.
+std::optional<std::uint16_t> ParseLoadAddress(std::string_view text);
+
+// Each program's text to standard output, or with `output` to a file (one
+// program) or a directory (several, or an existing one) as NAME.txt; "-" is
+// standard output. Returns the exit status: 0, or 1 when any program failed.
+int WriteProgramTexts(const std::vector<std::string>& programs, const std::optional<std::string>& output);
+
+// Each text listing tokenized to NAME.prg beside it, or to `output` as above;
+// "-" writes the program bytes to standard output.
+int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional<std::string>& output,
+                      const TokenizeOptions& options);
+
+}  // namespace listavo::cli

@@ -1,0 +1,56 @@
+#include "text/text_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "image/paths.h"
+
+namespace listavo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Far above the text of the largest program, which names every byte at most
+// five characters wide; anything bigger is not a listing.
+constexpr std::uintmax_t kLargestText = 4u << 20;
+
+std::string LowerAscii(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+}  // namespace
+
+bool IsTextListingPath(const std::string& path) {
+    const std::string lower = LowerAscii(path);
+    const std::string name = lower.substr(DirectoryPart(lower).size());
+    return name.size() > 4 && (name.ends_with(".txt") || name.ends_with(".bas"));
+}
+
+TextFile ReadTextFile(const std::string& path) {
+    const fs::path p = PathFromUtf8(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return {Status::Error("Cannot find file " + path), {}};
+    if (fs::file_size(p, ec) > kLargestText) return {Status::Error(path + " is too large to be a text listing."), {}};
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return {Status::Error("Error opening file " + path), {}};
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return {Status::Error("Error reading file " + path), {}};
+    return {Status::Success(), std::move(text)};
+}
+
+Status ReadProgramOrText(ProgramImage& image, const std::string& path, const TokenizeOptions& options) {
+    if (!IsTextListingPath(path)) return ReadPrg(image, path);
+    const TextFile file = ReadTextFile(path);
+    if (!file.status) return file.status;
+    const TokenizedText prg = TokenizeText(file.text, options);
+    if (!prg.status) return Status::Error(path + ": " + prg.status.message().text);
+    FillFromBuffer(image, prg.bytes);
+    return Status::Success();
+}
+
+}  // namespace listavo

@@ -1,0 +1,28 @@
+#pragma once
+// Text listings as files: reading one, and loading a program from either a
+// .prg file or a text listing, told apart by the file name.
+
+#include <string>
+
+#include "image/program_image.h"
+#include "status.h"
+#include "text/text_reader.h"
+
+namespace listavo {
+
+// Names that are opened as text listings: .txt and .bas, in any letter case.
+bool IsTextListingPath(const std::string& path);
+
+struct TextFile {
+    Status status = Status::Success();
+    std::string text;
+};
+
+// The whole file. Refuses what is far too large for a listing.
+TextFile ReadTextFile(const std::string& path);
+
+// A text listing is tokenized (messages name the path) and put into the image
+// as if its .prg had been read; any other name is read by ReadPrg.
+Status ReadProgramOrText(ProgramImage& image, const std::string& path, const TokenizeOptions& options = {});
+
+}  // namespace listavo

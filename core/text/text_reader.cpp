@@ -1,0 +1,207 @@
+#include "text/text_reader.h"
+
+#include <charconv>
+#include <string>
+
+#include "image/program_image.h"
+#include "text/mnemonics.h"
+
+namespace listavo {
+
+namespace {
+
+constexpr unsigned kHighestLineNumber = 65535;
+// A repeat count beyond a screenful is a typing error, not a wish.
+constexpr unsigned kMostRepeats = 1000;
+
+struct Refusal {
+    std::string what;
+};
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// A piece of the text fit to quote in a message.
+std::string Printable(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c < 0x20 || c > 0x7E) c = '?';
+    }
+    return out;
+}
+
+std::string HexByte(unsigned b) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    return {'$', kDigits[(b >> 4) & 15], kDigits[b & 15]};
+}
+
+// One "{...}" with its braces stripped: a name, $xx, or a count and a name.
+bool DecodeBraces(std::string_view inside, ColourNames colours, std::vector<TextUnit>& units, Refusal& refusal) {
+    unsigned count = 1;
+    std::string_view name = inside;
+    if (!name.empty() && name.front() >= '0' && name.front() <= '9') {
+        const auto [p, ec] = std::from_chars(name.data(), name.data() + name.size(), count);
+        const std::size_t digits = static_cast<std::size_t>(p - name.data());
+        if (ec != std::errc{} || digits >= name.size() || name[digits] != ' ' || count == 0 || count > kMostRepeats) {
+            refusal.what = "bad repeat count in {" + std::string(inside) + "}";
+            return false;
+        }
+        name.remove_prefix(digits + 1);
+    }
+    std::uint8_t byte = 0;
+    if (!name.empty() && name.front() == '$') {
+        unsigned value = 0;
+        const auto [p, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), value, 16);
+        if (ec != std::errc{} || p != name.data() + name.size() || name.size() > 3 || value > 0xFF) {
+            refusal.what = "bad byte {" + std::string(inside) + "}: give two hex digits, as in {$a0}";
+            return false;
+        }
+        byte = static_cast<std::uint8_t>(value);
+    } else if (const auto b = ByteForMnemonic(name, colours)) {
+        byte = *b;
+    } else {
+        refusal.what = "unknown mnemonic {" + std::string(inside) + "}";
+        return false;
+    }
+    if (byte == 0) {
+        refusal.what = "{" + std::string(inside) + "}: a zero byte would end the line there";
+        return false;
+    }
+    units.insert(units.end(), count, TextUnit{byte, false});
+    return true;
+}
+
+// The units of a line's text. Besides ASCII, the pound sign and pi are taken
+// as the UTF-8 characters people paste.
+// `column` is where `text` begins in its text line, for messages.
+bool DecodeText(std::string_view text, std::size_t column, const TokenizeOptions& options,
+                std::vector<TextUnit>& units, Refusal& refusal) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '{') {
+            const std::size_t close = text.find('}', i + 1);
+            const std::size_t reopen = text.find('{', i + 1);
+            if (close == std::string_view::npos || reopen < close) {
+                refusal.what = "'{' at column " + std::to_string(column + i + 1) + " is not closed by '}'";
+                return false;
+            }
+            if (!DecodeBraces(text.substr(i + 1, close - i - 1), options.colours, units, refusal)) return false;
+            i = close;
+            continue;
+        }
+        if (const auto b = ByteForChar(c, options.letters)) {
+            units.push_back({*b, true});
+            continue;
+        }
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("\xC2\xA3")) {  // pound sign
+            units.push_back({0x5C, true});
+            ++i;
+            continue;
+        }
+        if (rest.starts_with("\xCF\x80")) {  // pi
+            units.push_back({0xFF, true});
+            ++i;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        std::string shown = byte >= 0x21 && byte < 0x7F ? Quoted(std::string(1, c)) : "byte " + HexByte(byte);
+        refusal.what = "character " + shown + " at column " + std::to_string(column + i + 1) +
+                       " has no PETSCII meaning; write the byte as {$xx}";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> Crunch(std::span<const TextUnit> units) {
+    std::vector<std::uint8_t> out;
+    out.reserve(units.size());
+    CrunchState state;
+    std::size_t i = 0;
+    while (i < units.size()) {
+        const Crunched c = state.Crunching() ? CrunchAt(units.subspan(i)) : Crunched{units[i].byte, 1};
+        out.push_back(c.byte);
+        state.Advance(c.byte);
+        i += c.length;
+    }
+    return out;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options) {
+    const std::uint32_t load = options.loadAddress;
+    std::vector<std::uint8_t> prg = {static_cast<std::uint8_t>(load & 0xFF), static_cast<std::uint8_t>(load >> 8)};
+    auto put16 = [&](std::size_t at, std::uint32_t v) {
+        prg[at] = static_cast<std::uint8_t>(v & 0xFF);
+        prg[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    };
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (text.find('\0') != std::string_view::npos) {
+        return {Status::Error("This is not a text listing: it holds zero bytes."), {}, 0};
+    }
+
+    int textLine = 0, lines = 0;
+    long previousNumber = -1;
+    std::vector<TextUnit> units;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++textLine;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        const std::string where = "Line " + std::to_string(textLine);
+        auto refuse = [&](const std::string& what) {
+            return TokenizedText{Status::Error(where + ": " + what), {}, 0};
+        };
+        std::size_t i = 0;
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        if (i == line.size()) continue;
+
+        unsigned long number = 0;
+        const std::size_t digitsFrom = i;
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+            number = number * 10 + static_cast<unsigned>(line[i] - '0');
+            if (number > kHighestLineNumber) return refuse("line number above " + std::to_string(kHighestLineNumber));
+            ++i;
+        }
+        if (i == digitsFrom) return refuse("line number missing at the start of " + Quoted(Printable(line.substr(i, 20))));
+        const std::string basic = where + " (BASIC line " + std::to_string(number) + "): ";
+        auto refuseLine = [&](const std::string& what) { return TokenizedText{Status::Error(basic + what), {}, 0}; };
+        if (static_cast<long>(number) < previousNumber) {
+            return refuseLine("out of order, after line " + std::to_string(previousNumber));
+        }
+        while (i < line.size() && line[i] == ' ') ++i;
+
+        units.clear();
+        Refusal refusal;
+        if (!DecodeText(line.substr(i), i, options, units, refusal)) return refuseLine(refusal.what);
+        if (units.empty()) return refuseLine("no text after the line number (typed so, it would delete the line)");
+        const std::vector<std::uint8_t> crunched = Crunch(units);
+
+        const std::size_t start = prg.size();
+        // Link, number, text, closing zero, and the end marker after it; the
+        // next-line address (where the end marker lies) must be a machine address.
+        const std::size_t after = start + 4 + crunched.size() + 1;
+        if (after + 2 > static_cast<std::size_t>(kMaxFileSize) || load + (after - 2) > 0xFFFF) {
+            return refuseLine("the program grows too large for the machine's memory here");
+        }
+        prg.resize(start + 4);
+        put16(start + 2, static_cast<std::uint32_t>(number));
+        prg.insert(prg.end(), crunched.begin(), crunched.end());
+        prg.push_back(0);
+        put16(start, static_cast<std::uint32_t>(load + (prg.size() - 2)));
+        previousNumber = static_cast<long>(number);
+        ++lines;
+    }
+    if (lines == 0) return {Status::Error("The text holds no program line."), {}, 0};
+    prg.push_back(0);
+    prg.push_back(0);
+    return {Status::Success(), std::move(prg), lines};
+}
+
+}  // namespace listavo

@@ -1,0 +1,45 @@
+#pragma once
+// Tokenizes a listing in plain text into a program: the editor's work when the
+// lines are typed in, at a load address of the caller's choice.
+//
+// Each non-blank text line is a line number, blanks, and the line's text.
+// Characters stand for PETSCII bytes (see text_form.h); "{name}" for a byte
+// of the mnemonic table, "{$xx}" for any byte, "{3 down}" for three of one.
+// Outside strings, remarks and DATA items typed keywords become tokens, also
+// when abbreviated as on the machine (gO for GOTO in the lower-case form).
+//
+// Limits: line numbers 0 to 65535, never falling (repeated numbers stay, as a
+// stored program may hold them); a line's text is not limited by the
+// machine's 88-character input line, only by the program image, because
+// stored programs hold longer lines and must come back as they are.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "status.h"
+#include "text/mnemonics.h"
+#include "text/text_form.h"
+
+namespace listavo {
+
+inline constexpr std::uint16_t kDefaultLoadAddress = 0x1001;
+
+struct TokenizeOptions {
+    std::uint16_t loadAddress = kDefaultLoadAddress;
+    LetterCase letters = LetterCase::Lower;
+    ColourNames colours = ColourNames::Plus4;
+};
+
+struct TokenizedText {
+    Status status = Status::Success();
+    // The .prg bytes: load address, linked lines, end marker. Empty on failure.
+    std::vector<std::uint8_t> bytes;
+    int lineCount = 0;
+};
+
+// Refuses bad text with a message naming the text line (and the BASIC line
+// once its number is known) and what is wrong.
+TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options = {});
+
+}  // namespace listavo

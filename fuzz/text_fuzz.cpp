@@ -1,0 +1,61 @@
+// Any bytes, taken both as a program and as a text listing. A program that
+// loads must come back byte for byte from its text in either letter case; a
+// text the tokenizer accepts must give a program that loads, whose own text
+// tokenizes to it again.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "chain/line_chain.h"
+#include "listing/listing.h"
+#include "text/text_reader.h"
+#include "text/text_writer.h"
+
+using namespace listavo;
+
+namespace {
+
+// The program's bytes up to its end marker (a file may carry more after it).
+std::vector<std::uint8_t> ProgramBytes(const ProgramImage& image) {
+    const std::int64_t load = image.LoadAddress();
+    std::int64_t at = 2;
+    while (image.At(at) | image.At(at + 1)) at = (image.At(at) | image.At(at + 1) << 8) - load + 2;
+    return {image.bytes.begin(), image.bytes.begin() + at + 2};
+}
+
+bool Loads(ProgramImage& image) {
+    const ChainCheck chain = ChkPrg(image);
+    return chain.status.ok() && ProcessPrg(image, chain.numberWidth, {}).status.ok();
+}
+
+void ComesBack(const ProgramImage& image) {
+    const std::vector<std::uint8_t> bytes = ProgramBytes(image);
+    for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
+        const TokenizedText back =
+            TokenizeText(ProgramText(image, letters), {.loadAddress = image.LoadAddress(), .letters = letters});
+        if (!back.status.ok() || back.bytes != bytes) __builtin_trap();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static ProgramImage image;
+    FillFromBuffer(image, std::span<const std::uint8_t>(data, size));
+    if (Loads(image)) ComesBack(image);
+
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
+        const TokenizedText t = TokenizeText(text, {.letters = letters});
+        if (!t.status.ok()) {
+            if (!t.bytes.empty()) __builtin_trap();
+            continue;
+        }
+        FillFromBuffer(image, t.bytes);
+        if (!Loads(image)) __builtin_trap();
+        ComesBack(image);
+    }
+    return 0;
+}

@@ -1,0 +1,120 @@
+// The window's text commands: copy and save the listing as text, open text listings.
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app_fixture.h"
+#include "embedded_assets.h"
+#include "main/text_actions.h"
+#include "text/text_writer.h"
+
+namespace apptest {
+namespace {
+
+using listavo::app::TextActions;
+
+class TextActionsTest : public AppTest {};
+
+std::string SampleText() {
+    listavo::ProgramImage image;
+    listavo::FillFromBuffer(image, listavo::assets::SampleProgram());
+    return listavo::ProgramText(image);
+}
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(TextActionsTest, MenusCarryTheCommands) {
+    auto form = MakeForm();
+    TextActions& t = *form->textActions;
+    EXPECT_EQ(t.copyTextAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+    auto* edit = form->menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->actions().contains(t.copyTextAction));
+    auto* file = form->menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu"));
+    ASSERT_NE(file, nullptr);
+    const QList<QAction*> entries = file->actions();
+    EXPECT_EQ(entries.indexOf(t.saveTextAction) + 1, entries.indexOf(form->QuitMenu));
+}
+
+TEST_F(TextActionsTest, CopyPutsTheProgramsTextOnTheClipboard) {
+    auto form = StartedForm();
+    form->textActions->copyTextAction->trigger();
+    ASSERT_EQ(clipboard.size(), 1u);
+    EXPECT_EQ(clipboard[0].toStdString(), SampleText());
+    EXPECT_TRUE(clipboard[0].startsWith(QStringLiteral("0 rem *** hello world ***\n10 rem")));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TextActionsTest, WithoutAProgramNothingIsCopiedOrSaved) {
+    auto form = MakeForm();
+    form->textActions->CopyListingAsText();
+    form->textActions->SaveListingAsText();
+    EXPECT_TRUE(clipboard.empty());
+    EXPECT_TRUE(dialogsRun.empty());
+    EXPECT_EQ(Texts(), (std::vector<QString>(2, QStringLiteral("Open a Plus/4 BASIC program!"))));
+}
+
+TEST_F(TextActionsTest, SaveWritesTheTextThatOpensAsTheSameProgram) {
+    auto form = StartedForm();
+    const QString saved = Path(QStringLiteral("hello.txt"));
+    dialogAnswers.push_back(saved);
+    form->textActions->SaveListingAsText();
+    ASSERT_EQ(dialogsRun.size(), 1u);
+    EXPECT_EQ(dialogsRun[0].title, QStringLiteral("Save listing as text"));
+    EXPECT_EQ(dialogsRun[0].fileName, QStringLiteral("HelloWorld.txt"));
+    EXPECT_EQ(dialogsRun[0].defaultSuffix, QStringLiteral("txt"));
+    EXPECT_EQ(Contents(saved).toStdString(), SampleText());
+
+    dialogAnswers.push_back(saved);
+    form->OpenPrgfile();
+    ASSERT_TRUE(form->ProgramLoaded()) << (messages.empty() ? "" : messages[0].text.toStdString());
+    EXPECT_EQ(form->ProgramName(), QStringLiteral("hello"));
+    const auto sample = listavo::assets::SampleProgram();
+    EXPECT_TRUE(std::equal(sample.begin(), sample.end(), form->Image().bytes.begin()));
+    EXPECT_EQ(form->Image().byteCount, static_cast<std::int32_t>(sample.size()));
+    EXPECT_EQ(PreviewLines(*form).size(), 29);
+}
+
+TEST_F(TextActionsTest, SaveFailuresAndCancelsAreHandled) {
+    auto form = StartedForm();
+    dialogAnswers.push_back(QString());  // cancelled
+    form->textActions->SaveListingAsText();
+    const QString nowhere = Path(QStringLiteral("no/such/dir/x.txt"));
+    dialogAnswers.push_back(nowhere);
+    form->textActions->SaveListingAsText();
+    EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Couldn't create file %1").arg(nowhere)});
+}
+
+TEST_F(TextActionsTest, BytesAfterTheProgramAreNamedAsLeftOut) {
+    testprg::Bytes withCode = SmallProgram();
+    withCode.insert(withCode.end(), {0xA9, 0x00, 0x60});
+    auto form = StartedForm({WriteFile(QStringLiteral("code.prg"), withCode)});
+    ASSERT_TRUE(form->ProgramLoaded());
+    form->textActions->CopyListingAsText();
+    EXPECT_EQ(clipboard.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages[0].error);
+    EXPECT_EQ(messages[0].text, QStringLiteral("The text holds the BASIC lines only: the 3 bytes after them "
+                                               "(machine code?) are not in it."));
+}
+
+TEST_F(TextActionsTest, RefusedTextListingsAreShownAndLoadNothing) {
+    auto form = StartedForm();
+    QFile f(Path(QStringLiteral("bad.bas")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("10 print\n20 print \"{nope}\"\n");
+    f.close();
+    dialogAnswers.push_back(f.fileName());
+    form->OpenPrgfile();
+    EXPECT_FALSE(form->ProgramLoaded());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].error);
+    EXPECT_EQ(messages[0].text, f.fileName() + QStringLiteral(": Line 2 (BASIC line 20): unknown mnemonic {nope}"));
+}
+
+}  // namespace
+}  // namespace apptest

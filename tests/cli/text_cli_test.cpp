@@ -1,0 +1,129 @@
+// listavo-cli --text and --tokenize, run as users run them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "temp_dir.h"
+#include "test_programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testprg::Bytes;
+using testprg::Hex;
+using testprg::Slurp;
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+class TextCliTest : public testprg::TempDirTest {
+protected:
+    void Put(const std::string& name, std::string_view bytes) {
+        std::ofstream(dir_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    void Put(const std::string& name, const Bytes& bytes) {
+        Put(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    Bytes Read(const std::string& name) {
+        const std::string s = Slurp(dir_ / name);
+        return {s.begin(), s.end()};
+    }
+    CliRun Cli(const std::string& args) {
+        const std::string cmd = "cd '" + dir_.string() + "' && '" LISTAVO_CLI "' " + args + " >'" +
+                                (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
+        const int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "stdout"), Slurp(dir_ / "stderr")};
+    }
+};
+
+const Bytes kGame = testprg::Program({{10, Hex("99 22 93 48 49 22")}, {20, Hex("54 4f b2 31 3a 89 31 30")}});
+const char kGameText[] = "10 print\"{clr}hi\"\n20 {$54}o=1:goto10\n";
+
+TEST_F(TextCliTest, TextOutAndBackGivesTheSameBytes) {
+    Put("game.prg", kGame);
+    const CliRun printed = Cli("--text game.prg");
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.out, kGameText);
+
+    ASSERT_EQ(Cli("--text -o listing.txt game.prg").status, 0);
+    EXPECT_EQ(Slurp(dir_ / "listing.txt"), kGameText);
+    const CliRun back = Cli("--tokenize listing.txt");
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(Read("listing.prg"), kGame);
+}
+
+TEST_F(TextCliTest, LoadAddressAndStandardOutput) {
+    Put("a.txt", std::string("10 end\n"));
+#ifdef _WIN32
+    const char* dollar = "$4001";  // cmd.exe keeps it as it is and would keep quotes
+#else
+    const char* dollar = "'$4001'";
+#endif
+    for (const char* address : {"16385", dollar, "0x4001", "0X4001"}) {
+        const CliRun r = Cli(std::string("--tokenize --load-address ") + address + " -o - a.txt");
+        ASSERT_EQ(r.status, 0) << address << r.err;
+        EXPECT_EQ(Bytes(r.out.begin(), r.out.end()), Hex("01 40 07 40 0a 00 80 00 00 00")) << address;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "a.prg"));
+}
+
+TEST_F(TextCliTest, SeveralFilesGoIntoTheOutputDirectory) {
+    Put("one.txt", std::string("10 end\n"));
+    Put("two.bas", std::string("10 stop\n"));
+    const CliRun r = Cli("--tokenize -o out one.txt two.bas");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read("out/one.prg"), Hex("01 10 07 10 0a 00 80 00 00 00"));
+    EXPECT_EQ(Read("out/two.prg"), Hex("01 10 07 10 0a 00 90 00 00 00"));
+    ASSERT_EQ(Cli("--text -o texts out/one.prg out/two.prg").status, 0);
+    EXPECT_EQ(Slurp(dir_ / "texts/two.txt"), "10 stop\n");
+}
+
+TEST_F(TextCliTest, RefusedTextWritesNothingAndNamesFileAndLine) {
+    Put("bad.txt", std::string("10 print\n20 print \"{nope}\"\n"));
+    Put("good.txt", std::string("10 end\n"));
+    Put("game.prg", kGame);
+    const CliRun r = Cli("--tokenize bad.txt good.txt game.prg");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("bad.txt: Line 2 (BASIC line 20): unknown mnemonic {nope}\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("game.prg: This is not a text listing"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "bad.prg"));
+    EXPECT_TRUE(fs::exists(dir_ / "good.prg"));
+    EXPECT_EQ(Read("game.prg"), kGame);
+
+    // A text named .prg would be replaced by its own result.
+    Put("typed.prg", std::string("10 end\n"));
+    const CliRun self = Cli("--tokenize typed.prg");
+    EXPECT_EQ(self.status, 1);
+    EXPECT_NE(self.err.find("typed.prg: would be overwritten by its own result"), std::string::npos) << self.err;
+    EXPECT_EQ(Slurp(dir_ / "typed.prg"), "10 end\n");
+
+    Bytes withCode = kGame;
+    withCode.insert(withCode.end(), {0xA9, 0x00, 0x60});
+    Put("code.prg", withCode);
+    const CliRun code = Cli("--text code.prg");
+    EXPECT_EQ(code.status, 0);
+    EXPECT_EQ(code.out, kGameText);
+    EXPECT_EQ(code.err, "code.prg: warning: the 3 bytes after the program's end (machine code?) are not in the text\n");
+
+    const CliRun missing = Cli("--text nothere.prg");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("nothere.prg: Cannot find file nothere.prg"), std::string::npos) << missing.err;
+}
+
+TEST_F(TextCliTest, UsageErrors) {
+    Put("a.txt", std::string("10 end\n"));
+    for (const char* args : {"--tokenize --load-address 65536 a.txt", "--tokenize --load-address '$g' a.txt",
+                             "--tokenize --load-address", "--load-address 4097 a.txt", "--text --tokenize a.txt",
+                             "--c64-colours a.txt", "--tokenize"}) {
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("Try 'listavo-cli --help'"), std::string::npos) << args << r.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The text form of a listing: writing, tokenizing, and the round trip between them.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "chain/line_chain.h"
+#include "image/program_image.h"
+#include "test_programs.h"
+#include "text/mnemonics.h"
+#include "text/text_reader.h"
+#include "text/text_writer.h"
+
+namespace {
+
+using namespace listavo;
+using testprg::Bytes;
+using testprg::Hex;
+
+Bytes Tokenized(const std::string& text, LetterCase letters = LetterCase::Lower) {
+    const TokenizedText t = TokenizeText(text, {.letters = letters});
+    EXPECT_TRUE(t.status.ok()) << text << ": " << t.status.message().text;
+    return t.bytes;
+}
+
+// The stored text of the only line of a one-line program.
+Bytes OnlyLine(const Bytes& prg) {
+    if (prg.size() < 9) return {};
+    return Bytes(prg.begin() + 6, prg.end() - 3);
+}
+
+TEST(TextForm, TrickyLinesAreWrittenSoThatTheyComeBack) {
+    struct Case {
+        const char* stored;  // hex
+        const char* text;    // what the writer gives after "10 "
+    } cases[] = {
+        // Keywords in lower case, blanks exactly as stored.
+        {"99 22 48 49 22 3a 89 32 30", "print\"hi\":goto20"},
+        {"cb 20 a4 20 31 30", "go to 10"},
+        // Letters that the editor would crunch into a keyword go by number.
+        {"54 4f 54 41 4c b2 31", "{$54}otal=1"},
+        {"46 4e 4f 52", "{$46}n{$4f}r"},
+        {"41 ae 42", "a^b"},
+        // Tokens that, spelled, would become another one: GO TO without a blank, PRINT then '#'.
+        {"cb a4 31 30", "{$cb}to10"},
+        {"99 23 31", "{$99}#1"},
+        // Plain operator and '?' bytes outside strings would become tokens.
+        {"41 2b 42 3f", "a{$2b}b{$3f}"},
+        // Tokens inside a remark and in DATA stay bytes; so do shifted letters there.
+        {"8f 20 99 22 41 c1", "rem {$99}\"aA"},
+        {"83 41 2c c1 c2 2c 99 3a 99", "dataa,AB,{$99}:print"},
+        // Quotes inside a remark change nothing.
+        {"8f 22 41 42 89 22 89 20 31 30", "rem\"ab{$89}\"{$89} 10"},
+        // Control codes and graphics in strings by name, unnamed ones by number.
+        {"99 22 93 12 c1 a6 60 a0 ff 22", "print\"{clr}{rvon}A{CBM-+}{$60}{$a0}~\""},
+        // Pi and control codes outside strings, $FF and $FE.
+        {"58 b2 ff 3a 12 fe", "x=~:{rvon}{$fe}"},
+        // Blanks that the tokenizer would skip or an editor would strip.
+        {"20 80 20 20", "{$20}end {$20}"},
+        // A line that ends inside a string.
+        {"99 22 41 42", "print\"ab"},
+    };
+    for (const Case& c : cases) {
+        const Bytes stored = Hex(c.stored);
+        const std::string text = LineText(10, stored);
+        EXPECT_EQ(text, std::string("10 ") + c.text) << c.stored;
+        EXPECT_EQ(OnlyLine(Tokenized(text)), stored) << text;
+    }
+}
+
+TEST(TextForm, TokenizerReadsTypedTextAsTheEditorWould) {
+    struct Case {
+        const char* text;
+        const char* stored;
+    } cases[] = {
+        {"10 PRINT", "d0 d2 c9 ce d4"},                  // upper-case letters are shifted ones
+        {"10 gO100", "89 31 30 30"},                     // abbreviation: letter, shifted letter
+        {"10 ?\"x\";:gE a$", "99 22 58 22 3b 3a a1 20 41 24"},
+        {"10 geT", "47 45 d4"},                          // a shifted last letter abbreviates nothing
+        {"10 getkeya$", "a1 f9 41 24"},
+        {"10 input#1,a", "84 31 2c 41"},
+        {"10 a=b+1", "41 b2 42 aa 31"},                  // operators are tokens too
+        {"10 go to 10", "cb 20 a4 20 31 30"},
+        {"10 fort=atob", "81 54 b2 41 a4 42"},          // keywords inside names crunch, as on the machine
+        {"10 rem goto \"x", "8f 20 47 4f 54 4f 20 22 58"},
+        {"10 {$c1}~{rvon}", "c1 ff 12"},                 // stored unchanged outside strings
+        {"10 data to,\"a:\":to", "83 20 54 4f 2c 22 41 3a 22 3a a4"},
+        {"   10  print", "99"},                            // padding and blanks after the number
+        {"10 {3 down}{RVS ON}{pi}{Cbm-+}{$5C}", "11 11 11 12 ff a6 5c"},
+        {"10 \"\xC2\xA3\xCF\x80\"", "22 5c ff 22"},         // pound and pi as pasted
+        {"10 {lblu}{lgrn}{gry1}{f8}{blu}{dblu}{dkblu}", "99 9b 97 8c 1f 1f 9a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OnlyLine(Tokenized(c.text)), Hex(c.stored)) << c.text;
+    // C64 listings mean other bytes by two colour names.
+    EXPECT_EQ(OnlyLine(TokenizeText("10 {lblu}{lgrn}{gry3}", {.colours = ColourNames::C64}).bytes), Hex("9a 99 9b"));
+}
+
+TEST(TextForm, UpperCaseFormSwapsTheLetters) {
+    EXPECT_EQ(OnlyLine(Tokenized("10 PRINT \"Hi\":Go10", LetterCase::Upper)),
+              Hex("99 20 22 48 c9 22 3a 89 31 30"));
+    EXPECT_EQ(LineText(10, Hex("99 20 22 48 c9 22 3a 89 31 30"), LetterCase::Upper), "10 PRINT \"Hi\":GOTO10");
+}
+
+TEST(TextForm, ProgramsGetTheirLoadAddressAndLinks) {
+    const TokenizedText t = TokenizeText("\xEF\xBB\xBF" "10 end\r\n\n20 ?\n20 stop", {.loadAddress = 0x4001});
+    ASSERT_TRUE(t.status.ok()) << t.status.message().text;
+    EXPECT_EQ(t.lineCount, 3);
+    EXPECT_EQ(t.bytes, Hex("01 40  07 40 0a 00 80 00  0d 40 14 00 99 00  13 40 14 00 90 00  00 00"));
+}
+
+TEST(TextForm, BadTextIsRefusedNamingTheLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"10 print\n20 print \"{nope}\"", "Line 2 (BASIC line 20): unknown mnemonic {nope}"},
+        {"10 print \"{clr\"", "Line 1 (BASIC line 10): '{' at column 11 is not closed by '}'"},
+        {"10 x{$g1}", "bad byte {$g1}"},
+        {"10 x{$00}", "a zero byte would end the line"},
+        {"10 x{0 down}", "bad repeat count"},
+        {"10 a`b", "character \"`\" at column 5 has no PETSCII meaning"},
+        {"10 a\tb", "character byte $09 at column 5"},
+        {"print", "Line 1: line number missing"},
+        {"20 end\n10 end", "Line 2 (BASIC line 10): out of order, after line 20"},
+        {"65536 end", "Line 1: line number above 65535"},
+        {"10", "no text after the line number"},
+        {"", "The text holds no program line."},
+    };
+    for (const Case& c : cases) {
+        const TokenizedText t = TokenizeText(c.text);
+        ASSERT_FALSE(t.status.ok()) << c.text;
+        EXPECT_NE(t.status.message().text.find(c.message), std::string::npos) << t.status.message().text;
+        EXPECT_TRUE(t.bytes.empty());
+    }
+}
+
+TEST(TextForm, ProgramsThatOutgrowTheImageOrTheAddressSpaceAreRefused) {
+    std::string text;
+    const std::string body(240, 'x');
+    for (int n = 0; n < 300; ++n) text += std::to_string(n) + " " + body + "\n";
+    const TokenizedText big = TokenizeText(text);
+    ASSERT_FALSE(big.status.ok());
+    EXPECT_NE(big.status.message().text.find("too large"), std::string::npos);
+
+    const TokenizedText high = TokenizeText("10 " + std::string(300, 'x'), {.loadAddress = 0xFF00});
+    EXPECT_FALSE(high.status.ok());
+    // The last line that fits the image is accepted whole.
+    const std::size_t room = kMaxFileSize - 2 - 4 - 1 - 2;
+    EXPECT_TRUE(TokenizeText("10 " + std::string(room, 'x'), {.loadAddress = 0x0801}).status.ok());
+    EXPECT_FALSE(TokenizeText("10 " + std::string(room + 1, 'x'), {.loadAddress = 0x0801}).status.ok());
+}
+
+TEST(TextForm, MnemonicsNameEachByteOnceAndReadBack) {
+    std::set<int> preferredBytes;
+    std::set<std::string> names;
+    for (const Mnemonic& m : Mnemonics()) {
+        std::string lower(m.name);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(names.insert(lower).second) << m.name;
+        EXPECT_EQ(ByteForMnemonic(m.name), m.byte) << m.name;
+        if (m.preferred) {
+            EXPECT_TRUE(preferredBytes.insert(m.byte).second) << m.name;
+            EXPECT_EQ(MnemonicFor(m.byte), m.name);
+        }
+    }
+}
+
+TEST(TextForm, EveryByteInEveryPlaceComesBack) {
+    // Each byte after a lead-in that puts it in code, a string, a remark and DATA,
+    // followed by letters that could complete a keyword with it.
+    const char* leadIns[] = {"", "99 22", "8f", "83", "83 22 3a 22 2c"};
+    std::vector<testprg::Line> lines;
+    unsigned number = 0;
+    for (const char* lead : leadIns) {
+        for (int b = 1; b < 256; ++b) {
+            Bytes text = Hex(lead);
+            text.push_back(static_cast<std::uint8_t>(b));
+            for (const char c : std::string("TO#")) text.push_back(static_cast<std::uint8_t>(c));
+            lines.push_back({number++, text});
+        }
+    }
+    const Bytes prg = testprg::Program(lines);
+    ProgramImage image;
+    FillFromBuffer(image, prg);
+    ASSERT_TRUE(ChkPrg(image).status.ok());
+    for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
+        const TokenizedText back = TokenizeText(ProgramText(image, letters), {.letters = letters});
+        ASSERT_TRUE(back.status.ok()) << back.status.message().text;
+        EXPECT_EQ(back.bytes, prg);
+    }
+}
+
+}  // namespace
