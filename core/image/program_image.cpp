@@ -55,6 +55,16 @@ Status ReadPrg(ProgramImage& image, const std::string& path) {
     return Status::Success();
 }
 
+Status ReadPrgBytes(ProgramImage& image, std::span<const std::uint8_t> data, std::string_view source) {
+    const std::string head = std::string(source) + ": ";
+    if (data.size() > static_cast<std::size_t>(kMaxFileSize))
+        return Status::Error(head + "This program would be too large for a Plus/4!");
+    if (data.size() < static_cast<std::size_t>(kMinFileSize))
+        return Status::Error(head + "Too short file to be a valid BASIC program.");
+    FillFromBuffer(image, data);
+    return Status::Success();
+}
+
 void FillFromBuffer(ProgramImage& image, std::span<const std::uint8_t> data) {
     const std::size_t n = std::min<std::size_t>(data.size(), kMaxFileSize);
     std::copy_n(data.begin(), n, image.bytes.begin());

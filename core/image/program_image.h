@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "status.h"
 
@@ -36,6 +37,10 @@ struct ProgramImage {
 // Reads the file at `path` (UTF-8) into the image. Messages name the path as given.
 // On failure the byte count stays as it was.
 Status ReadPrg(ProgramImage& image, const std::string& path);
+
+// Reads a program that came out of a disk or tape image. The same size rules as
+// for a file apply; `source` (image and entry) heads every message.
+Status ReadPrgBytes(ProgramImage& image, std::span<const std::uint8_t> data, std::string_view source);
 
 // Fills the image from bytes in memory (the built-in sample, fuzzing). Takes at
 // most kMaxFileSize bytes; never fails.

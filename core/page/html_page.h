@@ -22,6 +22,13 @@ PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, co
 std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& options,
                               int numberWidth, int scale);
 
+// The part every page we write shares, from the document type to the end of
+// the "pre" rule of the style sheet; `title` is HTML text already.
+PageLines PageHead(std::string_view title, const Options& options, int numberWidth, int scale);
+
+// The line under the heading that names the tool and the font.
+std::string CreditLine();
+
 // `text` as HTML text: valid UTF-8 (bad bytes become U+FFFD) with & < > " escaped.
 std::string EscapeHTMLText(std::string_view text);
 
