@@ -1,5 +1,6 @@
 // listavo-cli: converts Plus/4 BASIC programs to HTML pages without a window.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -18,6 +19,8 @@
 #include "page/html_page.h"
 #include "page/page_file.h"
 #include "product.h"
+#include "publish_image.h"
+#include "media/media_image.h"
 
 namespace fs = std::filesystem;
 using namespace listavo;
@@ -30,6 +33,8 @@ struct CliArgs {
     Options options;
     std::optional<std::string> output;
     bool listingOnly = false;
+    bool directoryOnly = false;
+    std::vector<std::string> select;  // wildcard patterns for the entries of images
     std::vector<std::string> files;
 };
 
@@ -53,12 +58,18 @@ constexpr Flag kFlags[] = {
 void PrintUsage(std::ostream& os) {
     const Options d;
     os << "Usage: listavo-cli [options] FILE.prg...\n"
+          "       listavo-cli [options] IMAGE   (.d64 .d71 .d81 .t64 .p00)\n"
           "Converts tokenized Commodore Plus/4 BASIC programs into HTML pages.\n"
           "Each page is written beside its program as NAME.html unless -o says otherwise.\n\n"
           "Options:\n"
           "  -o, --output PATH   write to PATH: a file for one program, a directory for\n"
           "                      several; '-' writes to standard output\n"
-          "      --listing       print the listing as UTF-8 text instead of a page\n";
+          "      --listing       print the listing as UTF-8 text instead of a page\n"
+          "An image is published as a folder (-o, or beside it named after it) with one\n"
+          "page per BASIC program and index.html showing its directory.\n"
+          "      --select PATTERN  only the image's entries whose names match; * matches\n"
+          "                      the rest of a name, ? one character (repeatable)\n"
+          "      --dir           print the image's directory and convert nothing\n";
     const char* help[] = {
         "line-number targets become links",
         "use the lower-case character set",
@@ -106,6 +117,13 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
             return kExitOk;
         } else if (a == "--listing") {
             args.listingOnly = true;
+        } else if (a == "--dir") {
+            args.directoryOnly = true;
+        } else if (a == "--select") {
+            if (i + 1 >= argc) return UsageError("option '--select' needs a pattern");
+            args.select.emplace_back(argv[++i]);
+        } else if (a.starts_with("--select=")) {
+            args.select.emplace_back(a.substr(9));
         } else if (a == "-o" || a == "--output") {
             if (i + 1 >= argc) return UsageError("option '" + std::string(a) + "' needs a path");
             args.output = argv[++i];
@@ -178,6 +196,23 @@ int main(int argc, char** argv) {
     int status = kExitOk;
     ProgramImage image;  // reused: each read replaces what it reads
     for (const std::string& path : args.files) {
+        const MediaFile media = ReadMediaFile(path);
+        if (!media.status) {
+            std::cerr << media.status.message().text << "\n";
+            status = kExitRefused;
+            continue;
+        }
+        if (media.media) {
+            const cli::ImageRequest request{args.options, args.output, args.listingOnly, args.directoryOnly,
+                                            args.select, several};
+            status = std::max(status, cli::RunImage(path, *media.media, request));
+            continue;
+        }
+        if (args.directoryOnly) {
+            std::cerr << path << ": not a disk or tape image\n";
+            status = kExitRefused;
+            continue;
+        }
         std::optional<Converted> c = Convert(path, args.options, image);
         if (!c) {
             status = kExitRefused;

@@ -80,7 +80,14 @@ PageNamer::PageNamer() { taken_.insert("index"); }
 std::string PageNamer::Take(std::string_view petsciiName) {
     std::string base;
     for (const char c : petsciiName) {
-        const char32_t cp = PETSCIItoCodePoint(static_cast<std::uint8_t>(c), false);
+        const auto b = static_cast<std::uint8_t>(c);
+        // Shifted letters are the lower-case letters of the other character
+        // set; as such they keep names apart that differ only in them.
+        if ((b >= 0xC1 && b <= 0xDA) || (b >= 0x61 && b <= 0x7A)) {
+            base += static_cast<char>('a' + (b & 0x1F) - 1);
+            continue;
+        }
+        const char32_t cp = PETSCIItoCodePoint(b, false);
         base += SafeInFileName(cp) ? static_cast<char>(cp) : '_';
     }
     // Windows drops trailing dots and blanks; a leading dot hides the file.
