@@ -92,11 +92,6 @@ int Publish(const std::string& path, const Media& media, const ImageRequest& r) 
         std::cerr << "listavo-cli: " << path << ": an image is published into a folder, not to standard output\n";
         return kUsage;
     }
-    const Site site = BuildSite(media, r.options, r.select);
-    for (const Message& m : site.notes) Tell(m);
-    int status = site.refused ? kRefused : kOk;
-    if (!SelectionMatchesAll(site.directory, r, media.name)) status = kRefused;
-
     const std::string folder = SiteFolder(path, r);
     std::error_code ec;
     fs::create_directories(PathFromUtf8(folder), ec);
@@ -104,6 +99,7 @@ int Publish(const std::string& path, const Media& media, const ImageRequest& r) 
         std::cerr << "listavo-cli: cannot create directory " << folder << "\n";
         return kRefused;
     }
+    int status = kOk;
     const auto write = [&](const std::string& name, std::string_view bytes) {
         const std::string target = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
         if (const Status s = WriteFileBytes(target, bytes); !s) {
@@ -111,7 +107,11 @@ int Publish(const std::string& path, const Media& media, const ImageRequest& r) 
             status = kRefused;
         }
     };
-    for (const SitePage& page : site.pages) write(page.fileName, page.text);
+    const Site site = BuildSite(media, r.options, r.select,
+                                [&write](const SitePage& page) { write(page.fileName, page.text); });
+    for (const Message& m : site.notes) Tell(m);
+    if (site.refused) status = kRefused;
+    if (!SelectionMatchesAll(site.directory, r, media.name)) status = kRefused;
     write(std::string(kIndexFileName), site.indexText);
     if (r.options.copyWoff && !assets::WebFont().empty()) {
         const std::string dirPart = Utf8FromPath(PathFromUtf8(folder) / "");

@@ -13,7 +13,8 @@
 
 namespace listavo {
 
-Site BuildSite(const Media& media, const Options& options, const std::vector<std::string>& select) {
+Site BuildSite(const Media& media, const Options& options, const std::vector<std::string>& select,
+               const PageSink& onPage) {
     Site site;
     site.directory = ReadDirectory(media);
     if (!site.directory.status) {
@@ -37,8 +38,9 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         SitePage page;
         page.fileName = namer.Take(entry.name) + ".html";
         page.text = BuildHTMLPageText(c.listing, EntryDisplayName(entry.name), options, c.numberWidth, options.scale());
+        onPage(page);
         links[i] = page.fileName;
-        site.pages.push_back(std::move(page));
+        site.pageFiles.push_back(std::move(page.fileName));
     }
     site.indexText = JoinPageLines(BuildIndexPage(site.directory, media.name, links, options));
     return site;

@@ -2,6 +2,7 @@
 // A whole image as a small site: one page per BASIC program and an index page
 // with the directory. Built in memory; the caller writes the files.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,13 @@ struct SitePage {
     std::string text;      // the page file's bytes
 };
 
+// Receives each page as soon as it is built, so that a disk full of programs
+// never holds more than one page in memory.
+using PageSink = std::function<void(const SitePage& page)>;
+
 struct Site {
     Directory directory;
-    std::vector<SitePage> pages;  // in directory order
+    std::vector<std::string> pageFiles;  // the pages handed out, in directory order
     std::string indexText;        // the bytes of index.html
     // What to tell the user, in directory order: skipped entries as
     // information, refused ones and trouble with the image as errors.
@@ -27,7 +32,8 @@ struct Site {
 };
 
 // Publishes the entries whose names match one of `select` (all when empty).
-Site BuildSite(const Media& media, const Options& options, const std::vector<std::string>& select = {});
+Site BuildSite(const Media& media, const Options& options, const std::vector<std::string>& select,
+               const PageSink& onPage);
 
 inline constexpr std::string_view kIndexFileName = "index.html";
 

@@ -372,8 +372,8 @@ TEST(MediaTest, HostileImagesGiveMessagesAndKeepTheRest) {
         }
         EXPECT_EQ(intact, c.intactEntries);
         // Publishing it writes what can be written and says what could not.
-        const Site site = BuildSite(m, Options{});
-        EXPECT_EQ(site.pages.size(), c.intactEntries + (c.brokenMessage.empty() && c.intactEntries == 2 ? 1 : 0));
+        const Site site = BuildSite(m, Options{}, {}, [](const SitePage&) {});
+        EXPECT_EQ(site.pageFiles.size(), c.intactEntries + (c.brokenMessage.empty() && c.intactEntries == 2 ? 1 : 0));
         EXPECT_EQ(site.refused, !c.directoryMessage.empty() || !c.brokenMessage.empty());
     }
 }
@@ -386,19 +386,21 @@ TEST(MediaTest, SiteOfADiskNamesPagesAndLinksThem) {
     w.AddFile("TEXT", Bytes(10, 0x41), 0x81);
     const Media m = MakeMedia("site.d64", w.bytes());
     Options o;
-    const Site all = BuildSite(m, o);
-    ASSERT_EQ(all.pages.size(), 2u);
-    EXPECT_EQ(all.pages[0].fileName, "HELLO.html");
-    EXPECT_EQ(all.pages[1].fileName, "hello_2.html");
-    EXPECT_NE(all.pages[0].text.find("<title>HELLO</title>"), std::string::npos);
+    std::vector<SitePage> pages;
+    const auto collect = [&pages](const SitePage& p) { pages.push_back(p); };
+    const Site all = BuildSite(m, o, {}, collect);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(all.pageFiles, (std::vector<std::string>{"HELLO.html", "hello_2.html"}));
+    EXPECT_EQ(pages[1].fileName, "hello_2.html");
+    EXPECT_NE(pages[0].text.find("<title>HELLO</title>"), std::string::npos);
     EXPECT_FALSE(all.refused);
     ASSERT_EQ(all.notes.size(), 2u);
     EXPECT_EQ(all.notes[0].kind, MessageKind::Information);
     EXPECT_NE(all.indexText.find("<a href=\"hello_2.html\">"), std::string::npos);
     EXPECT_EQ(all.indexText.find("<a href=\"CODE"), std::string::npos);
 
-    const Site some = BuildSite(m, o, {"c*", "HEL?O"});
-    EXPECT_EQ(some.pages.size(), 1u);
+    const Site some = BuildSite(m, o, {"c*", "HEL?O"}, [](const SitePage&) {});
+    EXPECT_EQ(some.pageFiles, std::vector<std::string>{"HELLO.html"});
     EXPECT_EQ(some.notes.size(), 1u);  // CODE is looked at and skipped, TEXT not at all
 }
 

@@ -73,7 +73,7 @@ void DiskWriter::NextFree() {
     if (++freeSector_ < SectorsOn(freeTrack_)) return;
     freeSector_ = 0;
     if (++freeTrack_ == DirectoryTrack()) ++freeTrack_;
-    if (SectorsOn(freeTrack_) == 0) throw std::length_error("disk full");
+    // Past the last track the next write finds no sector and throws.
 }
 
 std::uint8_t* DiskWriter::EntrySlot(int n) {
