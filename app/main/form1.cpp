@@ -143,7 +143,8 @@ void TForm1::BuildUi() {
     setAcceptDrops(true);
 
     prgOpenDialog = {FileDialog::Mode::Open, QStringLiteral("Open a Plus/4 BASIC program in .prg format"),
-                     QStringLiteral(".prg files (*.prg);;All files (*)"), QString(), QString(), QString()};
+                     QStringLiteral("Plus/4 BASIC programs (*.prg *.d64 *.d71 *.d81 *.t64 *.p00);;All files (*)"),
+                     QString(), QString(), QString()};
     htmlSaveDialog = {FileDialog::Mode::Save, QStringLiteral("Save HTML file"),
                       QStringLiteral("HTML files (*.html *.htm);;All files (*)"), QStringLiteral("html"), QString(),
                       QString()};
@@ -401,6 +402,9 @@ bool TForm1::LoadSteps(Fill fill) {
     return true;
 }
 
+// For the loads defined beside the window (app/media).
+template bool TForm1::LoadSteps(std::function<Status()>);
+
 void TForm1::LoadPrgFile(const QString& path, bool drawPreview) {
     prgOpenBtn->setEnabled(false);
     struct Reenable {
@@ -408,6 +412,8 @@ void TForm1::LoadPrgFile(const QString& path, bool drawPreview) {
         ~Reenable() { b->setEnabled(true); }
     } reenable{prgOpenBtn};
 
+    if (LoadImageFile(path, drawPreview)) return;
+    entryPageName_.clear();
     Memo1->clear();
     prgNameLbl->clear();
     if (!LoadSteps([&] { return ReadPrg(*image_, Utf8(path)); })) return;
@@ -591,6 +597,7 @@ void TForm1::CreateHTML() {
         const std::string name = source.substr(DirectoryPart(source).size());
         htmlSaveDialog.fileName = QString::fromStdString(ReplaceExtension(name, ".html"));
     }
+    if (!entryPageName_.isEmpty()) htmlSaveDialog.fileName = entryPageName_;
     const std::optional<QString> chosen = platform_.runFileDialog(this, htmlSaveDialog);
     if (!chosen || chosen->isEmpty()) return;
     const std::string page = Utf8(*chosen);

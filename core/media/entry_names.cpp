@@ -77,7 +77,7 @@ bool MatchesWildcard(std::string_view petsciiName, std::string_view pattern) {
 
 PageNamer::PageNamer() { taken_.insert("index"); }
 
-std::string PageNamer::Take(std::string_view petsciiName) {
+std::string PageFileBase(std::string_view petsciiName) {
     std::string base;
     for (const char c : petsciiName) {
         const auto b = static_cast<std::uint8_t>(c);
@@ -95,6 +95,11 @@ std::string PageNamer::Take(std::string_view petsciiName) {
     if (!base.empty() && base.back() == '.') base.back() = '_';
     if (base.empty()) base = "_";
     if (IsDeviceName(Lower(base))) base += '_';
+    return base;
+}
+
+std::string PageNamer::Take(std::string_view petsciiName) {
+    const std::string base = PageFileBase(petsciiName);
     std::string name = base;
     for (int n = 2; taken_.contains(Lower(name)); ++n) name = base + "_" + std::to_string(n);
     taken_.insert(Lower(name));

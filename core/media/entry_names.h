@@ -22,6 +22,11 @@ std::string EntryLabel(const Media& media, const DirEntry& entry);
 // the name, `?` any one character; ASCII letters match either case.
 bool MatchesWildcard(std::string_view petsciiName, std::string_view pattern);
 
+// The entry's name as a file name safe on every common file system (without
+// extension): only letters, digits and a few marks, no leading or trailing
+// dot, no Windows device name. Letter case is kept.
+std::string PageFileBase(std::string_view petsciiName);
+
 // Hands out page file names (without ".html") that are safe on every common
 // file system: only letters, digits and a few marks, no leading dot, no
 // Windows device name, unique regardless of letter case within one folder.

@@ -45,6 +45,7 @@ protected:
     std::vector<FileDialog> dialogsRun;
     std::vector<QUrl> urlsOpened;
     int modalShown = 0;
+    std::function<void(QDialog&)> onModal;  // runs inside a modal window
 };
 
 // A small program: 10 PRINT "A":GOTO 10 / 20 REM HI.
