@@ -96,7 +96,8 @@ TEST_F(FormTest, OpenDialogLoadsShowsAndNamesTheProgram) {
     form->OpenPrgfile();
     ASSERT_EQ(dialogsRun.size(), 1u);
     EXPECT_EQ(dialogsRun[0].title, QStringLiteral("Open a Plus/4 BASIC program in .prg format"));
-    EXPECT_EQ(dialogsRun[0].filter, QStringLiteral(".prg files (*.prg);;All files (*)"));
+    EXPECT_EQ(dialogsRun[0].filter,
+              QStringLiteral("Plus/4 BASIC programs (*.prg *.d64 *.d71 *.d81 *.t64 *.p00);;All files (*)"));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(form->prgNameLbl->text(), game);
     EXPECT_EQ(form->ProgramName(), QStringLiteral("GAME"));

@@ -62,8 +62,6 @@ TEST_F(ImagePickerTest, ShowsTheDirectoryAndLoadsTheChosenProgram) {
     EXPECT_EQ(form->ProgramName(), QStringLiteral("BYE"));
     EXPECT_EQ(form->prgNameLbl->text(), QStringLiteral("games.d64 \u203A BYE"));
     EXPECT_EQ(PreviewLines(*form), QStringList{QStringLiteral("5 END")});
-    EXPECT_EQ(form->prgOpenDialog.filter,
-              QStringLiteral("Plus/4 BASIC programs (*.prg *.d64 *.d71 *.d81 *.t64 *.p00);;All files (*)"));
 
     form->CreateHTML();  // cancelled; the proposal is the entry's name
     ASSERT_EQ(dialogsRun.size(), 2u);
