@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   python3 python3-fonttools
   chromium xvfb xauth
+  cc1541 cbmconvert
 )
 
 missing=()

@@ -81,8 +81,12 @@ MediaFile ReadMediaFile(const std::string& path) {
         return out;
     }
     std::ifstream f(p, std::ios::binary);
+    if (!f) {
+        if (HasImageExtension(path)) out.status = Status::Error("Error opening file " + path);
+        return out;
+    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!f || !f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    if (!f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
         if (HasImageExtension(path)) out.status = Status::Error("Error reading file " + path);
         return out;
     }
