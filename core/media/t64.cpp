@@ -34,9 +34,11 @@ Directory ReadTapeDirectory(const Media& m) {
     dir.diskName = TrimPadding(std::string(b.begin() + 0x28, b.begin() + 0x40));
     // Writers disagree on which of the two counts they fill in; the table can
     // only be as long as the file holds.
-    const std::size_t claimed = std::max(Word(b, 0x22), Word(b, 0x24));
+    const std::size_t stated = std::max(Word(b, 0x22), Word(b, 0x24));
+    // A table claiming no entries at all still holds the one a tape needs.
+    const std::size_t claimed = std::max<std::size_t>(stated, 1);
     const std::size_t fits = (b.size() - kHeaderSize) / kEntrySize;
-    if (claimed > fits)
+    if (stated > fits)
         dir.status = Status::Error(m.name + ": the entry table runs past the end of the image.");
     for (std::size_t i = 0; i < std::min(claimed, fits); ++i) {
         const auto e = b.subspan(kHeaderSize + i * kEntrySize, kEntrySize);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "chain/line_chain.h"
 #include "image/program_image.h"
 #include "media/directory_lines.h"
 #include "media/entry_names.h"
@@ -107,6 +108,42 @@ TEST_F(MediaToolTest, EveryFormatFromTheImageToolsListsAndLoads) {
             EXPECT_EQ(CheckEntry(*m, dir.entries[1], *image).outcome, EntryOutcome::NotBasic);
             EXPECT_EQ(CheckEntry(*m, dir.entries[2], *image).status.message().text,
                       c.image + " \xE2\x80\xBA NOTES: a SEQ file, not a BASIC program.");
+        }
+    }
+}
+
+// Real programs written onto a disk by an independent writer come back byte
+// for byte, and convert exactly as the files do. Skips without the corpus.
+TEST_F(MediaToolTest, RealProgramsComeBackFromADiskAsTheyWent) {
+    const fs::path corpus = LISTAVO_CORPUS_DIR;
+    if (!HaveTool("cc1541") || !fs::is_directory(corpus)) GTEST_SKIP() << "cc1541 or the corpus is absent";
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(corpus)) {
+        if (e.path().extension() == ".prg") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    std::string command = "cc1541 -m -n corpus";
+    for (std::size_t i = 0; i < files.size(); ++i) command += " -f p" + std::to_string(i) + " -w '" + files[i].string() + "'";
+    const std::optional<Media> m = Make(command + " corpus.d81", "corpus.d81");
+    ASSERT_TRUE(m);
+    const Directory dir = ReadDirectory(*m);
+    ASSERT_TRUE(dir.status.ok()) << dir.status.message().text;
+    ASSERT_EQ(dir.entries.size(), files.size());
+    auto fromDisk = std::make_unique<ProgramImage>();
+    auto fromFile = std::make_unique<ProgramImage>();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        const EntryBytes bytes = ReadEntry(*m, dir.entries[i]);
+        ASSERT_TRUE(bytes.status.ok()) << bytes.status.message().text;
+        const std::string file = testprg::Slurp(files[i]);
+        EXPECT_EQ(bytes.bytes, testprg::Bytes(file.begin(), file.end()));
+        const EntryConversion c = ConvertEntry(*m, dir.entries[i], *fromDisk, {});
+        ASSERT_TRUE(ReadPrg(*fromFile, files[i].string()).ok());
+        const ChainCheck chain = ChkPrg(*fromFile);
+        EXPECT_EQ(c.outcome == EntryOutcome::Converted, chain.status.ok());
+        if (chain.status.ok()) {
+            EXPECT_EQ(c.listing, ProcessPrg(*fromFile, chain.numberWidth, {}).listing);
         }
     }
 }
