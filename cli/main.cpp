@@ -65,11 +65,9 @@ void PrintUsage(std::ostream& os) {
           "  -o, --output PATH   write to PATH: a file for one program, a directory for\n"
           "                      several; '-' writes to standard output\n"
           "      --listing       print the listing as UTF-8 text instead of a page\n"
-          "An image is published as a folder (-o, or beside it named after it) with one\n"
-          "page per BASIC program and index.html showing its directory.\n"
-          "      --select PATTERN  only the image's entries whose names match; * matches\n"
+          "      --select PATTERN  only an image's entries whose names match: * matches\n"
           "                      the rest of a name, ? one character (repeatable)\n"
-          "      --dir           print the image's directory and convert nothing\n";
+          "      --dir           print an image's directory and convert nothing\n";
     const char* help[] = {
         "line-number targets become links",
         "use the lower-case character set",
@@ -89,6 +87,9 @@ void PrintUsage(std::ostream& os) {
     }
     os << "  -h, --help          show this help\n"
           "      --version       show the version\n\n"
+          "An image is published as a folder (-o, or beside it named after it) with one\n"
+          "page per BASIC program and index.html showing its directory; entries that are\n"
+          "not BASIC programs are skipped with a note and are no fault.\n\n"
           "Exit status: 0 when every program was converted, 1 when any was refused or\n"
           "could not be written, 2 for a usage error.\n";
 }
