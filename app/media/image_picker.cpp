@@ -63,7 +63,8 @@ ImagePicker::ImagePicker(const Media& media, const Directory& directory, QWidget
     const auto image = std::make_unique<ProgramImage>();
     for (const DirectoryLine& line : DirectoryLines(directory)) {
         auto* item = new QListWidgetItem(LineText(line), list_);
-        item->setFlags(Qt::NoItemFlags);
+        // Header and footer read like the rest but cannot be chosen.
+        item->setFlags(Qt::ItemIsEnabled);
         if (line.entry < 0) continue;
         const DirEntry& entry = directory.entries[static_cast<std::size_t>(line.entry)];
         const EntryConversion check = CheckEntry(media, entry, *image);
@@ -72,6 +73,7 @@ ImagePicker::ImagePicker(const Media& media, const Directory& directory, QWidget
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             choosable_.push_back(line.entry);
         } else {
+            item->setFlags(Qt::NoItemFlags);  // greyed
             item->setToolTip(Reason(check.status.message().text, EntryLabel(media, entry)));
         }
     }

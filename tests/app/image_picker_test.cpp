@@ -30,14 +30,15 @@ TEST_F(ImagePickerTest, ShowsTheDirectoryAndLoadsTheChosenProgram) {
     auto form = StartedForm();
     const QString path = Disk();
     QStringList rows, tips;
-    std::vector<bool> enabled;
+    std::vector<bool> greyed, choosable;
     onModal = [&](QDialog& d) {
         auto& picker = dynamic_cast<ImagePicker&>(d);
         for (int r = 0; r < picker.list()->count(); ++r) {
             const QListWidgetItem* item = picker.list()->item(r);
             rows << item->text();
             tips << item->toolTip();
-            enabled.push_back(item->flags() & Qt::ItemIsEnabled);
+            greyed.push_back(!(item->flags() & Qt::ItemIsEnabled));
+            choosable.push_back(item->flags() & Qt::ItemIsSelectable);
         }
         ASSERT_EQ(picker.list()->currentRow(), 1) << "the first program is preselected";
         // Enter or a double-click on BYE; a greyed entry cannot be chosen.
@@ -53,7 +54,8 @@ TEST_F(ImagePickerTest, ShowsTheDirectoryAndLoadsTheChosenProgram) {
     EXPECT_NE(rows[0][2], QLatin1Char('"'));
     EXPECT_EQ(rows[1], QStringLiteral("1    \"HELLO\"            PRG"));
     EXPECT_EQ(rows[5], QStringLiteral("664 BLOCKS FREE."));
-    EXPECT_EQ(enabled, (std::vector<bool>{false, true, false, false, true, false}));
+    EXPECT_EQ(greyed, (std::vector<bool>{false, false, true, true, false, false}));
+    EXPECT_EQ(choosable, (std::vector<bool>{false, true, false, false, true, false}));
     EXPECT_EQ(tips[2], QStringLiteral("not a BASIC program (Not a valid BASIC program.)"));
     EXPECT_EQ(tips[3], QStringLiteral("a SEQ file, not a BASIC program."));
     EXPECT_TRUE(messages.empty());
