@@ -38,6 +38,9 @@ void BM_PublishFullD81(benchmark::State& state) {
         pages = site.pageFiles.size();
         benchmark::DoNotOptimize(site.indexText.data());
     }
+    unsigned blocks = 0;
+    for (const DirEntry& e : ReadDirectory(media).entries) blocks += e.blocks;
+    state.counters["blocks"] = blocks;
     state.counters["pages"] = static_cast<double>(pages);
     state.counters["site_bytes"] = static_cast<double>(siteBytes);
 }
