@@ -42,7 +42,7 @@ std::optional<DiskLayout> DiskLayout::ForSize(MediaKind kind, std::size_t size) 
     };
     switch (kind) {
         case MediaKind::D64:
-            for (int tracks : {35, 40}) {
+            for (int tracks : {35, 40, 42}) {
                 if (DiskLayout l(kind, tracks); fits(l)) return l;
             }
             return std::nullopt;

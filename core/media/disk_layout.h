@@ -13,7 +13,7 @@ inline constexpr std::size_t kSectorSize = 256;
 
 class DiskLayout {
 public:
-    // Tracks: 35 or 40 for D64, 70 for D71, 80 for D81.
+    // Tracks: 35, 40 or 42 for D64, 70 for D71, 80 for D81.
     DiskLayout(MediaKind kind, int tracks);
 
     // The layout an image of exactly this many bytes has (with or without the

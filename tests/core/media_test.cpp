@@ -190,6 +190,8 @@ TEST(MediaTest, RecognisedBySizeAndStructureNotOnlyByName) {
     DiskWriter w(DiskWriter::Kind::D64, "DISK");
     const Bytes disk = w.bytes();
     const Bytes noise(disk.size(), 0x55);
+    Bytes disk42 = disk;
+    disk42.resize(disk.size() + 7 * 17 * 256);  // tracks 36 to 42, 17 sectors each
     const Bytes d81 = DiskWriter(DiskWriter::Kind::D81, "BIG").bytes();
     struct Case {
         const Bytes* bytes;
@@ -201,6 +203,7 @@ TEST(MediaTest, RecognisedBySizeAndStructureNotOnlyByName) {
     const Case cases[] = {
         {&disk, "disk.d64", MediaKind::D64},
         {&disk, "download.bin", MediaKind::D64},     // a disk by its size and header
+        {&disk42, "download.bin", MediaKind::D64},
         {&d81, "DISK.D81", MediaKind::D81},
         {&d81, "renamed.d64", MediaKind::D81},       // size and header win over the name
         {&noise, "noise.bin", std::nullopt},          // the size alone is not enough
@@ -211,7 +214,8 @@ TEST(MediaTest, RecognisedBySizeAndStructureNotOnlyByName) {
         {&pc64, "x.prg", std::nullopt},               // a .prg stays a program
         {&kHello, "hello", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(DetectMedia(*c.bytes, c.name), c.kind) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(DetectMedia(*c.bytes, c.name), c.kind) << c.name << ", " << c.bytes->size();
+    EXPECT_TRUE(ReadDirectory(Media{MediaKind::D64, "x.d64", disk42}).status.ok());
 }
 
 TEST(MediaTest, DirectoryAsTheMachineListsIt) {
