@@ -1,5 +1,6 @@
 // listavo-cli: converts Plus/4 BASIC programs to HTML pages without a window.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -20,6 +21,8 @@
 #include "product.h"
 #include "process_io.h"
 #include "text_commands.h"
+#include "publish_image.h"
+#include "media/media_image.h"
 
 namespace fs = std::filesystem;
 using namespace listavo;
@@ -32,6 +35,8 @@ struct CliArgs {
     Options options;
     std::optional<std::string> output;
     bool listingOnly = false;
+    bool directoryOnly = false;
+    std::vector<std::string> select;  // wildcard patterns for the entries of images
     std::vector<std::string> files;
     bool text = false, tokenize = false;
     TokenizeOptions tokenizeOptions;
@@ -60,6 +65,7 @@ void PrintUsage(std::ostream& os) {
     const Options d;
     os << "Usage: listavo-cli [options] FILE.prg...\n"
           "       listavo-cli --tokenize [-o PATH] [--load-address ADDR] FILE.txt...\n"
+          "       listavo-cli [options] IMAGE   (.d64 .d71 .d81 .t64 .p00)\n"
           "Converts tokenized Commodore Plus/4 BASIC programs into HTML pages.\n"
           "Each page is written beside its program as NAME.html unless -o says otherwise.\n\n"
           "Options:\n"
@@ -72,7 +78,10 @@ void PrintUsage(std::ostream& os) {
           "                      beside each (or to -o; '-o -' writes to standard output)\n"
           "      --load-address ADDR  where --tokenize puts the program: 4097, $1001 or\n"
           "                      0x1001 (default $1001)\n"
-          "      --c64-colours   --tokenize reads {lgrn} and {lblu} as C64 listings mean them\n";
+          "      --c64-colours   --tokenize reads {lgrn} and {lblu} as C64 listings mean them\n"
+          "      --select PATTERN  only an image's entries whose names match: * matches\n"
+          "                      the rest of a name, ? one character (repeatable)\n"
+          "      --dir           print an image's directory and convert nothing\n";
     const char* help[] = {
         "line-number targets become links",
         "use the lower-case character set",
@@ -93,6 +102,9 @@ void PrintUsage(std::ostream& os) {
     }
     os << "  -h, --help          show this help\n"
           "      --version       show the version\n\n"
+          "An image is published as a folder (-o, or beside it named after it) with one\n"
+          "page per BASIC program and index.html showing its directory; entries that are\n"
+          "not BASIC programs are skipped with a note and are no fault.\n\n"
           "Exit status: 0 when every program was converted, 1 when any was refused or\n"
           "could not be written, 2 for a usage error.\n";
 }
@@ -134,6 +146,13 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
             if (!address) return UsageError("bad load address '" + std::string(value) + "'; give 4097, $1001 or 0x1001");
             args.tokenizeOptions.loadAddress = *address;
             args.loadAddressGiven = true;
+        } else if (a == "--dir") {
+            args.directoryOnly = true;
+        } else if (a == "--select") {
+            if (i + 1 >= argc) return UsageError("option '--select' needs a pattern");
+            args.select.emplace_back(argv[++i]);
+        } else if (a.starts_with("--select=")) {
+            args.select.emplace_back(a.substr(9));
         } else if (a == "-o" || a == "--output") {
             if (i + 1 >= argc) return UsageError("option '" + std::string(a) + "' needs a path");
             args.output = argv[++i];
@@ -216,6 +235,23 @@ int main(int argc, char** argv) {
     int status = kExitOk;
     ProgramImage image;  // reused: each read replaces what it reads
     for (const std::string& path : args.files) {
+        const MediaFile media = ReadMediaFile(path);
+        if (!media.status) {
+            std::cerr << media.status.message().text << "\n";
+            status = kExitRefused;
+            continue;
+        }
+        if (media.media) {
+            const cli::ImageRequest request{args.options, args.output, args.listingOnly, args.directoryOnly,
+                                            args.select, several};
+            status = std::max(status, cli::RunImage(path, *media.media, request));
+            continue;
+        }
+        if (args.directoryOnly) {
+            std::cerr << path << ": not a disk or tape image\n";
+            status = kExitRefused;
+            continue;
+        }
         std::optional<Converted> c = Convert(path, args.options, image);
         if (!c) {
             status = kExitRefused;

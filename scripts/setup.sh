@@ -11,6 +11,7 @@ packages=(
   dpkg-dev fakeroot file lintian appstream groff man-db
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64
   emscripten
+  cc1541 cbmconvert
 )
 # The web version's tests install puppeteer-core with npm. A Node.js from
 # elsewhere brings its own npm, which Debian's npm package would conflict with.

@@ -16,32 +16,32 @@ echo "== core and command line under sanitizers"
 san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DLISTAVO_BUILD_APP=OFF -DLISTAVO_BUILD_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=$san" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
-cmake --build "$root/build-asan" -j"$(nproc)" --target core_tests listavo-cli
+cmake --build "$root/build-asan" -j"$(nproc)" --target core_tests cli_tests listavo-cli
 ctest --test-dir "$root/build-asan" -L 'core|cli' --output-on-failure -j2
 
 echo "== fuzzing"
 cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DLISTAVO_BUILD_FUZZ=ON \
   -DLISTAVO_BUILD_APP=OFF -DLISTAVO_BUILD_TESTS=OFF -DLISTAVO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$root/build-fuzz" -j"$(nproc)" --target pipeline_fuzz text_fuzz make_fuzz_seeds
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-"$root/build-fuzz/fuzz/make_fuzz_seeds" "$corpus"
-# The time is shared: half for the pipeline, half for the text round trip.
-fuzz_half=$(( (${FUZZ_SECONDS:-60} + 1) / 2 ))
-if ! "$root/build-fuzz/fuzz/pipeline_fuzz" -max_total_time="$fuzz_half" -print_final_stats=1 \
-     "$corpus" >"$corpus/fuzz.log" 2>&1; then
-  tail -n 60 "$corpus/fuzz.log"
-  echo "fuzzing found a fault" >&2
-  exit 1
-fi
-grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "$corpus/fuzz.log" || true
-if ! "$root/build-fuzz/fuzz/text_fuzz" -max_total_time="$fuzz_half" -print_final_stats=1 \
-     "$corpus" >"$corpus/text_fuzz.log" 2>&1; then
-  tail -n 60 "$corpus/text_fuzz.log"
-  echo "fuzzing the text form found a fault" >&2
-  exit 1
-fi
-grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "$corpus/text_fuzz.log" || true
+cmake --build "$root/build-fuzz" -j"$(nproc)" --target pipeline_fuzz text_fuzz make_fuzz_seeds image_fuzz make_image_seeds
+seeds=$(mktemp -d)
+trap 'rm -rf "$seeds"' EXIT
+mkdir "$seeds/programs" "$seeds/images"
+"$root/build-fuzz/fuzz/make_fuzz_seeds" "$seeds/programs"
+"$root/build-fuzz/fuzz/make_image_seeds" "$seeds/images"
+# Each target gets FUZZ_SECONDS of its own; a finding fails the run.
+fuzz() {
+  local target=$1 corpus=$2 log="$seeds/$1.log"
+  if ! "$root/build-fuzz/fuzz/$target" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -print_final_stats=1 \
+       "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzzing $target found a fault" >&2
+    exit 1
+  fi
+  echo "$target: $(grep -E 'stat::number_of_executed_units' "$log" || tail -n 1 "$log")"
+}
+fuzz pipeline_fuzz "$seeds/programs"
+fuzz text_fuzz "$seeds/programs"
+fuzz image_fuzz "$seeds/images"
 
 echo "== Debian package (built, checked by lintian, unpacked and run)"
 "$root/scripts/package.sh"
@@ -51,6 +51,7 @@ echo "== Windows converter (cross-built; its tests under wine when wine can star
 
 echo "== benchmark (report only)"
 "$root/build/bench/pipeline_bench" --benchmark_min_time=0.2 2>/dev/null | grep -E 'BM_|Benchmark' || true
+"$root/build/bench/publish_bench" --benchmark_min_time=0.5 2>/dev/null | grep -E 'BM_' || true
 
 echo "== tests"
 ctest --test-dir "$root/build" --output-on-failure -j2

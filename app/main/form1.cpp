@@ -410,6 +410,9 @@ bool TForm1::LoadSteps(Fill fill) {
     return true;
 }
 
+// For the loads defined beside the window (app/media).
+template bool TForm1::LoadSteps(std::function<Status()>);
+
 void TForm1::LoadPrgFile(const QString& path, bool drawPreview) {
     prgOpenBtn->setEnabled(false);
     struct Reenable {
@@ -417,6 +420,8 @@ void TForm1::LoadPrgFile(const QString& path, bool drawPreview) {
         ~Reenable() { b->setEnabled(true); }
     } reenable{prgOpenBtn};
 
+    if (LoadImageFile(path, drawPreview)) return;
+    entryPageName_.clear();
     Memo1->clear();
     prgNameLbl->clear();
     if (!LoadSteps([&] { return ReadProgramOrText(*image_, Utf8(path)); })) return;
@@ -600,6 +605,7 @@ void TForm1::CreateHTML() {
         const std::string name = source.substr(DirectoryPart(source).size());
         htmlSaveDialog.fileName = QString::fromStdString(ReplaceExtension(name, ".html"));
     }
+    if (!entryPageName_.isEmpty()) htmlSaveDialog.fileName = entryPageName_;
     const std::optional<QString> chosen = platform_.runFileDialog(this, htmlSaveDialog);
     if (!chosen || chosen->isEmpty()) return;
     const std::string page = Utf8(*chosen);

@@ -132,6 +132,9 @@ private:
     void LoadPrgFromRes();
     void LoadChosenFile(const QString& path);
     void LoadPrgFile(const QString& path, bool drawPreview);
+    // A disk or tape image: the user picks a program from its directory
+    // (app/media). False when `path` is no image.
+    bool LoadImageFile(const QString& path, bool drawPreview);
     template <class Fill>
     bool LoadSteps(Fill fill);
     ListingFormat CurrentListingFormat() const;
@@ -150,6 +153,7 @@ private:
     bool programLoaded_ = false;
     Listing listing_;
     QString programName_;
+    QString entryPageName_;  // the save proposal for a program from an image
     std::unique_ptr<ProgramImage> image_;
     int numberWidth_ = 0;
     int scale_ = 1;

@@ -1,5 +1,7 @@
 #include "image/program_bytes.h"
 
+#include <string>
+
 namespace listavo {
 
 Status CheckPrgFileSize(std::int64_t size) {
@@ -8,8 +10,10 @@ Status CheckPrgFileSize(std::int64_t size) {
     return Status::Success();
 }
 
-Status ReadPrgBytes(ProgramImage& image, std::span<const std::uint8_t> file) {
-    if (Status s = CheckPrgFileSize(static_cast<std::int64_t>(file.size())); !s) return s;
+Status ReadPrgBytes(ProgramImage& image, std::span<const std::uint8_t> file, std::string_view source) {
+    if (Status s = CheckPrgFileSize(static_cast<std::int64_t>(file.size())); !s) {
+        return source.empty() ? s : Status::Error(std::string(source) + ": " + s.message().text);
+    }
     FillFromBuffer(image, file);
     return Status::Success();
 }

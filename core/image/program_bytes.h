@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "image/program_image.h"
 #include "status.h"
@@ -14,7 +15,8 @@ namespace listavo {
 // The refusal for a file of `size` bytes, or success when the size is accepted.
 Status CheckPrgFileSize(std::int64_t size);
 
-// On failure the image is left as it was.
-Status ReadPrgBytes(ProgramImage& image, std::span<const std::uint8_t> file);
+// On failure the image is left as it was. A `source` (such as image and entry
+// of a disk) heads the message, since no path names these bytes.
+Status ReadPrgBytes(ProgramImage& image, std::span<const std::uint8_t> file, std::string_view source = {});
 
 }  // namespace listavo

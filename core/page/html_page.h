@@ -31,6 +31,13 @@ std::string BuildHTMLPageText(const Listing& listing, std::string_view programNa
 // `bytes` in base64 (RFC 4648, with padding, no line breaks).
 std::string Base64(std::span<const std::uint8_t> bytes);
 
+// The part every page we write shares, from the document type to the end of
+// the "pre" rule of the style sheet; `title` is HTML text already.
+PageLines PageHead(std::string_view title, const Options& options, int numberWidth, int scale);
+
+// The line under the heading that names the tool and the font.
+std::string CreditLine();
+
 // `text` as HTML text: valid UTF-8 (bad bytes become U+FFFD) with & < > " escaped.
 std::string EscapeHTMLText(std::string_view text);
 

@@ -28,7 +28,10 @@ std::unique_ptr<TForm1> AppTest::MakeForm(QStringList params) {
         return chosen;
     };
     p.openUrl = [this](const QUrl& url) { urlsOpened.push_back(url); };
-    p.showModal = [this](QDialog&) { ++modalShown; };
+    p.showModal = [this](QDialog& d) {
+        ++modalShown;
+        if (onModal) onModal(d);
+    };
     p.setClipboardText = [this](const QString& text) { clipboard.push_back(text); };
     return std::make_unique<TForm1>(p, std::move(params), IniPath());
 }

@@ -46,6 +46,7 @@ protected:
     std::vector<QUrl> urlsOpened;
     std::vector<QString> clipboard;  // texts put on the clipboard, in turn
     int modalShown = 0;
+    std::function<void(QDialog&)> onModal;  // runs inside a modal window
 };
 
 // A small program: 10 PRINT "A":GOTO 10 / 20 REM HI.

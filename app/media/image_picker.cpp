@@ -1,0 +1,110 @@
+#include "media/image_picker.h"
+
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+#include "charmap/petscii.h"
+#include "image/program_image.h"
+#include "main/preview_font.h"
+#include "main/qt_text.h"
+#include "media/directory_lines.h"
+#include "media/entry_names.h"
+#include "media/entry_program.h"
+
+namespace listavo::app {
+
+namespace {
+
+constexpr int kEntryRole = Qt::UserRole;
+
+QString LineText(const DirectoryLine& l) {
+    std::string text;
+    for (const char c : l.lead) AppendPETSCIIasUTF8(text, static_cast<std::uint8_t>(c), false);
+    for (const char c : l.quoted) {
+        const auto b = static_cast<std::uint8_t>(c);
+        // The machine shows the header reversed; the font has those glyphs.
+        if (l.reverse)
+            AppendUTF8(text, kUpperSetBase + (PETSCIItoC64(b) | 0x80));
+        else
+            AppendPETSCIIasUTF8(text, b, false);
+    }
+    for (const char c : l.tail) AppendPETSCIIasUTF8(text, static_cast<std::uint8_t>(c), false);
+    return Str(text);
+}
+
+// "games.d64 › CODE: a SEQ file, ..." without the entry's label.
+QString Reason(const std::string& message, const std::string& label) {
+    const std::string text = message.starts_with(label + ": ") ? message.substr(label.size() + 2) : message;
+    return Str(text);
+}
+
+}  // namespace
+
+ImagePicker::ImagePicker(const Media& media, const Directory& directory, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ImagePicker"));
+    setWindowTitle(Str(media.name));
+    auto* layout = new QVBoxLayout(this);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("imageDirList"));
+    QFont font = PreviewFont();
+    font.setPixelSize(16);
+    list_->setFont(font);
+    list_->setUniformItemSizes(true);
+    layout->addWidget(list_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+
+    const auto image = std::make_unique<ProgramImage>();
+    for (const DirectoryLine& line : DirectoryLines(directory)) {
+        auto* item = new QListWidgetItem(LineText(line), list_);
+        // Header and footer read like the rest but cannot be chosen.
+        item->setFlags(Qt::ItemIsEnabled);
+        if (line.entry < 0) continue;
+        const DirEntry& entry = directory.entries[static_cast<std::size_t>(line.entry)];
+        const EntryConversion check = CheckEntry(media, entry, *image);
+        item->setData(kEntryRole, line.entry);
+        if (check.outcome == EntryOutcome::Converted) {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            choosable_.push_back(line.entry);
+        } else {
+            item->setFlags(Qt::NoItemFlags);  // greyed
+            item->setToolTip(Reason(check.status.message().text, EntryLabel(media, entry)));
+        }
+    }
+    const QFontMetrics metrics(font);
+    list_->setMinimumWidth(metrics.horizontalAdvance(QString(28, QLatin1Char('M'))) + 40);
+    list_->setMinimumHeight(metrics.height() * std::min(list_->count() + 1, 20));
+
+    for (int row = 0; row < list_->count(); ++row) {
+        if (list_->item(row)->flags() & Qt::ItemIsSelectable) {
+            list_->setCurrentRow(row);
+            break;
+        }
+    }
+    QPushButton* open = buttons->button(QDialogButtonBox::Open);
+    open->setEnabled(!choosable_.empty());
+    connect(list_, &QListWidget::itemActivated, this, &ImagePicker::Activated);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (QListWidgetItem* item = list_->currentItem()) Activated(item);
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void ImagePicker::Activated(QListWidgetItem* item) {
+    if (!item || !(item->flags() & Qt::ItemIsSelectable)) return;
+    Choose(item->data(kEntryRole).toInt());
+}
+
+void ImagePicker::Choose(int index) {
+    if (std::find(choosable_.begin(), choosable_.end(), index) == choosable_.end()) return;
+    chosen_ = index;
+    accept();
+}
+
+}  // namespace listavo::app

@@ -1,0 +1,142 @@
+#include "publish_image.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "charmap/petscii.h"
+#include "embedded_assets.h"
+#include "image/paths.h"
+#include "image/program_image.h"
+#include "listing/listing.h"
+#include "media/directory_lines.h"
+#include "media/entry_names.h"
+#include "media/entry_program.h"
+#include "media/media_image.h"
+#include "media/publish.h"
+#include "page/page_file.h"
+
+namespace listavo::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kOk = 0, kRefused = 1, kUsage = 2;
+
+void Tell(const Message& m) { std::cerr << m.text << "\n"; }
+
+bool SelectionMatchesAll(const Directory& dir, const ImageRequest& r, const std::string& imageName) {
+    bool all = true;
+    for (const std::string& pattern : r.select) {
+        bool any = false;
+        for (const DirEntry& e : dir.entries) any = any || MatchesWildcard(e.name, pattern);
+        if (!any) {
+            std::cerr << imageName << ": no entry matches \"" << pattern << "\"\n";
+            all = false;
+        }
+    }
+    return all;
+}
+
+// The folder a site goes to: -o, or beside the image, named after it.
+std::string SiteFolder(const std::string& path, const ImageRequest& r) {
+    const std::string stem = FileNameWithoutExtension(path);
+    if (r.output && !r.severalInputs) return *r.output;
+    if (r.output) return Utf8FromPath(PathFromUtf8(*r.output) / PathFromUtf8(stem));
+    std::string folder = DirectoryPart(path) + stem;
+    if (folder == path) folder += "_site";  // an image without extension
+    return folder;
+}
+
+int PrintDirectory(const Directory& dir) {
+    const std::string text = DirectoryText(dir);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (dir.status) return kOk;
+    Tell(dir.status.message());
+    return kRefused;
+}
+
+int PrintListings(const Media& media, const Directory& dir, const ImageRequest& r) {
+    int status = dir.status ? kOk : kRefused;
+    if (!dir.status) Tell(dir.status.message());
+    const auto image = std::make_unique<ProgramImage>();
+    bool first = true;
+    for (const DirEntry& e : dir.entries) {
+        bool chosen = r.select.empty();
+        for (const std::string& p : r.select) chosen = chosen || MatchesWildcard(e.name, p);
+        if (!chosen) continue;
+        const EntryConversion c = ConvertEntry(media, e, *image, {r.options.format, r.options.indented});
+        if (c.outcome != EntryOutcome::Converted) {
+            Tell(c.status.message());
+            if (c.outcome == EntryOutcome::Refused) status = kRefused;
+            continue;
+        }
+        std::string text = first ? "" : "\n";
+        first = false;
+        text += EntryDisplayName(e.name) + "\n";
+        for (const ListingLine& line : c.listing) {
+            for (const char ch : StripMarkers(line))
+                AppendPETSCIIasUTF8(text, static_cast<std::uint8_t>(ch), r.options.lowerCase);
+            text += '\n';
+        }
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+    return status;
+}
+
+int Publish(const std::string& path, const Media& media, const ImageRequest& r) {
+    if (r.output && *r.output == "-") {
+        std::cerr << "listavo-cli: " << path << ": an image is published into a folder, not to standard output\n";
+        return kUsage;
+    }
+    const std::string folder = SiteFolder(path, r);
+    std::error_code ec;
+    fs::create_directories(PathFromUtf8(folder), ec);
+    if (!fs::is_directory(PathFromUtf8(folder), ec)) {
+        std::cerr << "listavo-cli: cannot create directory " << folder << "\n";
+        return kRefused;
+    }
+    int status = kOk;
+    const auto write = [&](const std::string& name, std::string_view bytes) {
+        const std::string target = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
+        if (const Status s = WriteFileBytes(target, bytes); !s) {
+            std::cerr << path << ": " << s.message().text << "\n";
+            status = kRefused;
+        }
+    };
+    const Site site = BuildSite(media, r.options, r.select,
+                                [&write](const SitePage& page) { write(page.fileName, page.text); });
+    for (const Message& m : site.notes) Tell(m);
+    if (site.refused) status = kRefused;
+    if (!SelectionMatchesAll(site.directory, r, media.name)) status = kRefused;
+    write(std::string(kIndexFileName), site.indexText);
+    if (r.options.copyWoff && !assets::WebFont().empty()) {
+        const std::string dirPart = Utf8FromPath(PathFromUtf8(folder) / "");
+        if (const Status s = CopyFontFile(dirPart, assets::WebFont()); !s) {
+            std::cerr << path << ": " << s.message().text << "\n";
+            status = kRefused;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+int RunImage(const std::string& path, const Media& media, const ImageRequest& r) {
+    if (r.directoryOnly) return PrintDirectory(ReadDirectory(media));
+    if (r.listingOnly && (!r.output || *r.output == "-")) {
+        const Directory dir = ReadDirectory(media);
+        const int status = PrintListings(media, dir, r);
+        return SelectionMatchesAll(dir, r, media.name) ? status : kRefused;
+    }
+    if (r.listingOnly) {
+        std::cerr << "listavo-cli: " << path << ": the listings of an image go to standard output only\n";
+        return kUsage;
+    }
+    return Publish(path, media, r);
+}
+
+}  // namespace listavo::cli

@@ -1,0 +1,26 @@
+#pragma once
+// listavo-cli on a disk or tape image: publish it as a small site, print its
+// directory, or print its programs' listings.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "media/directory.h"
+#include "options.h"
+
+namespace listavo::cli {
+
+struct ImageRequest {
+    Options options;
+    std::optional<std::string> output;  // "-": standard output
+    bool listingOnly = false;
+    bool directoryOnly = false;
+    std::vector<std::string> select;
+    bool severalInputs = false;  // -o then names a folder that holds one folder per image
+};
+
+// The exit status for this image: 0, 1 (something refused) or 2 (usage).
+int RunImage(const std::string& path, const Media& media, const ImageRequest& request);
+
+}  // namespace listavo::cli

@@ -1,0 +1,26 @@
+#pragma once
+// The directory laid out as the machine lists it:
+//   0 "DISK NAME       " ID 2A      (reversed from the first quote)
+//   13   "HELLO"            PRG
+//   651 BLOCKS FREE.
+
+#include <string>
+#include <vector>
+
+#include "media/directory.h"
+
+namespace listavo {
+
+struct DirectoryLine {
+    // All PETSCII. `quoted` is the part a page links or reverses.
+    std::string lead, quoted, tail;
+    bool reverse = false;
+    int entry = -1;  // index into Directory::entries; -1 for header and footer
+};
+
+std::vector<DirectoryLine> DirectoryLines(const Directory& dir);
+
+// The lines as UTF-8 text (the font's code points for graphics), each ending in "\n".
+std::string DirectoryText(const Directory& dir);
+
+}  // namespace listavo

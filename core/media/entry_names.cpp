@@ -1,0 +1,109 @@
+#include "media/entry_names.h"
+
+#include <array>
+#include <vector>
+
+#include "charmap/petscii.h"
+
+namespace listavo {
+
+namespace {
+
+char32_t AsciiLower(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; }
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Decodes UTF-8 leniently: a bad byte stands for itself.
+std::vector<char32_t> CodePoints(std::string_view s) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        if (len == 1 || i + static_cast<std::size_t>(len) > s.size()) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        char32_t cp = c & (0x7F >> len);
+        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+        out.push_back(cp);
+        i += static_cast<std::size_t>(len);
+    }
+    return out;
+}
+
+bool SafeInFileName(char32_t c) {
+    if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')) return true;
+    // Marks that need no quoting in a file name, a URL or an HTML attribute.
+    return c == U'-' || c == U'_' || c == U'.' || c == U'!' || c == U'(' || c == U')' || c == U'+' || c == U',' ||
+           c == U'=' || c == U'@' || c == U'~' || c == U'$';
+}
+
+bool IsDeviceName(const std::string& lower) {
+    static const std::array<std::string_view, 4> kPlain = {"con", "prn", "aux", "nul"};
+    for (std::string_view d : kPlain) {
+        if (lower == d) return true;
+    }
+    return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) && lower[3] >= '0' &&
+           lower[3] <= '9';
+}
+
+}  // namespace
+
+std::string EntryDisplayName(std::string_view petsciiName) {
+    std::string out;
+    for (const char c : petsciiName) AppendPETSCIIasUTF8(out, static_cast<std::uint8_t>(c), false);
+    return out;
+}
+
+std::string EntryLabel(const Media& media, const DirEntry& entry) {
+    return media.name + " \xE2\x80\xBA " + EntryDisplayName(entry.name);
+}
+
+bool MatchesWildcard(std::string_view petsciiName, std::string_view pattern) {
+    const std::vector<char32_t> p = CodePoints(pattern);
+    std::size_t i = 0;
+    for (const char32_t pc : p) {
+        if (pc == U'*') return true;
+        if (i >= petsciiName.size()) return false;
+        const char32_t nc = PETSCIItoCodePoint(static_cast<std::uint8_t>(petsciiName[i++]), false);
+        if (pc != U'?' && AsciiLower(pc) != AsciiLower(nc)) return false;
+    }
+    return i == petsciiName.size();
+}
+
+PageNamer::PageNamer() { taken_.insert("index"); }
+
+std::string PageFileBase(std::string_view petsciiName) {
+    std::string base;
+    for (const char c : petsciiName) {
+        const auto b = static_cast<std::uint8_t>(c);
+        // Shifted letters are the lower-case letters of the other character
+        // set; as such they keep names apart that differ only in them.
+        if ((b >= 0xC1 && b <= 0xDA) || (b >= 0x61 && b <= 0x7A)) {
+            base += static_cast<char>('a' + (b & 0x1F) - 1);
+            continue;
+        }
+        const char32_t cp = PETSCIItoCodePoint(b, false);
+        base += SafeInFileName(cp) ? static_cast<char>(cp) : '_';
+    }
+    // Windows drops trailing dots and blanks; a leading dot hides the file.
+    if (!base.empty() && base.front() == '.') base.front() = '_';
+    if (!base.empty() && base.back() == '.') base.back() = '_';
+    if (base.empty()) base = "_";
+    if (IsDeviceName(Lower(base))) base += '_';
+    return base;
+}
+
+std::string PageNamer::Take(std::string_view petsciiName) {
+    const std::string base = PageFileBase(petsciiName);
+    std::string name = base;
+    for (int n = 2; taken_.contains(Lower(name)); ++n) name = base + "_" + std::to_string(n);
+    taken_.insert(Lower(name));
+    return name;
+}
+
+}  // namespace listavo

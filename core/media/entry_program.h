@@ -1,0 +1,37 @@
+#pragma once
+// One entry of an image through the same steps as a .prg file: the size
+// rules, the line chain check and the listing.
+
+#include <string>
+
+#include "image/program_image.h"
+#include "listing/listing.h"
+#include "media/directory.h"
+#include "media/entry_names.h"
+#include "status.h"
+
+namespace listavo {
+
+// Reads the entry's bytes into the program image under the size rules.
+Status FillFromEntry(ProgramImage& image, const Media& media, const DirEntry& entry);
+
+enum class EntryOutcome {
+    Converted,
+    NotBasic,  // another file type, machine code, data: skipped, not a fault
+    Refused,   // a BASIC program that could not be read or listed
+};
+
+struct EntryConversion {
+    EntryOutcome outcome = EntryOutcome::Refused;
+    Status status = Status::Success();  // why it was skipped or refused
+    Listing listing;
+    int numberWidth = 0;
+};
+
+// Runs the whole load for one entry. `image` is working space.
+EntryConversion ConvertEntry(const Media& media, const DirEntry& entry, ProgramImage& image, ListingFormat format);
+
+// Only the checks (read, size, chain), for showing what can be chosen.
+EntryConversion CheckEntry(const Media& media, const DirEntry& entry, ProgramImage& image);
+
+}  // namespace listavo

@@ -1,0 +1,130 @@
+// listavo-cli on disk and tape images, run as users run it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "media_writer.h"
+#include "page/page_file.h"
+#include "temp_dir.h"
+#include "test_programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testprg::Bytes;
+using testprg::DiskWriter;
+using testprg::Hex;
+using testprg::Slurp;
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+const Bytes kHello = testprg::Program({{10, Hex("99 22 48 49 22")}, {20, Hex("89 31 30")}});
+const Bytes kBye = testprg::Program({{5, Hex("80")}});  // 5 END
+
+class CliImageTest : public testprg::TempDirTest {
+protected:
+    void Put(const std::string& name, const Bytes& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    CliRun Cli(const std::string& args) {
+        const std::string cmd = "cd '" + dir_.string() + "' && '" LISTAVO_CLI "' " + args + " >'" +
+                                (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
+        const int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "stdout"), Slurp(dir_ / "stderr")};
+    }
+    // HELLO and BYE are BASIC; CODE is machine code; NOTES is a SEQ file.
+    void Disk(const std::string& name) {
+        DiskWriter w(DiskWriter::Kind::D64, "MY DISK");
+        w.AddFile("HELLO", kHello);
+        w.AddFile("CODE", Hex("00 C0 A9 00 60"));
+        w.AddFile("NOTES", Bytes(20, 0x41), 0x81);
+        w.AddFile("BYE", kBye);
+        Put(name, w.bytes());
+    }
+};
+
+TEST_F(CliImageTest, PublishesTheWholeDiskBesideIt) {
+    Disk("games.d64");
+    const CliRun r = Cli("games.d64");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "games.d64 \xE2\x80\xBA CODE: not a BASIC program (Not a valid BASIC program.)\n"
+              "games.d64 \xE2\x80\xBA NOTES: a SEQ file, not a BASIC program.\n");
+    const fs::path site = dir_ / "games";
+    EXPECT_NE(Slurp(site / "HELLO.html").find("<title>HELLO</title>"), std::string::npos);
+    EXPECT_NE(Slurp(site / "BYE.html").find("<title>BYE</title>"), std::string::npos);
+    EXPECT_TRUE(fs::exists(site / std::string(listavo::kWebFontFileName)));
+    const std::string index = Slurp(site / "index.html");
+    EXPECT_NE(index.find("<pre>1    <a href=\"HELLO.html\">\"HELLO\"</a>            PRG</pre>\r\n"), std::string::npos)
+        << index;
+    EXPECT_NE(index.find("<pre>1    \"CODE\"             PRG</pre>"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(site), fs::directory_iterator()), 4);
+}
+
+TEST_F(CliImageTest, SelectsByWildcardIntoTheOutputFolder) {
+    Disk("games.d64");
+    const CliRun r = Cli("--select 'h*' --select=B?E -o out games.d64");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "HELLO.html"));
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "BYE.html"));
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "index.html"));
+
+    const CliRun none = Cli("--select 'X*' -o out2 games.d64");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "games.d64: no entry matches \"X*\"\n");
+}
+
+TEST_F(CliImageTest, DirectoryAndListingsAsText) {
+    Disk("games.d64");
+    const CliRun dir = Cli("--dir games.d64");
+    EXPECT_EQ(dir.status, 0) << dir.err;
+    EXPECT_EQ(dir.out,
+              "0 \"MY DISK         \" AB 2A\n"
+              "1    \"HELLO\"            PRG\n"
+              "1    \"CODE\"             PRG\n"
+              "1    \"NOTES\"            SEQ\n"
+              "1    \"BYE\"              PRG\n"
+              "664 BLOCKS FREE.\n");  // our writer leaves the BAM as formatted
+    EXPECT_FALSE(fs::exists(dir_ / "games"));
+
+    const CliRun listing = Cli("--listing --no-indented --select 'B*' games.d64");
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    EXPECT_EQ(listing.out, "BYE\n5 END\n");
+
+    Put("a.prg", kHello);
+    EXPECT_EQ(Cli("--dir a.prg").status, 1);
+    EXPECT_EQ(Cli("-o - games.d64").status, 2);
+}
+
+TEST_F(CliImageTest, DamagedEntryIsRefusedAndTheRestPublished) {
+    DiskWriter w(DiskWriter::Kind::D64, "HURT");
+    w.AddFile("LOOP", kHello);
+    w.AddFile("GOOD", kHello);
+    w.Sector(1, 0)[0] = 1;  // the first file's only sector links to itself
+    w.Sector(1, 0)[1] = 0;
+    Put("hurt.d64", w.bytes());
+    const CliRun r = Cli("hurt.d64");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "hurt.d64 \xE2\x80\xBA LOOP: the chain loops back to track 1 sector 0.\n");
+    EXPECT_TRUE(fs::exists(dir_ / "hurt" / "GOOD.html"));
+    EXPECT_TRUE(fs::exists(dir_ / "hurt" / "index.html"));
+}
+
+TEST_F(CliImageTest, TapeAndPc64FilesArePublishedToo) {
+    Put("tape.t64", testprg::TapeImage("TAPE", {{"ONE", 0x1001, Bytes(kHello.begin() + 2, kHello.end())}}));
+    Put("two.p00", testprg::Pc64File("TWO", kBye));
+    const CliRun r = Cli("tape.t64 two.p00 -o site");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "site" / "tape" / "ONE.html"));
+    EXPECT_TRUE(fs::exists(dir_ / "site" / "two" / "TWO.html"));
+}
+
+}  // namespace
