@@ -199,8 +199,8 @@ void WritePage(Sink& page, const Listing& listing, std::string_view programName,
         page.Line(Px("padding-left", hangingIndent));
         page.Line(Px("text-indent", -hangingIndent));
     }
-    page.Line(Px("font-size", 8 * scale));
-    page.Line(Px("line-height", (8 + (o.lineSpacing ? 1 : 0)) * scale));
+    page.Line(Px("font-size", PageFontPixels(scale)));
+    page.Line(Px("line-height", PageRowPixels(scale, o.lineSpacing)));
     page.Line("}");
     PutColourRules(page, o.links, o.syntaxHighlighting);
     page.Line("</style>");
@@ -217,6 +217,10 @@ void WritePage(Sink& page, const Listing& listing, std::string_view programName,
 }
 
 }  // namespace
+
+int PageFontPixels(int scale) { return 8 * scale; }
+
+int PageRowPixels(int scale, bool lineSpacing) { return (8 + (lineSpacing ? 1 : 0)) * scale; }
 
 std::string EscapeHTMLText(std::string_view text) {
     std::string out;
