@@ -9,12 +9,16 @@
 
 #include "image/program_image.h"
 #include "listing/listing.h"
+#include "main/elided_label.h"
 #include "main/platform.h"
+#include "main/recent_files.h"
 #include "options.h"
+#include "preview/preview_edit.h"
 
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTextEdit;
 class QTimer;
@@ -24,8 +28,6 @@ namespace listavo::app {
 class TAboutForm;
 
 inline constexpr int kOptionCount = 10;
-inline constexpr double kLineSpacingOn = 1.4;   // multiples of the font size, as CSS line-height
-inline constexpr double kLineSpacingOff = 1.2;  // the control's normal spacing
 inline const QString kSampleProgramName = QStringLiteral("HelloWorld");
 
 class TForm1 : public QMainWindow {
@@ -57,9 +59,10 @@ public:
     QCheckBox* copywoffChkBox = nullptr;
     QLabel* Label6 = nullptr;
     QCheckBox* browserChkBox = nullptr;
-    QLabel* prgNameLbl = nullptr;
-    QTextEdit* Memo1 = nullptr;
+    ElidedLabel* prgNameLbl = nullptr;
+    PreviewEdit* Memo1 = nullptr;
     QAction* OpenPrg = nullptr;
+    QMenu* OpenRecentMenu = nullptr;
     QAction* HTMLmenu = nullptr;
     QAction* QuitMenu = nullptr;
     QAction* AboutMenu = nullptr;
@@ -83,6 +86,8 @@ public:
     void OpenPrgfile();
     void CreateHTML();
     void LoadDroppedFile(const QString& path);
+    void OpenRecent(const RecentItem& item);
+    const RecentFiles& Recent() const { return recent_; }
 
     // Preview.
     void MemoLst();
@@ -91,9 +96,9 @@ public:
     void SetLineSpacing(bool on);
     void SetHangingIndent(double points);
     void Indent();
-    // The preview's metrics as last applied: line spacing in CSS line-height
-    // terms and the hanging indent in points.
-    double LineSpacing() const;
+    // The preview's metrics as last applied: the height of a row in pixels
+    // and the hanging indent in points.
+    double RowPitch() const;
     double HangingIndentPoints() const;
 
     // Settings. SaveIni: false when the file had to be written and could not.
@@ -119,14 +124,17 @@ private:
         QString sourceDir;
         QString targetDir;
         std::array<bool, kOptionCount> flags{};
+        RecentFiles recent;
     };
 
     void BuildUi();
     void ConnectHandlers();
     void LoadPrgFromParam();
     void LoadPrgFromRes();
-    void LoadChosenFile(const QString& path);
-    void LoadPrgFile(const QString& path, bool drawPreview);
+    bool LoadChosenFile(const QString& path);
+    void FitToScreen();
+    void AddRecent(const RecentItem& item);
+    bool LoadPrgFile(const QString& path, bool drawPreview);
     template <class Fill>
     bool LoadSteps(Fill fill);
     ListingFormat CurrentListingFormat() const;
@@ -151,6 +159,8 @@ private:
     bool notYetActivated_ = true;
     int busy_ = 0;
     Pending pending_;
+    RecentFiles recent_;
+    bool fittedToScreen_ = false;
 };
 
 }  // namespace listavo::app

@@ -231,6 +231,7 @@ TEST_F(FormTest, ADroppedFileLoadsLikeTheOpenDialog) {
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(500, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &drop);
+    QApplication::processEvents();  // loaded once the drop is over
     EXPECT_TRUE(form->ProgramLoaded());
     EXPECT_EQ(form->ProgramName(), QStringLiteral("drop"));
     EXPECT_EQ(form->prgOpenDialog.fileName, game);
@@ -272,10 +273,10 @@ TEST_F(FormTest, EitherTitlePictureOpensTheAboutWindowAndTheCursorBlinks) {
 
 TEST_F(FormTest, OnlyThePreviewGrowsWithTheWindow) {
     auto form = StartedForm();
+    EXPECT_GE(form->width(), 1008);  // the design size, where the screen has room for it
+    EXPECT_GE(form->height(), 700);
     form->show();
     QApplication::processEvents();
-    EXPECT_GE(form->minimumWidth(), 1008);
-    EXPECT_GE(form->minimumHeight(), 700);
     const QRect button = form->prgOpenBtn->geometry();
     const QRect memo = form->Memo1->geometry();
     form->resize(form->width() + 200, form->height() + 100);
