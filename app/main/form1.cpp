@@ -328,21 +328,17 @@ void TForm1::BuildUi() {
     const QSize design(1008, 700);
     setMinimumSize(minimumSizeHint().expandedTo(QSize(kMinimumWidth, kMinimumHeight)));
     resize(design.expandedTo(sizeHint()));
+    FitToScreen();
 }
 
 void TForm1::FitToScreen() {
     const QScreen* s = screen();
     if (!s) return;
-    // The frame is not known before the window is first mapped: allow for a
-    // usual title bar and border.
-    QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.isEmpty()) frame = QSize(2 * 8, 40);
-    const QRect avail = s->availableGeometry();
-    const QSize room = (avail.size() - frame).expandedTo(minimumSize());
-    const QSize fitted = size().boundedTo(room);
-    if (fitted == size()) return;
-    resize(fitted);
-    move(avail.center() - QPoint(fitted.width() + frame.width(), fitted.height() + frame.height()) / 2);
+    // The frame is not known before the window is first shown: allow for a
+    // usual title bar and border. The platform centres the window.
+    const QSize frame(2 * 8, 40);
+    const QSize room = (s->availableGeometry().size() - frame).expandedTo(minimumSize());
+    resize(size().boundedTo(room));
 }
 
 void TForm1::ConnectHandlers() {
@@ -399,7 +395,6 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!std::exchange(fittedToScreen_, true)) FitToScreen();
     // Some desktops never activate a window that was started in the
     // background; the start-up load must not wait for the user's first click.
     QTimer::singleShot(0, this, [this] { FormActivate(); });

@@ -160,7 +160,6 @@ private:
     int busy_ = 0;
     Pending pending_;
     RecentFiles recent_;
-    bool fittedToScreen_ = false;
 };
 
 }  // namespace listavo::app

@@ -273,8 +273,6 @@ TEST_F(FormTest, EitherTitlePictureOpensTheAboutWindowAndTheCursorBlinks) {
 
 TEST_F(FormTest, OnlyThePreviewGrowsWithTheWindow) {
     auto form = StartedForm();
-    EXPECT_GE(form->width(), 1008);  // the design size, where the screen has room for it
-    EXPECT_GE(form->height(), 700);
     form->show();
     QApplication::processEvents();
     const QRect button = form->prgOpenBtn->geometry();

@@ -83,6 +83,39 @@ TEST_F(WindowUseTest, ALongPathIsElidedInTheMiddleAndNeverClipsTheOptionColumn) 
     }
 }
 
+// Run on several screens by CTest (1366 x 768; 1920 x 1080 at scale 1, 1.5
+// and 2), and on the test platform's default one.
+TEST_F(WindowUseTest, TheWindowFitsItsScreenWithEveryControlReachable) {
+    auto form = StartedForm();
+    form->show();
+    QApplication::processEvents();
+    const QRect avail = form->screen()->availableGeometry();
+    SCOPED_TRACE(testing::Message() << "screen " << avail.width() << "x" << avail.height());
+    EXPECT_TRUE(avail.contains(form->frameGeometry()));
+    EXPECT_LE(form->minimumWidth(), 960 - 20);  // 1920 x 1080 at scale 2, with a frame
+    EXPECT_LE(form->minimumHeight(), 540 - 40);
+
+    auto* column = form->findChild<listavo::app::OptionColumn*>();
+    const QRect view = column->viewport()->rect();
+    for (QWidget* w : ColumnControls(*form)) {
+        column->ensureWidgetVisible(w, 0, 0);
+        QApplication::processEvents();
+        EXPECT_TRUE(view.contains(QRect(w->mapTo(column->viewport(), QPoint()), w->size())))
+            << w->objectName().toStdString();
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(form->rect().contains(form->Memo1->geometry().translated(form->centralWidget()->pos())));
+    EXPECT_GE(form->Memo1->height(), 150);
+
+    // Where the design size has room, the window opens as designed: all of
+    // the column at once, no scroll bar.
+    if (avail.width() >= 1100 && avail.height() >= 800) {
+        EXPECT_GE(form->width(), 1008);
+        EXPECT_GE(form->height(), 700);
+        EXPECT_FALSE(column->verticalScrollBar()->isVisible());
+    }
+}
+
 TEST_F(WindowUseTest, ThePreviewStaysAtZoomOneWhateverTheWheelOrKeysDo) {
     auto form = Opened(WriteFile(QStringLiteral("many.prg"), ManyLines(300)));
     form->show();
