@@ -558,9 +558,8 @@ void TForm1::MemoLst() {
     QCoreApplication::processEvents();
     Indent();
     SetLineSpacing(linespcChkBox->isChecked());
-    // Filled apart (nothing is drawn meanwhile) and then handed over whole,
-    // the text is laid out lazily from the top, as for any new document,
-    // rather than all at once before the window can answer again.
+    // Filled apart and handed over whole: nothing is drawn or laid out while
+    // it fills, and the editor lays the text out once, to size its scroll bar.
     auto* doc = new QTextDocument(Memo1);
     doc->setUndoRedoEnabled(false);
     doc->setDefaultFont(Memo1->font());
@@ -574,6 +573,8 @@ void TForm1::MemoLst() {
 }
 
 void TForm1::ApplyFontSize() {
+    // A rebuild follows; the old text is not laid out again at the new size first.
+    if (programLoaded_) Memo1->clear();
     scale_ = dblsizeChkBox->isChecked() ? 2 : 1;
     QFont f = Memo1->font();
     f.setPointSize(scale_ * 6);

@@ -19,6 +19,7 @@ QColor PreviewEdit::FocusFrameColor() const { return palette().color(QPalette::A
 PreviewEdit::TopLine PreviewEdit::LineAtTop() const {
     const QTextDocument* doc = document();
     const qreal y = verticalScrollBar()->value();
+    if (y <= 0) return {};  // at the very top; no need to look the text up
     // Half a pixel down: exactly on a boundary the row above would count.
     const int pos = doc->documentLayout()->hitTest(QPointF(doc->documentMargin(), y + 0.5), Qt::FuzzyHit);
     const QTextBlock block = doc->findBlock(std::max(pos, 0));
@@ -37,6 +38,10 @@ PreviewEdit::TopLine PreviewEdit::LineAtTop() const {
 }
 
 void PreviewEdit::ShowAtTop(TopLine top) {
+    if (top.paragraph == 0 && top.column == 0) {
+        verticalScrollBar()->setValue(0);
+        return;
+    }
     const QTextDocument* doc = document();
     QTextBlock block = doc->findBlockByNumber(top.paragraph);
     if (!block.isValid()) block = doc->lastBlock();
@@ -46,7 +51,6 @@ void PreviewEdit::ShowAtTop(TopLine top) {
         const QTextLine line = layout->lineForTextPosition(std::min(top.column, block.length() - 1));
         if (line.isValid()) y += line.y();
     }
-    if (block.blockNumber() == 0 && top.column == 0) y = 0;  // the margin above the first line too
     verticalScrollBar()->setValue(qRound(y));
 }
 

@@ -299,7 +299,9 @@ TEST_F(PreviewTest, RowsAreExactlyAsTallAsThePagesAndUnderlinesStayInTheirRow) {
             int greenRows = 0;
             for (int y = rowTop; y < rowTop + c.pitch; ++y) {
                 greenRows += green[y];
-                if (green[y]) EXPECT_LT(y, rowTop + cell) << "row " << r;
+                if (green[y]) {
+                    EXPECT_LT(y, rowTop + cell) << "row " << r;
+                }
             }
             EXPECT_EQ(greenRows, 7 * cell / 8 + 1) << "row " << r;
         }
