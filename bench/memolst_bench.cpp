@@ -90,7 +90,9 @@ void BM_OptionChangeToScreen(benchmark::State& state) {
     const auto shape = static_cast<Shape>(state.range(0));
     TForm1& form = *TheWindow(shape).form;
     QCheckBox* box = Box(form, int(state.range(1)));
-    state.SetLabel(box->objectName().toStdString());
+    const bool scrolled = state.range(2) != 0;  // the middle line at the top, which must stay there
+    form.Memo1->ShowAtTop({scrolled ? int(form.CurrentListing().size() / 2) : 0, 0});
+    state.SetLabel(box->objectName().toStdString() + (scrolled ? " scrolled" : ""));
     for (auto _ : state) {
         box->toggle();
         form.Memo1->viewport()->repaint();
@@ -99,8 +101,8 @@ void BM_OptionChangeToScreen(benchmark::State& state) {
     state.counters["lines"] = double(form.CurrentListing().size());
 }
 BENCHMARK(BM_OptionChangeToScreen)
-    ->ArgsProduct({{kLongSpanLines, kManyShortLines}, {0, 1, 2, 3, 4, 5, 6, 7}})
-    ->ArgNames({"shape", "box"})
+    ->ArgsProduct({{kLongSpanLines, kManyShortLines}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})
+    ->ArgNames({"shape", "box", "scrolled"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,25 @@
 
 namespace listavo::app {
 
+namespace {
+
+// The last paragraph that starts at or above `y`, by halving: the layout's own
+// hit test walks every paragraph from the first.
+QTextBlock BlockAt(const QTextDocument& doc, qreal y) {
+    const QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    int lo = 0, hi = doc.blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (layout->blockBoundingRect(doc.findBlockByNumber(mid)).top() <= y)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return doc.findBlockByNumber(lo);
+}
+
+}  // namespace
+
 PreviewEdit::PreviewEdit(QWidget* parent) : QTextEdit(parent) {}
 
 QColor PreviewEdit::FocusFrameColor() const { return palette().color(QPalette::Active, QPalette::Highlight); }
@@ -20,15 +39,14 @@ PreviewEdit::TopLine PreviewEdit::LineAtTop() const {
     const QTextDocument* doc = document();
     const qreal y = verticalScrollBar()->value();
     if (y <= 0) return {};  // at the very top; no need to look the text up
-    // Half a pixel down: exactly on a boundary the row above would count.
-    const int pos = doc->documentLayout()->hitTest(QPointF(doc->documentMargin(), y + 0.5), Qt::FuzzyHit);
-    const QTextBlock block = doc->findBlock(std::max(pos, 0));
+    const QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const QTextBlock block = BlockAt(*doc, y);
     if (!block.isValid()) return {};
     TopLine top{block.blockNumber(), 0};
-    const QTextLayout* layout = block.layout();
-    const qreal blockTop = doc->documentLayout()->blockBoundingRect(block).top();
-    for (int i = 0; layout && i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
+    const qreal blockTop = layout->blockBoundingRect(block).top();
+    const QTextLayout* lines = block.layout();
+    for (int i = 0; lines && i < lines->lineCount(); ++i) {
+        const QTextLine line = lines->lineAt(i);
         if (blockTop + line.y() + line.height() > y) {
             top.column = line.textStart();
             break;
@@ -64,8 +82,7 @@ void PreviewEdit::PaintUnderlines(QPainter& painter, const QRect& area) const {
     const QTextDocument* doc = document();
     const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const QRectF shown = QRectF(area).translated(-offset);
-    const int first = doc->documentLayout()->hitTest(QPointF(0, shown.top()), Qt::FuzzyHit);
-    for (QTextBlock block = doc->findBlock(std::max(first, 0)); block.isValid(); block = block.next()) {
+    for (QTextBlock block = BlockAt(*doc, shown.top()); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
         if (!layout) break;
         const QRectF box = layout->boundingRect().translated(layout->position());
