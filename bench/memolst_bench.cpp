@@ -89,6 +89,16 @@ QCheckBox* Box(TForm1& form, int which) {
 void BM_OptionChangeToScreen(benchmark::State& state) {
     const auto shape = static_cast<Shape>(state.range(0));
     TForm1& form = *TheWindow(shape).form;
+    // Every run starts from the default options, whatever earlier runs left.
+    const listavo::Options defaults;
+    form.breakChkBox->setChecked(defaults.lineBreak);
+    form.dblsizeChkBox->setChecked(defaults.dblSize);
+    form.formatChkBox->setChecked(defaults.format);
+    form.indentedChkBox->setChecked(defaults.indented);
+    form.linespcChkBox->setChecked(defaults.lineSpacing);
+    form.linksChkBox->setChecked(defaults.links);
+    form.lowerChkBox->setChecked(defaults.lowerCase);
+    form.synhltChkBox->setChecked(defaults.syntaxHighlighting);
     QCheckBox* box = Box(form, int(state.range(1)));
     const bool scrolled = state.range(2) != 0;  // the middle line at the top, which must stay there
     form.Memo1->ShowAtTop({scrolled ? int(form.CurrentListing().size() / 2) : 0, 0});
