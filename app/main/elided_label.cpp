@@ -15,6 +15,7 @@ void ElidedLabel::setText(const QString& text) {
     text_ = text;
     // The whole path, also when the label has to shorten it.
     setToolTip(text_);
+    setAccessibleName(text_);
     update();
 }
 
