@@ -1,5 +1,6 @@
-// MemoLst on the largest program a file may hold (60671 bytes of dense lines
-// with strings, remarks and jumps), in a window drawn offscreen.
+// The preview on the largest programs a file may hold, in a window drawn
+// offscreen: the fill alone, and what the user waits for after an option
+// change: the rebuild plus laying out and painting the visible part.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
+#include <map>
 
 #include "main/form1.h"
 #include "test_programs.h"
@@ -15,12 +17,16 @@ namespace {
 
 using listavo::app::TForm1;
 
+enum Shape { kDense, kLongSpanLines, kManyShortLines };
+
 struct Window {
     QTemporaryDir dir;
     std::unique_ptr<TForm1> form;
 
-    Window() {
-        const testprg::Bytes prg = testprg::LargestDenseProgram();
+    explicit Window(Shape shape) {
+        const testprg::Bytes prg = shape == kDense           ? testprg::LargestDenseProgram()
+                                   : shape == kLongSpanLines ? testprg::LongSpanDenseLines()
+                                                             : testprg::ManyShortLines();
         const QString path = dir.filePath(QStringLiteral("largest.prg"));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the program");
@@ -31,19 +37,28 @@ struct Window {
         quiet.openUrl = [](const QUrl&) {};
         quiet.showModal = [](QDialog&) {};
         form = std::make_unique<TForm1>(quiet, QStringList{path}, dir.filePath(QStringLiteral("listavo.ini")));
+        form->resize(1008, 700);
         form->show();
         form->FormActivate();
+        QApplication::processEvents();
         if (!form->ProgramLoaded()) throw std::runtime_error("the program did not load");
     }
 };
 
-Window& TheWindow() {
-    static Window w;
-    return w;
+// Closed before the application object goes.
+std::map<Shape, std::unique_ptr<Window>>& Windows() {
+    static std::map<Shape, std::unique_ptr<Window>> windows;
+    return windows;
+}
+
+Window& TheWindow(Shape shape) {
+    auto& w = Windows()[shape];
+    if (!w) w = std::make_unique<Window>(shape);
+    return *w;
 }
 
 void BM_MemoLst(benchmark::State& state) {
-    TForm1& form = *TheWindow().form;
+    TForm1& form = *TheWindow(kDense).form;
     form.breakChkBox->setChecked(state.range(0) != 0);
     for (auto _ : state) form.MemoLst();
     state.counters["lines"] = double(form.CurrentListing().size());
@@ -53,7 +68,7 @@ BENCHMARK(BM_MemoLst)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillise
 
 // What the user waits for: the fill plus laying the whole text out.
 void BM_MemoLstAndLayout(benchmark::State& state) {
-    TForm1& form = *TheWindow().form;
+    TForm1& form = *TheWindow(kDense).form;
     form.breakChkBox->setChecked(true);
     for (auto _ : state) {
         form.MemoLst();
@@ -61,6 +76,44 @@ void BM_MemoLstAndLayout(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MemoLstAndLayout)->Unit(benchmark::kMillisecond);
+
+// From the click on a box to the settled screen: the box toggles, the window
+// rebuilds what the option needs, and the visible part of the preview is laid
+// out and painted. Each iteration is one click; the box flips back and forth.
+QCheckBox* Box(TForm1& form, int which) {
+    QCheckBox* boxes[] = {form.breakChkBox, form.dblsizeChkBox, form.formatChkBox, form.indentedChkBox,
+                          form.linespcChkBox, form.linksChkBox, form.lowerChkBox, form.synhltChkBox};
+    return boxes[which];
+}
+
+void BM_OptionChangeToScreen(benchmark::State& state) {
+    const auto shape = static_cast<Shape>(state.range(0));
+    TForm1& form = *TheWindow(shape).form;
+    // Every run starts from the default options, whatever earlier runs left.
+    const listavo::Options defaults;
+    form.breakChkBox->setChecked(defaults.lineBreak);
+    form.dblsizeChkBox->setChecked(defaults.dblSize);
+    form.formatChkBox->setChecked(defaults.format);
+    form.indentedChkBox->setChecked(defaults.indented);
+    form.linespcChkBox->setChecked(defaults.lineSpacing);
+    form.linksChkBox->setChecked(defaults.links);
+    form.lowerChkBox->setChecked(defaults.lowerCase);
+    form.synhltChkBox->setChecked(defaults.syntaxHighlighting);
+    QCheckBox* box = Box(form, int(state.range(1)));
+    const bool scrolled = state.range(2) != 0;  // the middle line at the top, which must stay there
+    form.Memo1->ShowAtTop({scrolled ? int(form.CurrentListing().size() / 2) : 0, 0});
+    state.SetLabel(box->objectName().toStdString() + (scrolled ? " scrolled" : ""));
+    for (auto _ : state) {
+        box->toggle();
+        form.Memo1->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    state.counters["lines"] = double(form.CurrentListing().size());
+}
+BENCHMARK(BM_OptionChangeToScreen)
+    ->ArgsProduct({{kLongSpanLines, kManyShortLines}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})
+    ->ArgNames({"shape", "box", "scrolled"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -71,6 +124,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    TheWindow().form.reset();
+    Windows().clear();
     return 0;
 }

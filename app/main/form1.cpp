@@ -7,23 +7,30 @@
 #include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "about/about_form.h"
 #include "chain/line_chain.h"
 #include "embedded_assets.h"
 #include "image/paths.h"
+#include "main/elided_label.h"
+#include "main/openable_files.h"
+#include "main/option_column.h"
 #include "main/preview_font.h"
 #include "main/qt_text.h"
 #include "main/settings_file.h"
@@ -33,6 +40,7 @@
 #include "page/html_page.h"
 #include "page/page_file.h"
 #include "preview/memo_render.h"
+#include "preview/preview_edit.h"
 #include "product.h"
 #include "text/text_file.h"
 
@@ -41,6 +49,18 @@ namespace {
 
 const QString kSection = QStringLiteral("Settings");
 constexpr int kBlinkMs = 312;
+// Small enough for 1920 x 1080 at scale 2 (960 x 540 logical) with a frame.
+constexpr int kMinimumWidth = 600;
+constexpr int kMinimumHeight = 400;
+
+// The one file a drag may bring: a local file of a kind the window opens.
+std::optional<QString> DroppableFile(const QMimeData* mime) {
+    const QList<QUrl> urls = mime ? mime->urls() : QList<QUrl>();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
+    const QString path = urls.first().toLocalFile();
+    if (!IsOpenableName(path) || QFileInfo(path).isDir()) return std::nullopt;
+    return path;
+}
 
 struct OptionKey {
     const char* key;
@@ -147,7 +167,7 @@ void TForm1::BuildUi() {
     setAcceptDrops(true);
 
     prgOpenDialog = {FileDialog::Mode::Open, QStringLiteral("Open a Plus/4 BASIC program in .prg format"),
-                     ProgramOrTextFilter(), QString(), QString(), QString()};
+                     OpenDialogFilter(), QString(), QString(), QString()};
     htmlSaveDialog = {FileDialog::Mode::Save, QStringLiteral("Save HTML file"),
                       QStringLiteral("HTML files (*.html *.htm);;All files (*)"), QStringLiteral("html"), QString(),
                       QString()};
@@ -240,22 +260,22 @@ void TForm1::BuildUi() {
     left->addStretch(1);
     column->setMinimumWidth(267);
     column->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* options = new OptionColumn(column, central);
 
     const Options defaults;
     for (const OptionKey& k : kOptionKeys) (this->*k.box)->setChecked(defaults.*k.option);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(1);
-    prgNameLbl = new QLabel(QStringLiteral("A sample \"Hello World!\""), central);
+    prgNameLbl = new ElidedLabel(QStringLiteral("A sample \"Hello World!\""), central);
     prgNameLbl->setObjectName(QStringLiteral("prgNameLbl"));
-    prgNameLbl->setTextFormat(Qt::PlainText);
     right->addWidget(prgNameLbl);
-    Memo1 = new QTextEdit(central);
+    Memo1 = new PreviewEdit(central);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setAcceptDrops(false);  // a dropped file goes to the window, which loads it
     Memo1->setUndoRedoEnabled(false);
-    Memo1->setMinimumSize(200, 200);
+    Memo1->setMinimumSize(200, 160);
     QPalette pal = Memo1->palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
@@ -269,18 +289,31 @@ void TForm1::BuildUi() {
     auto* outer = new QHBoxLayout(central);
     outer->setContentsMargins(29, 8, 15, 20);
     outer->setSpacing(0);
-    outer->addWidget(column, 0, Qt::AlignTop);
+    outer->addWidget(options);
     outer->addLayout(right, 1);
 
-    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
     OpenPrg = fileMenu->addAction(ThemeIcon("document-open", QStyle::SP_DialogOpenButton, this),
-                                  QStringLiteral("Open .prg"));
+                                  QStringLiteral("&Open .prg"));
+    OpenRecentMenu = fileMenu->addMenu(QStringLiteral("Open &Recent"));
+    OpenRecentMenu->setObjectName(QStringLiteral("OpenRecentMenu"));
     HTMLmenu = fileMenu->addAction(ThemeIcon("document-save-as", QStyle::SP_DialogSaveButton, this),
-                                   QStringLiteral("Create HTML"));
+                                   QStringLiteral("&Create HTML"));
+    fileMenu->addSeparator();
     QuitMenu = fileMenu->addAction(ThemeIcon("application-exit", QStyle::SP_DialogCloseButton, this),
-                                   QStringLiteral("Quit"));
-    AboutMenu = menuBar()->addAction(QStringLiteral("About"));
+                                   QStringLiteral("&Quit"));
+    AboutMenu = menuBar()->addAction(QStringLiteral("&About"));
+    OpenPrg->setShortcut(QKeySequence::Open);
+    // Ctrl+S where saving is the habit, Ctrl+E for "export".
+    HTMLmenu->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_E)});
+    QuitMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    AboutMenu->setShortcut(QKeySequence(Qt::Key_F1));
+    // A top-level menu-bar item's shortcut works only when the window holds the action.
+    addAction(AboutMenu);
+    prgOpenBtn->setToolTip(QStringLiteral("Open a Plus/4 BASIC program (Ctrl+O)"));
+    startBtn->setToolTip(QStringLiteral("Write the listing as an HTML page (Ctrl+S)"));
+    for (QLabel* img : {TitleImg, TitleImg2}) img->setToolTip(QStringLiteral("About Listavo (F1)"));
     OpenPrg->setObjectName(QStringLiteral("OpenPrg"));
     HTMLmenu->setObjectName(QStringLiteral("HTMLmenu"));
     QuitMenu->setObjectName(QStringLiteral("QuitMenu"));
@@ -297,10 +330,22 @@ void TForm1::BuildUi() {
     Timer1->setInterval(kBlinkMs);
     Timer1->start();
 
-    // Never smaller than designed, nor than the platform's fonts need.
+    // Opens at its design size, or larger where the platform's fonts need it;
+    // may shrink (the option column then scrolls) to fit small or scaled screens.
     const QSize design(1008, 700);
-    resize(design);
-    setMinimumSize(design.expandedTo(minimumSizeHint()));
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(kMinimumWidth, kMinimumHeight)));
+    resize(design.expandedTo(sizeHint()));
+    FitToScreen();
+}
+
+void TForm1::FitToScreen() {
+    const QScreen* s = screen();
+    if (!s) return;
+    // The frame is not known before the window is first shown: allow for a
+    // usual title bar and border. The platform centres the window.
+    const QSize frame(2 * 8, 40);
+    const QSize room = (s->availableGeometry().size() - frame).expandedTo(minimumSize());
+    resize(size().boundedTo(room));
 }
 
 void TForm1::ConnectHandlers() {
@@ -310,6 +355,9 @@ void TForm1::ConnectHandlers() {
     connect(HTMLmenu, &QAction::triggered, this, [this] { CreateHTML(); });
     connect(QuitMenu, &QAction::triggered, this, &QWidget::close);
     connect(AboutMenu, &QAction::triggered, this, [this] { ShowAbout(); });
+    // Built when it opens, so no action is deleted while it is being chosen.
+    connect(OpenRecentMenu, &QMenu::aboutToShow, this,
+            [this] { FillRecentMenu(*OpenRecentMenu, recent_, [this](const RecentItem& i) { OpenRecent(i); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { TitleImg->setHidden(!TitleImg->isHidden()); });
 
     connect(linksChkBox, &QCheckBox::toggled, this, [this] { OnOptionChange(&Pending::preview); });
@@ -374,15 +422,16 @@ void TForm1::ShowAbout() {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile()) event->acceptProposedAction();
+    if (!busy_ && DroppableFile(event->mimeData())) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (busy_ || urls.isEmpty() || !urls.first().isLocalFile()) return;
+    const std::optional<QString> path = DroppableFile(event->mimeData());
+    if (busy_ || !path) return;
     event->acceptProposedAction();
-    LoadDroppedFile(urls.first().toLocalFile());
+    // Loaded once the drop is over: a message box must not keep the program
+    // the file came from waiting for the drop to finish.
+    QTimer::singleShot(0, this, [this, p = *path] { LoadDroppedFile(p); });
 }
 
 // ---- Load sequences ----------------------------------------------------------
@@ -413,21 +462,37 @@ bool TForm1::LoadSteps(Fill fill) {
 // For the loads defined beside the window (app/media).
 template bool TForm1::LoadSteps(std::function<Status()>);
 
-void TForm1::LoadPrgFile(const QString& path, bool drawPreview) {
+bool TForm1::LoadPrgFile(const QString& path, bool drawPreview, const QString& entry) {
     prgOpenBtn->setEnabled(false);
     struct Reenable {
         QPushButton* b;
         ~Reenable() { b->setEnabled(true); }
     } reenable{prgOpenBtn};
 
-    if (LoadImageFile(path, drawPreview)) return;
+    if (const std::optional<bool> image = LoadImageFile(path, drawPreview, entry)) return *image;
     entryPageName_.clear();
     Memo1->clear();
     prgNameLbl->clear();
-    if (!LoadSteps([&] { return ReadProgramOrText(*image_, Utf8(path)); })) return;
+    if (!LoadSteps([&] { return ReadProgramOrText(*image_, Utf8(path)); })) return false;
     prgNameLbl->setText(path);
     programName_ = QString::fromStdString(FileNameWithoutExtension(Utf8(path)));
+    AddRecent(RecentItem{path, QString()});
     if (drawPreview) MemoLst();
+    return true;
+}
+
+void TForm1::AddRecent(const RecentItem& item) {
+    recent_.Add(item);
+    OpenRecentMenu->menuAction()->setEnabled(true);
+}
+
+void TForm1::OpenRecent(const RecentItem& item) {
+    if (busy_) return;
+    BusyScope busy(*this);
+    if (LoadChosenFile(item.path, item.entry) || QFileInfo::exists(item.path)) return;
+    // Gone since: its message has been shown, and the list forgets it.
+    recent_.Remove(item);
+    OpenRecentMenu->menuAction()->setEnabled(!recent_.Items().empty());
 }
 
 void TForm1::LoadPrgFromParam() {
@@ -460,10 +525,10 @@ void TForm1::LoadDroppedFile(const QString& path) {
     LoadChosenFile(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
-void TForm1::LoadChosenFile(const QString& path) {
+bool TForm1::LoadChosenFile(const QString& path, const QString& entry) {
     prgOpenDialog.fileName = path;
     prgOpenDialog.initialDir = QString::fromStdString(DirectoryPart(Utf8(path)));
-    LoadPrgFile(path, true);
+    return LoadPrgFile(path, true, entry);
 }
 
 // ---- Preview -----------------------------------------------------------------
@@ -474,6 +539,10 @@ void TForm1::OnOptionChange(bool Pending::*what) {
 }
 
 void TForm1::RunPending() {
+    if (busy_ || !(pending_.fontSize || pending_.listing || pending_.preview || pending_.lineSpacing)) return;
+    // An option change keeps the line at the top of the view where it is.
+    const PreviewEdit::TopLine top = Memo1->LineAtTop();
+    const bool wasShown = programLoaded_;
     while (busy_ == 0 && (pending_.fontSize || pending_.listing || pending_.preview || pending_.lineSpacing)) {
         const Pending p = std::exchange(pending_, Pending{});
         if (p.fontSize) ApplyFontSize();
@@ -483,6 +552,7 @@ void TForm1::RunPending() {
         else
             SetLineSpacing(linespcChkBox->isChecked());
     }
+    if (wasShown && programLoaded_) Memo1->ShowAtTop(top);
 }
 
 void TForm1::MemoLst() {
@@ -502,9 +572,8 @@ void TForm1::MemoLst() {
     QCoreApplication::processEvents();
     Indent();
     SetLineSpacing(linespcChkBox->isChecked());
-    // Filled apart (nothing is drawn meanwhile) and then handed over whole,
-    // the text is laid out lazily from the top, as for any new document,
-    // rather than all at once before the window can answer again.
+    // Filled apart and handed over whole: nothing is drawn or laid out while
+    // it fills, and the editor lays the text out once, to size its scroll bar.
     auto* doc = new QTextDocument(Memo1);
     doc->setUndoRedoEnabled(false);
     doc->setDefaultFont(Memo1->font());
@@ -518,10 +587,13 @@ void TForm1::MemoLst() {
 }
 
 void TForm1::ApplyFontSize() {
+    // A rebuild follows; the old text is not laid out again at the new size first.
+    if (programLoaded_) Memo1->clear();
     scale_ = dblsizeChkBox->isChecked() ? 2 : 1;
     QFont f = Memo1->font();
     f.setPointSize(scale_ * 6);
     Memo1->setFont(f);
+    SetLineSpacing(linespcChkBox->isChecked());  // rows as tall as at this scale
 }
 
 void TForm1::SetMemoFontSize() {
@@ -558,18 +630,20 @@ void MergeIntoAllParagraphs(QTextEdit* memo, const QTextBlockFormat& f) {
 
 void TForm1::SetLineSpacing(bool on) {
     QTextBlockFormat f;
-    // Qt counts in per cent of the font's normal spacing, which is 1.2 in
-    // line-height terms.
-    f.setLineHeight((on ? kLineSpacingOn : kLineSpacingOff) / kLineSpacingOff * 100.0,
+    // Rows exactly as tall as the page's, in whole pixels, so graphics of
+    // stacked characters look the same in both. The font's line is one em,
+    // the page's font size, so the page's ratio gives the page's rows; the
+    // extra room goes below the text, where it keeps an underline off the
+    // next row.
+    f.setLineHeight(100.0 * PageRowPixels(scale_, on) / PageFontPixels(scale_),
                     QTextBlockFormat::ProportionalHeight);
     MergeIntoAllParagraphs(Memo1, f);
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
 }
 
-double TForm1::LineSpacing() const {
+double TForm1::RowPitch() const {
     const QTextBlockFormat f = Memo1->document()->firstBlock().blockFormat();
-    if (f.lineHeightType() != QTextBlockFormat::ProportionalHeight) return kLineSpacingOff;
-    return f.lineHeight() * kLineSpacingOff / 100.0;
+    return f.lineHeight(std::ceil(QFontMetricsF(Memo1->font()).height()), 1.0);
 }
 
 void TForm1::SetHangingIndent(double points) {
@@ -609,12 +683,17 @@ void TForm1::CreateHTML() {
     const std::optional<QString> chosen = platform_.runFileDialog(this, htmlSaveDialog);
     if (!chosen || chosen->isEmpty()) return;
     const std::string page = Utf8(*chosen);
-    htmlSaveDialog.fileName = *chosen;
-    htmlSaveDialog.initialDir = QString::fromStdString(DirectoryPart(page));
+    // Until a page is written there, the folder stays where the last page went:
+    // a folder that refused the page (/proc, say) may hang the next dialog.
+    htmlSaveDialog.fileName = QString::fromStdString(page.substr(DirectoryPart(page).size()));
 
     const Options o = CurrentOptions();
     const PageLines lines = BuildHTMLPage(listing_, Utf8(programName_), o, numberWidth_, scale_, assets::WebFont());
     Status done = WritePageFile(page, lines);
+    if (done) {
+        htmlSaveDialog.fileName = *chosen;
+        htmlSaveDialog.initialDir = QString::fromStdString(DirectoryPart(page));
+    }
     if (done && o.copyWoff && !o.singleFile) done = CopyFontFile(DirectoryPart(page), assets::WebFont());
     if (done && o.openBrowser && platform_.openUrl) platform_.openUrl(QUrl::fromLocalFile(*chosen));
     if (!done) ShowMsg(QStringLiteral("Couldn't create file %1").arg(*chosen), true);
@@ -638,6 +717,9 @@ void TForm1::LoadIni() {
         asRead_.flags[i] = ini.Value(kSection, QString::fromLatin1(k.key), fallback) == QStringLiteral("1");
         (this->*k.box)->setChecked(asRead_.flags[i]);
     }
+    asRead_.recent.Read(ini);
+    recent_ = asRead_.recent;
+    OpenRecentMenu->menuAction()->setEnabled(!recent_.Items().empty());
 }
 
 bool TForm1::SaveIni() {
@@ -646,16 +728,22 @@ bool TForm1::SaveIni() {
                 asRead_.targetDir == htmlSaveDialog.initialDir;
     for (std::size_t i = 0; same && i < kOptionKeys.size(); ++i)
         same = (this->*kOptionKeys[i].box)->isChecked() == asRead_.flags[i];
-    if (same) return true;
+    // The recent list has its own section: when only it changed, the twelve
+    // keys stay exactly as they are in the file.
+    const bool recentSame = recent_ == asRead_.recent;
+    if (same && recentSame) return true;
 
     // Read afresh so that keys written by others since start-up survive.
     IniFile ini;
     if (!ini.Load(settingsPath_)) return false;
-    ini.SetValue(kSection, QStringLiteral("SourceDir"), prgOpenDialog.initialDir);
-    ini.SetValue(kSection, QStringLiteral("TargetDir"), htmlSaveDialog.initialDir);
-    for (const OptionKey& k : kOptionKeys)
-        ini.SetValue(kSection, QString::fromLatin1(k.key),
-                     (this->*k.box)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!same) {
+        ini.SetValue(kSection, QStringLiteral("SourceDir"), prgOpenDialog.initialDir);
+        ini.SetValue(kSection, QStringLiteral("TargetDir"), htmlSaveDialog.initialDir);
+        for (const OptionKey& k : kOptionKeys)
+            ini.SetValue(kSection, QString::fromLatin1(k.key),
+                         (this->*k.box)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    if (!recentSame) recent_.Write(ini);
     return ini.Save(settingsPath_);
 }
 

@@ -6,15 +6,20 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "image/program_image.h"
 #include "listing/listing.h"
+#include "main/elided_label.h"
 #include "main/platform.h"
+#include "main/recent_files.h"
 #include "options.h"
+#include "preview/preview_edit.h"
 
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTextEdit;
 class QTimer;
@@ -25,8 +30,6 @@ class TAboutForm;
 class TextActions;
 
 inline constexpr int kOptionCount = 11;  // check boxes kept in the settings file
-inline constexpr double kLineSpacingOn = 1.4;   // multiples of the font size, as CSS line-height
-inline constexpr double kLineSpacingOff = 1.2;  // the control's normal spacing
 inline const QString kSampleProgramName = QStringLiteral("HelloWorld");
 
 class TForm1 : public QMainWindow {
@@ -59,9 +62,10 @@ public:
     QLabel* Label6 = nullptr;
     QCheckBox* singleFileChkBox = nullptr;
     QCheckBox* browserChkBox = nullptr;
-    QLabel* prgNameLbl = nullptr;
-    QTextEdit* Memo1 = nullptr;
+    ElidedLabel* prgNameLbl = nullptr;
+    PreviewEdit* Memo1 = nullptr;
     QAction* OpenPrg = nullptr;
+    QMenu* OpenRecentMenu = nullptr;
     QAction* HTMLmenu = nullptr;
     QAction* QuitMenu = nullptr;
     QAction* AboutMenu = nullptr;
@@ -88,6 +92,8 @@ public:
     void OpenPrgfile();
     void CreateHTML();
     void LoadDroppedFile(const QString& path);
+    void OpenRecent(const RecentItem& item);
+    const RecentFiles& Recent() const { return recent_; }
 
     // Preview.
     void MemoLst();
@@ -96,9 +102,9 @@ public:
     void SetLineSpacing(bool on);
     void SetHangingIndent(double points);
     void Indent();
-    // The preview's metrics as last applied: line spacing in CSS line-height
-    // terms and the hanging indent in points.
-    double LineSpacing() const;
+    // The preview's metrics as last applied: the height of a row in pixels
+    // and the hanging indent in points.
+    double RowPitch() const;
     double HangingIndentPoints() const;
 
     // Settings. SaveIni: false when the file had to be written and could not.
@@ -124,17 +130,22 @@ private:
         QString sourceDir;
         QString targetDir;
         std::array<bool, kOptionCount> flags{};
+        RecentFiles recent;
     };
 
     void BuildUi();
     void ConnectHandlers();
     void LoadPrgFromParam();
     void LoadPrgFromRes();
-    void LoadChosenFile(const QString& path);
-    void LoadPrgFile(const QString& path, bool drawPreview);
-    // A disk or tape image: the user picks a program from its directory
-    // (app/media). False when `path` is no image.
-    bool LoadImageFile(const QString& path, bool drawPreview);
+    bool LoadChosenFile(const QString& path, const QString& entry = {});
+    void FitToScreen();
+    void AddRecent(const RecentItem& item);
+    // `entry` names a program inside a disk or tape image (as Open Recent
+    // remembers it); empty lets the user choose.
+    bool LoadPrgFile(const QString& path, bool drawPreview, const QString& entry = {});
+    // A disk or tape image (app/media): nothing when `path` is no image, else
+    // whether a program from it was loaded.
+    std::optional<bool> LoadImageFile(const QString& path, bool drawPreview, const QString& entry);
     template <class Fill>
     bool LoadSteps(Fill fill);
     ListingFormat CurrentListingFormat() const;
@@ -160,6 +171,7 @@ private:
     bool notYetActivated_ = true;
     int busy_ = 0;
     Pending pending_;
+    RecentFiles recent_;
 };
 
 }  // namespace listavo::app

@@ -25,7 +25,10 @@ QFont PreviewFont() {
     const QString family = RegisterPreviewFont();
     if (family.isEmpty()) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
     QFont font(family);
+    // One advance for all characters: kerning has nothing to do, and skipping
+    // it makes laying out long listings faster.
     font.setStyleHint(QFont::TypeWriter);
+    font.setKerning(false);
     return font;
 }
 

@@ -103,6 +103,10 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
     lines_.insert(at, entry);
 }
 
+void IniFile::RemoveValue(const QString& section, const QString& key) {
+    for (int i; (i = FindKey(FindSection(section), key)) >= 0;) lines_.removeAt(i);
+}
+
 bool IniFile::Save(const QString& path) const {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) return false;

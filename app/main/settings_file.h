@@ -19,6 +19,8 @@ public:
     // The first of duplicate keys wins.
     QString Value(const QString& section, const QString& key, const QString& defaultValue) const;
     void SetValue(const QString& section, const QString& key, const QString& value);
+    // Drops the key's line; nothing happens when there is none.
+    void RemoveValue(const QString& section, const QString& key);
 
     // Writes atomically (a failed write leaves the old file as it was) and
     // creates the directory when needed.

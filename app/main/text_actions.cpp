@@ -13,12 +13,6 @@
 
 namespace listavo::app {
 
-QString ProgramOrTextFilter() {
-    return QStringLiteral(
-        "Programs and text listings (*.prg *.txt *.bas);;.prg files (*.prg);;Text listings (*.txt *.bas);;"
-        "All files (*)");
-}
-
 TextActions::TextActions(TForm1& form, const Platform& platform)
     : QObject(&form), form_(form), platform_(platform) {
     textSaveDialog = {FileDialog::Mode::Save, QStringLiteral("Save listing as text"),

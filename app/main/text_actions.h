@@ -16,9 +16,6 @@ namespace listavo::app {
 
 class TForm1;
 
-// The open dialog's filter: programs and text listings.
-QString ProgramOrTextFilter();
-
 class TextActions : public QObject {
     Q_OBJECT
 public:

@@ -20,7 +20,11 @@ MemoRenderer::MemoRenderer(PreviewStyle style) : style_(style) {
         const bool target = span->cls == SpanClass::Target;
         QTextCharFormat& f = classFormats_[static_cast<std::size_t>(n)];
         if (style_.syntaxHighlighting || (style_.links && target)) f.setForeground(QColor::fromRgb(span->rgb));
-        if (style_.links && target) f.setFontUnderline(true);
+        if (style_.links && target) {
+            f.setFontUnderline(true);
+            // The preview draws its own, thinner and inside the row (PreviewEdit).
+            f.setUnderlineColor(Qt::transparent);
+        }
     }
 }
 

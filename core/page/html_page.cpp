@@ -210,8 +210,8 @@ void WriteHead(Sink& page, std::string_view title, const Options& o, int numberW
         page.Line(Px("padding-left", hangingIndent));
         page.Line(Px("text-indent", -hangingIndent));
     }
-    page.Line(Px("font-size", 8 * scale));
-    page.Line(Px("line-height", (8 + (o.lineSpacing ? 1 : 0)) * scale));
+    page.Line(Px("font-size", PageFontPixels(scale)));
+    page.Line(Px("line-height", PageRowPixels(scale, o.lineSpacing)));
     page.Line("}");
 }
 
@@ -241,6 +241,10 @@ PageLines PageHead(std::string_view title, const Options& o, int numberWidth, in
     WriteHead(sink, title, o, numberWidth, scale, {});
     return sink.Take();
 }
+
+int PageFontPixels(int scale) { return 8 * scale; }
+
+int PageRowPixels(int scale, bool lineSpacing) { return (8 + (lineSpacing ? 1 : 0)) * scale; }
 
 std::string EscapeHTMLText(std::string_view text) {
     std::string out;

@@ -41,4 +41,9 @@ std::string CreditLine();
 // `text` as HTML text: valid UTF-8 (bad bytes become U+FFFD) with & < > " escaped.
 std::string EscapeHTMLText(std::string_view text);
 
+// The listing's type on the page, in CSS pixels: the font size and the height
+// of one row (the preview draws its rows exactly as tall).
+int PageFontPixels(int scale);
+int PageRowPixels(int scale, bool lineSpacing);
+
 }  // namespace listavo

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QTextBlock>
@@ -120,7 +121,7 @@ TEST_F(PreviewTest, ShowsExactlyTheListingLines) {
     EXPECT_EQ(form->Memo1->lineWrapMode(), QTextEdit::WidgetWidth);
     EXPECT_EQ(form->Memo1->wordWrapMode(), QTextOption::WrapAnywhere);
     EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 2 * 3 * 6.0);
-    EXPECT_DOUBLE_EQ(form->LineSpacing(), 1.2);
+    EXPECT_DOUBLE_EQ(form->RowPitch(), 16.0);
     EXPECT_TRUE(Collapsed(*form));
     // The target is the first span after the keyword GOTO at column 14.
     const QTextCharFormat target = FormatAt(*form->Memo1->document(), 0, 19);
@@ -166,10 +167,10 @@ TEST_F(PreviewTest, EachOptionBoxRedrawsOrRebuildsWithItsEffect) {
     PlantSentinel(*form);
     form->linespcChkBox->setChecked(true);
     EXPECT_FALSE(Rebuilt(*form));  // spacing alone, no rebuild
-    EXPECT_DOUBLE_EQ(form->LineSpacing(), 1.4);
+    EXPECT_DOUBLE_EQ(form->RowPitch(), 9.0);
     EXPECT_TRUE(Collapsed(*form));
     form->linespcChkBox->setChecked(false);
-    EXPECT_DOUBLE_EQ(form->LineSpacing(), 1.2);
+    EXPECT_DOUBLE_EQ(form->RowPitch(), 8.0);
 
     form->formatChkBox->setChecked(false);
     EXPECT_NE(form->CurrentListing(), listingBefore);
@@ -193,7 +194,7 @@ TEST_F(PreviewTest, WithoutAProgramOnlyFontSizeAndSpacingChange) {
     form->dblsizeChkBox->setChecked(false);
     EXPECT_EQ(form->Memo1->font().pointSize(), 6);
     form->linespcChkBox->setChecked(true);
-    EXPECT_DOUBLE_EQ(form->LineSpacing(), 1.4);
+    EXPECT_DOUBLE_EQ(form->RowPitch(), 9.0);
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
 }
 
@@ -243,6 +244,68 @@ TEST_F(PreviewTest, WorkArrivingWhileThePreviewFillsWaitsOrIsDropped) {
     EXPECT_EQ(PreviewLines(*form),
               QStringList({QStringLiteral("10 PRINT\"A\":GOTO10"), QStringLiteral("20 REM HI")}));
     EXPECT_EQ(form->Memo1->document()->blockCount(), 2);
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// Rows of the preview, measured on what is painted: lines of checkerboards
+// (every pixel row of their cells is set; syntax colours off) and
+// line-number links.
+TEST_F(PreviewTest, RowsAreExactlyAsTallAsThePagesAndUnderlinesStayInTheirRow) {
+    if (listavo::app::RegisterPreviewFont().isEmpty()) GTEST_SKIP() << "this build carries no font";
+    testprg::Bytes line = {0x99, 0x22};  // PRINT "<checkerboards>":GOTO 10
+    line.insert(line.end(), 8, 0xA6);
+    for (std::uint8_t b : testprg::Hex("22 3A 89 31 30")) line.push_back(b);
+    testprg::Bytes wrapping = {0x99, 0x22};
+    wrapping.insert(wrapping.end(), 600, 0xA6);
+    auto form = Loaded(testprg::Program({{10, line}, {20, line}, {30, line}, {40, wrapping}}));
+    form->synhltChkBox->setChecked(false);  // green is then the links alone
+    form->show();
+    form->resize(1400, 700);
+    struct Case {
+        bool dbl, spacing;
+        int pitch;  // the page's line-height at this scale
+    } cases[] = {{false, false, 8}, {false, true, 9}, {true, false, 16}, {true, true, 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "double " << c.dbl << " spacing " << c.spacing);
+        form->dblsizeChkBox->setChecked(c.dbl);
+        form->linespcChkBox->setChecked(c.spacing);
+        EXPECT_DOUBLE_EQ(form->RowPitch(), c.pitch);
+        const int cell = c.dbl ? 16 : 8;
+        const QImage shot = form->Memo1->viewport()->grab().toImage();
+        std::vector<bool> black(shot.height()), green(shot.height());
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor p = shot.pixelColor(x, y);
+                black[y] = black[y] || (p.red() < 64 && p.green() < 64 && p.blue() < 64);
+                green[y] = green[y] || (p.green() > 96 && p.red() < 64 && p.blue() < 64);
+            }
+        const int top = int(std::find(black.begin(), black.end(), true) - black.begin());
+        const int rows = 3 + 4;  // the three short lines and the wrapped one's first four
+
+        ASSERT_LT(top + rows * c.pitch, shot.height());
+        for (int r = 0; r < rows; ++r) {
+            const int rowTop = top + r * c.pitch;
+            for (int y = rowTop; y < rowTop + c.pitch; ++y)
+                ASSERT_EQ(black[y], y < rowTop + cell) << "row " << r << " pixel row " << y;
+        }
+        // Digits fill seven of the cell's eight rows; the underline the eighth, one pixel thin.
+        for (int r = 0; r < 3; ++r) {
+            const int rowTop = top + r * c.pitch;
+            int greenRows = 0;
+            for (int y = rowTop; y < rowTop + c.pitch; ++y) {
+                greenRows += green[y];
+                if (green[y]) {
+                    EXPECT_LT(y, rowTop + cell) << "row " << r;
+                }
+            }
+            EXPECT_EQ(greenRows, 7 * cell / 8 + 1) << "row " << r;
+        }
+    }
 }
 
 }  // namespace

@@ -73,4 +73,22 @@ Bytes LargestDenseProgram() {
     return prg;
 }
 
+Bytes LongSpanDenseLines() {
+    const Bytes unit = Hex("22 41 22 3A 89 31 30 3A");  // "A":GOTO10:
+    std::vector<Line> lines;
+    for (unsigned n = 1; n <= 252; ++n) {
+        Bytes text;
+        while (text.size() + unit.size() <= 235) text.insert(text.end(), unit.begin(), unit.end());
+        text.resize(235, 0x3A);  // 240 bytes with the line's link, number and zero
+        lines.push_back({n * 10, text});
+    }
+    return Program(lines);
+}
+
+Bytes ManyShortLines() {
+    std::vector<Line> lines;
+    for (unsigned n = 0; 2 + 2 + (lines.size() + 1) * 6 <= 60671; ++n) lines.push_back({n, Hex("99")});
+    return Program(lines);
+}
+
 }  // namespace testprg

@@ -24,4 +24,10 @@ Bytes Hex(const std::string& hex);
 // with strings, control codes, remarks and jumps.
 Bytes LargestDenseProgram();
 
+// The two worst shapes for the preview, each near the largest file: 252 lines
+// of 240 bytes packed with strings, keywords and jump targets (about 100 spans
+// a line); and as many one-keyword lines as fit (10111).
+Bytes LongSpanDenseLines();
+Bytes ManyShortLines();
+
 }  // namespace testprg

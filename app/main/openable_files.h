@@ -1,0 +1,28 @@
+#pragma once
+// The kinds of file the window opens. One table feeds the open dialog's filter
+// and decides which dropped files the window accepts, so the two never differ.
+
+#include <QString>
+
+namespace listavo::app {
+
+struct OpenableKind {
+    const char* suffix;   // without the dot, matched in any letter case
+    const char* caption;  // the filter entry; kinds of one caption share it
+};
+
+// Adding a kind is one row here.
+inline constexpr OpenableKind kOpenableKinds[] = {
+    {"prg", "Plus/4 BASIC programs"}, {"d64", "Plus/4 BASIC programs"}, {"d71", "Plus/4 BASIC programs"},
+    {"d81", "Plus/4 BASIC programs"}, {"t64", "Plus/4 BASIC programs"}, {"p00", "Plus/4 BASIC programs"},
+    {"txt", "Text listings"},         {"bas", "Text listings"},
+};
+
+// The open dialog's filter in Qt notation: one entry per caption, in the
+// table's order, then all files.
+QString OpenDialogFilter();
+
+// Whether a file of that name is one the window opens (by its suffix only).
+bool IsOpenableName(const QString& fileName);
+
+}  // namespace listavo::app
