@@ -22,6 +22,10 @@ PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, co
 std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& options,
                               int numberWidth, int scale);
 
+// C0 control characters and DEL replaced by U+FFFD: a file name may hold
+// them, and in a page they would end lines or vanish.
+std::string ReplaceControlCharacters(std::string_view text);
+
 // `text` as HTML text: valid UTF-8 (bad bytes become U+FFFD) with & < > " escaped.
 std::string EscapeHTMLText(std::string_view text);
 
