@@ -14,6 +14,7 @@
 #include "image/paths.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
+#include "listing/listing_text.h"
 #include "options.h"
 #include "page/html_page.h"
 #include "page/page_file.h"
@@ -148,15 +149,6 @@ std::optional<Converted> Convert(const std::string& path, const Options& o, Prog
     return Converted{std::move(build.listing), chain.numberWidth};
 }
 
-std::string ListingText(const Listing& listing, bool lowerCase) {
-    std::string out;
-    for (const ListingLine& line : listing) {
-        for (const char c : StripMarkers(line)) AppendPETSCIIasUTF8(out, static_cast<std::uint8_t>(c), lowerCase);
-        out += '\n';
-    }
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,7 +179,7 @@ int main(int argc, char** argv) {
 
         std::string content;
         if (args.listingOnly) {
-            content = ListingText(c->listing, args.options.lowerCase);
+            content = BuildListingText(c->listing, args.options.lowerCase);
         } else {
             content = BuildHTMLPageText(c->listing, programName, args.options, c->numberWidth, args.options.scale());
         }

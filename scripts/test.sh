@@ -24,7 +24,7 @@ cmake --build "$root/build-fuzz" -j"$(nproc)" --target pipeline_fuzz make_fuzz_s
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 "$root/build-fuzz/fuzz/make_fuzz_seeds" "$corpus"
-if ! "$root/build-fuzz/fuzz/pipeline_fuzz" -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 \
+if ! "$root/build-fuzz/fuzz/pipeline_fuzz" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=60700 -print_final_stats=1 \
      "$corpus" >"$corpus/fuzz.log" 2>&1; then
   tail -n 60 "$corpus/fuzz.log"
   echo "fuzzing found a fault" >&2
