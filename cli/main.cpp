@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "chain/line_chain.h"
 #include "charmap/petscii.h"
 #include "embedded_assets.h"
+#include "files/safe_write.h"
 #include "image/paths.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
@@ -19,6 +21,8 @@
 #include "page/html_page.h"
 #include "page/page_file.h"
 #include "product.h"
+#include "output.h"
+#include "written_files.h"
 
 namespace fs = std::filesystem;
 using namespace listavo;
@@ -78,18 +82,25 @@ void PrintUsage(std::ostream& os) {
            << (on ? " (default)" : " (default: off)") << "\n";
     }
     os << "  -h, --help          show this help\n"
-          "      --version       show the version\n\n"
+          "      --version       show the version\n"
+          "      --              end of options: every later argument is a program\n\n"
           "Exit status: 0 when every program was converted, 1 when any was refused or\n"
           "could not be written, 2 for a usage error.\n";
 }
 
 int UsageError(const std::string& text) {
-    std::cerr << "listavo-cli: " << text << "\nTry 'listavo-cli --help'.\n";
+    cli::PrintMessage("listavo-cli: " + text);
+    cli::PrintMessage("Try 'listavo-cli --help'.");
     return kExitUsage;
 }
 
+int Print(cli::StandardOutput& out, const std::string& text) {
+    out.Write(text);
+    return out.Finish() ? kExitOk : kExitRefused;
+}
+
 // Returns an exit status when the arguments end the run early.
-std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
+std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutput& out) {
     bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -100,11 +111,11 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
         if (a == "--") {
             onlyFiles = true;
         } else if (a == "-h" || a == "--help") {
-            PrintUsage(std::cout);
-            return kExitOk;
+            std::ostringstream usage;
+            PrintUsage(usage);
+            return Print(out, usage.str());
         } else if (a == "--version") {
-            std::cout << "listavo-cli (" << product::kName << ") " << product::kVersion << "\n";
-            return kExitOk;
+            return Print(out, "listavo-cli (" + std::string(product::kName) + ") " + std::string(product::kVersion) + "\n");
         } else if (a == "--listing") {
             args.listingOnly = true;
         } else if (a == "-o" || a == "--output") {
@@ -112,7 +123,7 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
             args.output = argv[++i];
         } else if (a.starts_with("--output=")) {
             args.output = std::string(a.substr(9));
-        } else {
+        } else if (a.starts_with("--")) {
             bool known = false;
             for (const Flag& f : kFlags) {
                 if (a.substr(2) == f.name) {
@@ -124,6 +135,8 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
                 }
             }
             if (!known) return UsageError("unknown option '" + std::string(a) + "'");
+        } else {
+            return UsageError("unknown option '" + std::string(a) + "'");
         }
     }
     if (args.files.empty()) return UsageError("no program given");
@@ -138,7 +151,7 @@ struct Converted {
 
 std::optional<Converted> Convert(const std::string& path, const Options& o, ProgramImage& image) {
     auto refuse = [&](const Status& s) {
-        std::cerr << path << ": " << s.message().text << "\n";
+        cli::PrintMessage(path + ": " + s.message().text);
         return std::nullopt;
     };
     if (Status s = ReadPrg(image, path); !s) return refuse(s);
@@ -152,8 +165,9 @@ std::optional<Converted> Convert(const std::string& path, const Options& o, Prog
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::StandardOutput out;
     CliArgs args;
-    if (auto early = Parse(argc, argv, args)) return *early;
+    if (auto early = Parse(argc, argv, args, out)) return *early;
 
     const bool toStdout = args.output && *args.output == "-";
     const bool several = args.files.size() > 1;
@@ -161,13 +175,14 @@ int main(int argc, char** argv) {
     const bool outputIsDir = args.output && !toStdout && fs::is_directory(PathFromUtf8(*args.output), ec);
     if (several && args.output && !toStdout && !outputIsDir) {
         if (!fs::create_directories(PathFromUtf8(*args.output), ec) || ec) {
-            std::cerr << "listavo-cli: cannot create directory " << *args.output << "\n";
+            cli::PrintMessage("listavo-cli: cannot create directory " + *args.output);
             return kExitRefused;
         }
     }
     const bool intoDirectory = args.output && !toStdout && (several || outputIsDir);
 
     int status = kExitOk;
+    cli::WrittenFiles written;
     ProgramImage image;  // reused: each read replaces what it reads
     for (const std::string& path : args.files) {
         std::optional<Converted> c = Convert(path, args.options, image);
@@ -184,7 +199,7 @@ int main(int argc, char** argv) {
             content = BuildHTMLPageText(c->listing, programName, args.options, c->numberWidth, args.options.scale());
         }
         if (toStdout || (args.listingOnly && !args.output)) {
-            std::fwrite(content.data(), 1, content.size(), stdout);
+            if (!out.Write(content)) status = kExitRefused;
             continue;
         }
 
@@ -197,18 +212,24 @@ int main(int argc, char** argv) {
         } else {
             target = ReplaceExtension(path, extension);
         }
-        if (Status s = WriteFileBytes(target, content); !s) {
-            std::cerr << path << ": " << s.message().text << "\n";
+        if (Status s = written.Check(target, args.files); !s) {
+            cli::PrintMessage(path + ": " + s.message().text);
             status = kExitRefused;
             continue;
         }
+        if (Status s = WriteFileBytes(target, content); !s) {
+            cli::PrintMessage(path + ": " + s.message().text);
+            status = kExitRefused;
+            continue;
+        }
+        written.Add(target, path);
         if (!args.listingOnly && args.options.copyWoff && !assets::WebFont().empty()) {
             if (Status s = CopyFontFile(DirectoryPart(target), assets::WebFont()); !s) {
-                std::cerr << path << ": " << s.message().text << "\n";
+                cli::PrintMessage(path + ": " + s.message().text);
                 status = kExitRefused;
             }
         }
     }
-    std::fflush(stdout);
+    if (!out.Finish()) status = kExitRefused;
     return status;
 }
