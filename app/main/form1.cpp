@@ -23,6 +23,7 @@
 #include "about/about_form.h"
 #include "chain/line_chain.h"
 #include "embedded_assets.h"
+#include "files/safe_write.h"
 #include "image/paths.h"
 #include "main/preview_font.h"
 #include "main/qt_text.h"
@@ -596,6 +597,11 @@ void TForm1::CreateHTML() {
     const std::string page = Utf8(*chosen);
     htmlSaveDialog.fileName = *chosen;
     htmlSaveDialog.initialDir = QString::fromStdString(DirectoryPart(page));
+    if (!prgNameLbl->text().isEmpty() && IsSameFile(page, Utf8(prgNameLbl->text()))) {
+        // The dialog can name the program itself: a page written there would destroy it.
+        ShowMsg(QStringLiteral("%1 is the program itself; choose another file name.").arg(*chosen), true);
+        return;
+    }
 
     const Options o = CurrentOptions();
     const PageLines lines = BuildHTMLPage(listing_, Utf8(programName_), o, numberWidth_, scale_);
