@@ -106,7 +106,9 @@ Status WriteInPlace(const std::string& path, const fs::path& p, std::string_view
 #ifdef _WIN32
     const int fd = _wopen(p.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
 #else
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+    // Appending keeps what a descriptor opened for appending already holds;
+    // on a device or pipe it changes nothing.
+    const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
 #endif
     if (fd < 0) return CannotCreate(path, errno);
     int error = WriteAll(fd, bytes, steps);
@@ -133,6 +135,13 @@ FileSteps FileSteps::System() {
 Status ReplaceFile(const std::string& path, std::string_view bytes, const FileSteps& steps) {
     fs::path target = PathFromUtf8(path);
     std::error_code ec;
+#ifndef _WIN32
+    // Names of open descriptors (a redirected standard output, say) lead to
+    // a file the shell opened: renaming over it would drop what it holds.
+    for (const std::string_view prefix : {"/dev/std", "/dev/fd/", "/proc/"}) {
+        if (path.starts_with(prefix)) return WriteInPlace(path, target, bytes, steps);
+    }
+#endif
     // Replacing a link would cut it from the file it names: write that file instead.
     if (fs::is_symlink(fs::symlink_status(target, ec))) {
         const fs::path resolved = fs::canonical(target, ec);

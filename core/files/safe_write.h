@@ -28,7 +28,8 @@ struct FileSteps {
 // Replaces the file at `path` (UTF-8) with exactly `bytes`, keeping the old
 // file's permissions. A link is followed: the file it points to is replaced,
 // the link stays. A device or pipe is written directly, as nothing can be
-// renamed over it; a directory is refused.
+// renamed over it, and so is a descriptor's name (/dev/stdout, /dev/fd/N,
+// /proc/...), appending; a directory is refused.
 Status ReplaceFile(const std::string& path, std::string_view bytes, const FileSteps& steps = FileSteps::System());
 
 enum class CreateOutcome { Created, AlreadyThere, Failed };

@@ -90,6 +90,11 @@ TEST_F(CliFilesTest, FailedWritesToStandardOutputAreReported) {
         EXPECT_EQ(r.err, "listavo-cli: cannot write to standard output: " + c.reason + "\n")
             << c.args << " " << c.redirect;
     }
+    // Standard output named as a file is written through, not replaced.
+    std::ofstream(dir_ / "log") << "earlier\n";
+    EXPECT_EQ(Cli("--listing -o /dev/stdout a.prg", ">>log").status, 0);
+    EXPECT_EQ(Slurp(dir_ / "log").substr(0, 11), "earlier\n10 ");
+
     // With standard output closed, no file of the run may take its place.
     EXPECT_EQ(Cli("-o page.html a.prg", ">&-").status, 0);
     EXPECT_EQ(Slurp(dir_ / "page.html").substr(0, 9), "<!DOCTYPE");
