@@ -115,7 +115,8 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             PrintUsage(usage);
             return Print(out, usage.str());
         } else if (a == "--version") {
-            return Print(out, "listavo-cli (" + std::string(product::kName) + ") " + std::string(product::kVersion) + "\n");
+            return Print(out,
+                         "listavo-cli (" + std::string(product::kName) + ") " + std::string(product::kVersion) + "\n");
         } else if (a == "--listing") {
             args.listingOnly = true;
         } else if (a == "-o" || a == "--output") {

@@ -33,7 +33,8 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 TEST(IniFileBytesTest, UnchangedLinesKeepTheirBytesAndLineEnds) {
     // Other programs' bytes that are no UTF-8, CR LF line ends, spacing and
     // a last line without an end: all of it survives a change of one key.
-    const QByteArray before = "[Other]\r\nName=caf\xE9\r\n\r\n[Settings]\r\nLinks = 1\r\nLowerCase=0\r\nKeep = \xFF\xFE";
+    const QByteArray before =
+        "[Other]\r\nName=caf\xE9\r\n\r\n[Settings]\r\nLinks = 1\r\nLowerCase=0\r\nKeep = \xFF\xFE";
     IniFile ini;
     ini.SetBytes(before);
     ini.SetValue(QStringLiteral("Settings"), QStringLiteral("Links"), QStringLiteral("1"));  // same value
@@ -133,7 +134,8 @@ TEST_F(SafeFilesTest, ExportOverTheProgramItselfIsRefused) {
         dialogAnswers.push_back(chosen);
         form->CreateHTML();
         ASSERT_EQ(messages.size(), 1u) << chosen.toStdString();
-        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("is the program itself"))) << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("is the program itself")))
+            << messages[0].text.toStdString();
         EXPECT_EQ(ReadBytes(prg), QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
         EXPECT_TRUE(urlsOpened.empty());
     }
