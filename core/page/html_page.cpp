@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <bitset>
 #include <cstring>
-#include <vector>
 
 #include "charmap/petscii.h"
 #include "listing/span_classes.h"
@@ -69,7 +69,7 @@ std::size_t MaxRenderedSize(const ListingLine& line) {
 }
 
 // Line numbers that have had their id already; every number is a 16-bit word.
-using NamedNumbers = std::vector<bool>;
+using NamedNumbers = std::bitset<65536>;
 
 // True when the digits in line[begin, end) name a number that is in `named`;
 // otherwise notes it there. Digits beyond any line number never match.
@@ -80,8 +80,8 @@ bool AlreadyNamed(const ListingLine& line, std::size_t begin, std::size_t end, N
         number = number * 10 + static_cast<std::uint32_t>(line[k] - '0');
         if (number >= named.size()) return false;
     }
-    if (named[number]) return true;
-    named[number] = true;
+    if (named.test(number)) return true;
+    named.set(number);
     return false;
 }
 
@@ -236,7 +236,7 @@ void WritePage(Sink& page, const Listing& listing, std::string_view programName,
     page.Line("<hr>");
     const RenderFlags flags{o.links, o.lowerCase, o.lineBreak, o.syntaxHighlighting};
     const CharTable& chars = HTMLCharTable(o.lowerCase, o.lineBreak);
-    NamedNumbers named(65536, false);
+    NamedNumbers named;
     for (const ListingLine& line : listing) {
         page.End(RenderLine(page.Begin(MaxRenderedSize(line)), line, flags, chars, named));
     }
