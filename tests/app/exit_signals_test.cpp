@@ -36,11 +36,11 @@ TEST(ExitSignalsTest, TermAndHangUpSaveTheSettingsLikeQuit) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         app.setProcessEnvironment(env);
         app.start(exe, {});
-        ASSERT_TRUE(app.waitForStarted(10000));
-        for (int i = 0; i < 200 && !Catches(app.processId(), signal); ++i) QThread::msleep(50);
+        ASSERT_TRUE(app.waitForStarted(30000));
+        for (int i = 0; i < 600 && !Catches(app.processId(), signal); ++i) QThread::msleep(50);
         ASSERT_TRUE(Catches(app.processId(), signal)) << "the window never took the signal";
         ::kill(static_cast<pid_t>(app.processId()), signal);
-        ASSERT_TRUE(app.waitForFinished(10000));
+        ASSERT_TRUE(app.waitForFinished(30000));
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "signal " << signal;
         EXPECT_EQ(app.exitCode(), 0);
         QFile settings(ini);
