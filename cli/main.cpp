@@ -200,6 +200,12 @@ int main(int argc, char** argv) {
             content = BuildHTMLPageText(c->listing, programName, args.options, c->numberWidth, args.options.scale());
         }
         if (toStdout || (args.listingOnly && !args.output)) {
+            // Standard output redirected onto a program (">> a.prg") would damage it.
+            if (Status s = written.Check("/dev/stdout", args.files); !s) {
+                cli::PrintMessage(path + ": " + s.message().text);
+                status = kExitRefused;
+                continue;
+            }
             if (!out.Write(content)) status = kExitRefused;
             continue;
         }

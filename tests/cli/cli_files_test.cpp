@@ -70,6 +70,12 @@ TEST_F(CliFilesTest, AnOutputThatIsAnInputIsRefused) {
         EXPECT_EQ(Slurp(dir_ / c.input), bytes) << c.args;
         EXPECT_TRUE(fs::is_symlink(dir_ / "link.html"));
     }
+    // Standard output appending to the program.
+    const std::string bytes = Prg("a.prg");
+    const CliRun r = Cli("--listing a.prg", ">>a.prg");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is the input file"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(dir_ / "a.prg"), bytes);
 }
 
 TEST_F(CliFilesTest, FailedWritesToStandardOutputAreReported) {
