@@ -1,5 +1,10 @@
 #include <QApplication>
 #include <QStandardPaths>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
+
+#include "main/exit_signals.h"
 
 #include "main/form1.h"
 #include "main/settings_file.h"
@@ -13,6 +18,16 @@ int main(int argc, char* argv[]) {
     const QString settings = SettingsFilePath(QApplication::applicationFilePath(),
                                               QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     TForm1 form(Platform::Default(), QApplication::arguments().mid(1), settings);
+    // Logout, shutdown or a closed terminal end the window as Quit does, so
+    // the settings are saved by the window's own way out.
+    ExitSignals exitSignals([&form] {
+        form.close();
+        QCoreApplication::quit();
+    });
+#if QT_CONFIG(sessionmanager)
+    // A session manager may end the process without any further event.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager&) { form.SaveIni(); });
+#endif
     form.show();
     return app.exec();
 }

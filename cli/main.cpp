@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +13,11 @@
 #include "chain/line_chain.h"
 #include "charmap/petscii.h"
 #include "embedded_assets.h"
+#include "files/safe_write.h"
 #include "image/paths.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
+#include "listing/listing_text.h"
 #include "options.h"
 #include "page/html_page.h"
 #include "page/page_file.h"
@@ -23,6 +26,8 @@
 #include "text_commands.h"
 #include "publish_image.h"
 #include "media/media_image.h"
+#include "output.h"
+#include "written_files.h"
 
 namespace fs = std::filesystem;
 using namespace listavo;
@@ -101,7 +106,8 @@ void PrintUsage(std::ostream& os) {
            << (on ? " (default)" : " (default: off)") << "\n";
     }
     os << "  -h, --help          show this help\n"
-          "      --version       show the version\n\n"
+          "      --version       show the version\n"
+          "      --              end of options: every later argument is a file\n\n"
           "An image is published as a folder (-o, or beside it named after it) with one\n"
           "page per BASIC program and index.html showing its directory; entries that are\n"
           "not BASIC programs are skipped with a note and are no fault.\n\n"
@@ -110,12 +116,18 @@ void PrintUsage(std::ostream& os) {
 }
 
 int UsageError(const std::string& text) {
-    std::cerr << "listavo-cli: " << text << "\nTry 'listavo-cli --help'.\n";
+    cli::PrintMessage("listavo-cli: " + text);
+    cli::PrintMessage("Try 'listavo-cli --help'.");
     return kExitUsage;
 }
 
+int Print(cli::StandardOutput& out, const std::string& text) {
+    out.Write(text);
+    return out.Finish() ? kExitOk : kExitRefused;
+}
+
 // Returns an exit status when the arguments end the run early.
-std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
+std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutput& out) {
     bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -126,11 +138,12 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
         if (a == "--") {
             onlyFiles = true;
         } else if (a == "-h" || a == "--help") {
-            PrintUsage(std::cout);
-            return kExitOk;
+            std::ostringstream usage;
+            PrintUsage(usage);
+            return Print(out, usage.str());
         } else if (a == "--version") {
-            std::cout << "listavo-cli (" << product::kName << ") " << product::kVersion << "\n";
-            return kExitOk;
+            return Print(out,
+                         "listavo-cli (" + std::string(product::kName) + ") " + std::string(product::kVersion) + "\n");
         } else if (a == "--listing") {
             args.listingOnly = true;
         } else if (a == "--text") {
@@ -158,7 +171,7 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
             args.output = argv[++i];
         } else if (a.starts_with("--output=")) {
             args.output = std::string(a.substr(9));
-        } else {
+        } else if (a.starts_with("--")) {
             bool known = false;
             for (const Flag& f : kFlags) {
                 if (a.substr(2) == f.name) {
@@ -170,6 +183,8 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args) {
                 }
             }
             if (!known) return UsageError("unknown option '" + std::string(a) + "'");
+        } else {
+            return UsageError("unknown option '" + std::string(a) + "'");
         }
     }
     if (args.text + args.tokenize + args.listingOnly > 1) return UsageError("choose one of --listing, --text, --tokenize");
@@ -188,7 +203,7 @@ struct Converted {
 
 std::optional<Converted> Convert(const std::string& path, const Options& o, ProgramImage& image) {
     auto refuse = [&](const Status& s) {
-        std::cerr << path << ": " << s.message().text << "\n";
+        cli::PrintMessage(path + ": " + s.message().text);
         return std::nullopt;
     };
     if (Status s = ReadPrg(image, path); !s) return refuse(s);
@@ -199,26 +214,20 @@ std::optional<Converted> Convert(const std::string& path, const Options& o, Prog
     return Converted{std::move(build.listing), chain.numberWidth};
 }
 
-std::string ListingText(const Listing& listing, bool lowerCase) {
-    std::string out;
-    for (const ListingLine& line : listing) {
-        for (const char c : StripMarkers(line)) AppendPETSCIIasUTF8(out, static_cast<std::uint8_t>(c), lowerCase);
-        out += '\n';
-    }
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::StandardOutput out;
     cli::Utf8Arguments utf8(argc, argv);
     argc = utf8.argc();
     argv = utf8.argv();
     cli::PrepareStandardStreams();
     CliArgs args;
-    if (auto early = Parse(argc, argv, args)) return *early;
-    if (args.text) return cli::WriteProgramTexts(args.files, args.output);
-    if (args.tokenize) return cli::TokenizeTextFiles(args.files, args.output, args.tokenizeOptions);
+    if (auto early = Parse(argc, argv, args, out)) return *early;
+    cli::ResultWriter results(out, args.files);
+    const auto finish = [&out](int status) { return out.Finish() ? status : kExitRefused; };
+    if (args.text) return finish(cli::WriteProgramTexts(args.files, args.output, results));
+    if (args.tokenize) return finish(cli::TokenizeTextFiles(args.files, args.output, args.tokenizeOptions, results));
 
     const bool toStdout = args.output && *args.output == "-";
     const bool several = args.files.size() > 1;
@@ -226,7 +235,7 @@ int main(int argc, char** argv) {
     const bool outputIsDir = args.output && !toStdout && fs::is_directory(PathFromUtf8(*args.output), ec);
     if (several && args.output && !toStdout && !outputIsDir) {
         if (!fs::create_directories(PathFromUtf8(*args.output), ec) || ec) {
-            std::cerr << "listavo-cli: cannot create directory " << *args.output << "\n";
+            cli::PrintMessage("listavo-cli: cannot create directory " + *args.output);
             return kExitRefused;
         }
     }
@@ -237,18 +246,18 @@ int main(int argc, char** argv) {
     for (const std::string& path : args.files) {
         const MediaFile media = ReadMediaFile(path);
         if (!media.status) {
-            std::cerr << media.status.message().text << "\n";
+            results.Refuse({}, media.status);
             status = kExitRefused;
             continue;
         }
         if (media.media) {
             const cli::ImageRequest request{args.options, args.output, args.listingOnly, args.directoryOnly,
                                             args.select, several};
-            status = std::max(status, cli::RunImage(path, *media.media, request));
+            status = std::max(status, cli::RunImage(path, *media.media, request, results));
             continue;
         }
         if (args.directoryOnly) {
-            std::cerr << path << ": not a disk or tape image\n";
+            results.Refuse(path, Status::Error("not a disk or tape image"));
             status = kExitRefused;
             continue;
         }
@@ -261,13 +270,13 @@ int main(int argc, char** argv) {
 
         std::string content;
         if (args.listingOnly) {
-            content = ListingText(c->listing, args.options.lowerCase);
+            content = BuildListingText(c->listing, args.options.lowerCase);
         } else {
             content = BuildHTMLPageText(c->listing, programName, args.options, c->numberWidth, args.options.scale(),
                                         assets::WebFont());
         }
         if (toStdout || (args.listingOnly && !args.output)) {
-            std::fwrite(content.data(), 1, content.size(), stdout);
+            if (!results.ToStandardOutput(path, content)) status = kExitRefused;
             continue;
         }
 
@@ -280,18 +289,17 @@ int main(int argc, char** argv) {
         } else {
             target = ReplaceExtension(path, extension);
         }
-        if (Status s = WriteFileBytes(target, content); !s) {
-            std::cerr << path << ": " << s.message().text << "\n";
+        if (!results.ToFile(path, target, content)) {
             status = kExitRefused;
             continue;
         }
         if (!args.listingOnly && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty()) {
             if (Status s = CopyFontFile(DirectoryPart(target), assets::WebFont()); !s) {
-                std::cerr << path << ": " << s.message().text << "\n";
+                results.Refuse(path, s);
                 status = kExitRefused;
             }
         }
     }
-    std::fflush(stdout);
+    if (!out.Finish()) status = kExitRefused;
     return status;
 }

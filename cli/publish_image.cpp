@@ -17,6 +17,7 @@
 #include "media/media_image.h"
 #include "media/publish.h"
 #include "page/page_file.h"
+#include "written_files.h"
 
 namespace listavo::cli {
 
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int kOk = 0, kRefused = 1, kUsage = 2;
 
-void Tell(const Message& m) { std::cerr << m.text << "\n"; }
+void Tell(const Message& m) { PrintMessage(m.text); }
 
 bool SelectionMatchesAll(const Directory& dir, const ImageRequest& r, const std::string& imageName) {
     bool all = true;
@@ -34,7 +35,7 @@ bool SelectionMatchesAll(const Directory& dir, const ImageRequest& r, const std:
         bool any = false;
         for (const DirEntry& e : dir.entries) any = any || MatchesWildcard(e.name, pattern);
         if (!any) {
-            std::cerr << imageName << ": no entry matches \"" << pattern << "\"\n";
+            PrintMessage(imageName + ": no entry matches \"" + pattern + "\"");
             all = false;
         }
     }
@@ -51,15 +52,16 @@ std::string SiteFolder(const std::string& path, const ImageRequest& r) {
     return folder;
 }
 
-int PrintDirectory(const Directory& dir) {
+int PrintDirectory(const std::string& path, const Directory& dir, ResultWriter& results) {
     const std::string text = DirectoryText(dir);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (!results.ToStandardOutput(path, text)) return kRefused;
     if (dir.status) return kOk;
     Tell(dir.status.message());
     return kRefused;
 }
 
-int PrintListings(const Media& media, const Directory& dir, const ImageRequest& r) {
+int PrintListings(const std::string& path, const Media& media, const Directory& dir, const ImageRequest& r,
+                  ResultWriter& results) {
     int status = dir.status ? kOk : kRefused;
     if (!dir.status) Tell(dir.status.message());
     const auto image = std::make_unique<ProgramImage>();
@@ -82,41 +84,38 @@ int PrintListings(const Media& media, const Directory& dir, const ImageRequest& 
                 AppendPETSCIIasUTF8(text, static_cast<std::uint8_t>(ch), r.options.lowerCase);
             text += '\n';
         }
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (!results.ToStandardOutput(path, text)) return kRefused;
     }
     return status;
 }
 
-int Publish(const std::string& path, const Media& media, const ImageRequest& r) {
+int Publish(const std::string& path, const Media& media, const ImageRequest& r, ResultWriter& results) {
     if (r.output && *r.output == "-") {
-        std::cerr << "listavo-cli: " << path << ": an image is published into a folder, not to standard output\n";
+        PrintMessage("listavo-cli: " + path + ": an image is published into a folder, not to standard output");
         return kUsage;
     }
     const std::string folder = SiteFolder(path, r);
     std::error_code ec;
     fs::create_directories(PathFromUtf8(folder), ec);
     if (!fs::is_directory(PathFromUtf8(folder), ec)) {
-        std::cerr << "listavo-cli: cannot create directory " << folder << "\n";
+        PrintMessage("listavo-cli: cannot create directory " + folder);
         return kRefused;
     }
     int status = kOk;
     const auto write = [&](const std::string& name, std::string_view bytes) {
         const std::string target = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
-        if (const Status s = WriteFileBytes(target, bytes); !s) {
-            std::cerr << path << ": " << s.message().text << "\n";
-            status = kRefused;
-        }
+        if (!results.ToFile(path, target, bytes)) status = kRefused;
     };
     const Site site = BuildSite(media, r.options, r.select,
-                                [&write](const SitePage& page) { write(page.fileName, page.text); });
+                                [&write](const SitePage& page) { write(page.fileName, page.text); }, assets::WebFont());
     for (const Message& m : site.notes) Tell(m);
     if (site.refused) status = kRefused;
     if (!SelectionMatchesAll(site.directory, r, media.name)) status = kRefused;
     write(std::string(kIndexFileName), site.indexText);
-    if (r.options.copyWoff && !assets::WebFont().empty()) {
+    if (r.options.copyWoff && !r.options.singleFile && !assets::WebFont().empty()) {
         const std::string dirPart = Utf8FromPath(PathFromUtf8(folder) / "");
         if (const Status s = CopyFontFile(dirPart, assets::WebFont()); !s) {
-            std::cerr << path << ": " << s.message().text << "\n";
+            results.Refuse(path, s);
             status = kRefused;
         }
     }
@@ -125,18 +124,18 @@ int Publish(const std::string& path, const Media& media, const ImageRequest& r) 
 
 }  // namespace
 
-int RunImage(const std::string& path, const Media& media, const ImageRequest& r) {
-    if (r.directoryOnly) return PrintDirectory(ReadDirectory(media));
+int RunImage(const std::string& path, const Media& media, const ImageRequest& r, ResultWriter& results) {
+    if (r.directoryOnly) return PrintDirectory(path, ReadDirectory(media), results);
     if (r.listingOnly && (!r.output || *r.output == "-")) {
         const Directory dir = ReadDirectory(media);
-        const int status = PrintListings(media, dir, r);
+        const int status = PrintListings(path, media, dir, r, results);
         return SelectionMatchesAll(dir, r, media.name) ? status : kRefused;
     }
     if (r.listingOnly) {
-        std::cerr << "listavo-cli: " << path << ": the listings of an image go to standard output only\n";
+        PrintMessage("listavo-cli: " + path + ": the listings of an image go to standard output only");
         return kUsage;
     }
-    return Publish(path, media, r);
+    return Publish(path, media, r, results);
 }
 
 }  // namespace listavo::cli

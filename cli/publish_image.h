@@ -11,6 +11,8 @@
 
 namespace listavo::cli {
 
+class ResultWriter;
+
 struct ImageRequest {
     Options options;
     std::optional<std::string> output;  // "-": standard output
@@ -21,6 +23,6 @@ struct ImageRequest {
 };
 
 // The exit status for this image: 0, 1 (something refused) or 2 (usage).
-int RunImage(const std::string& path, const Media& media, const ImageRequest& request);
+int RunImage(const std::string& path, const Media& media, const ImageRequest& request, ResultWriter& results);
 
 }  // namespace listavo::cli

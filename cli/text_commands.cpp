@@ -12,6 +12,7 @@
 #include "page/page_file.h"
 #include "text/text_file.h"
 #include "text/text_writer.h"
+#include "written_files.h"
 
 namespace listavo::cli {
 
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Complain(const std::string& path, const std::string& text) { std::cerr << path << ": " << text << "\n"; }
+void Complain(const std::string& path, const std::string& text) { PrintMessage(path + ": " + text); }
 
 // Where one result goes, following -o as the page export does.
 class Targets {
@@ -51,21 +52,15 @@ private:
     std::string failed_;
 };
 
-bool Emit(const std::string& source, const std::string& target, bool toStdout, std::string_view bytes) {
-    if (toStdout) {
-        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-        return true;
-    }
+bool Emit(ResultWriter& results, const std::string& source, const std::string& target, bool toStdout,
+          std::string_view bytes) {
+    if (toStdout) return results.ToStandardOutput(source, bytes);
     std::error_code ec;
     if (fs::equivalent(PathFromUtf8(source), PathFromUtf8(target), ec)) {
         Complain(source, "would be overwritten by its own result; choose another name with -o");
         return false;
     }
-    if (Status s = WriteFileBytes(target, bytes); !s) {
-        Complain(source, s.message().text);
-        return false;
-    }
-    return true;
+    return results.ToFile(source, target, bytes);
 }
 
 }  // namespace
@@ -85,10 +80,11 @@ std::optional<std::uint16_t> ParseLoadAddress(std::string_view text) {
     return static_cast<std::uint16_t>(value);
 }
 
-int WriteProgramTexts(const std::vector<std::string>& programs, const std::optional<std::string>& output) {
+int WriteProgramTexts(const std::vector<std::string>& programs, const std::optional<std::string>& output,
+                      ResultWriter& results) {
     const Targets targets(output, programs.size(), ".txt");
     if (!targets.failed().empty()) {
-        std::cerr << "listavo-cli: " << targets.failed() << "\n";
+        PrintMessage("listavo-cli: " + targets.failed());
         return 1;
     }
     int status = 0;
@@ -106,22 +102,21 @@ int WriteProgramTexts(const std::vector<std::string>& programs, const std::optio
             status = 1;
             continue;
         }
-        if (!Emit(path, targets.For(path), targets.ToStdout(true), ProgramText(image))) {
+        if (!Emit(results, path, targets.For(path), targets.ToStdout(true), ProgramText(image))) {
             status = 1;
         } else if (const std::int32_t rest = BytesAfterProgram(image)) {
             Complain(path, "warning: the " + std::to_string(rest) +
                                " bytes after the program's end (machine code?) are not in the text");
         }
     }
-    std::fflush(stdout);
     return status;
 }
 
 int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional<std::string>& output,
-                      const TokenizeOptions& options) {
+                      const TokenizeOptions& options, ResultWriter& results) {
     const Targets targets(output, texts.size(), ".prg");
     if (!targets.failed().empty()) {
-        std::cerr << "listavo-cli: " << targets.failed() << "\n";
+        PrintMessage("listavo-cli: " + targets.failed());
         return 1;
     }
     int status = 0;
@@ -139,9 +134,8 @@ int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional
             continue;
         }
         const std::string_view bytes(reinterpret_cast<const char*>(prg.bytes.data()), prg.bytes.size());
-        if (!Emit(path, targets.For(path), targets.ToStdout(false), bytes)) status = 1;
+        if (!Emit(results, path, targets.For(path), targets.ToStdout(false), bytes)) status = 1;
     }
-    std::fflush(stdout);
     return status;
 }
 

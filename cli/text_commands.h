@@ -11,17 +11,20 @@
 
 namespace listavo::cli {
 
+class ResultWriter;
+
 // "4097", "$1001" or "0x1001"; nothing for anything else or beyond 16 bits.
 std::optional<std::uint16_t> ParseLoadAddress(std::string_view text);
 
 // Each program's text to standard output, or with `output` to a file (one
 // program) or a directory (several, or an existing one) as NAME.txt; "-" is
 // standard output. Returns the exit status: 0, or 1 when any program failed.
-int WriteProgramTexts(const std::vector<std::string>& programs, const std::optional<std::string>& output);
+int WriteProgramTexts(const std::vector<std::string>& programs, const std::optional<std::string>& output,
+                      ResultWriter& results);
 
 // Each text listing tokenized to NAME.prg beside it, or to `output` as above;
 // "-" writes the program bytes to standard output.
 int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional<std::string>& output,
-                      const TokenizeOptions& options);
+                      const TokenizeOptions& options, ResultWriter& results);
 
 }  // namespace listavo::cli

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit, CLI, font,
 # page and window tests; the core tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; a bounded fuzz run; the Debian package; the
+# UndefinedBehaviorSanitizer; bounded fuzz runs; the Debian package; the
 # Windows converter under wine; a short benchmark report; the web version
 # built and tested in headless Chromium.
 set -euo pipefail
@@ -31,16 +31,18 @@ mkdir "$seeds/programs" "$seeds/images"
 # Each target gets FUZZ_SECONDS of its own; a finding fails the run.
 fuzz() {
   local target=$1 corpus=$2 log="$seeds/$1.log"
+  shift 2
   if ! "$root/build-fuzz/fuzz/$target" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -print_final_stats=1 \
-       "$corpus" >"$log" 2>&1; then
+       "$@" "$corpus" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzzing $target found a fault" >&2
     exit 1
   fi
   echo "$target: $(grep -E 'stat::number_of_executed_units' "$log" || tail -n 1 "$log")"
 }
-fuzz pipeline_fuzz "$seeds/programs"
-fuzz text_fuzz "$seeds/programs"
+# Programs up to the largest file, plus the pipeline target's option and name header.
+fuzz pipeline_fuzz "$seeds/programs" -max_len=60700
+fuzz text_fuzz "$seeds/programs" -max_len=60700
 fuzz image_fuzz "$seeds/images"
 
 echo "== Debian package (built, checked by lintian, unpacked and run)"

@@ -27,6 +27,7 @@
 #include "about/about_form.h"
 #include "chain/line_chain.h"
 #include "embedded_assets.h"
+#include "files/safe_write.h"
 #include "image/paths.h"
 #include "main/elided_label.h"
 #include "main/openable_files.h"
@@ -475,6 +476,7 @@ bool TForm1::LoadPrgFile(const QString& path, bool drawPreview, const QString& e
     prgNameLbl->clear();
     if (!LoadSteps([&] { return ReadProgramOrText(*image_, Utf8(path)); })) return false;
     prgNameLbl->setText(path);
+    loadedFrom_ = path;
     programName_ = QString::fromStdString(FileNameWithoutExtension(Utf8(path)));
     AddRecent(RecentItem{path, QString()});
     if (drawPreview) MemoLst();
@@ -502,6 +504,7 @@ void TForm1::LoadPrgFromParam() {
 
 void TForm1::LoadPrgFromRes() {
     programName_ = kSampleProgramName;
+    loadedFrom_.clear();
     const auto sample = assets::SampleProgram();
     if (sample.empty()) return;  // a build without the sample starts empty
     const bool loaded = LoadSteps([&] {
@@ -686,6 +689,11 @@ void TForm1::CreateHTML() {
     // Until a page is written there, the folder stays where the last page went:
     // a folder that refused the page (/proc, say) may hang the next dialog.
     htmlSaveDialog.fileName = QString::fromStdString(page.substr(DirectoryPart(page).size()));
+    if (!loadedFrom_.isEmpty() && IsSameFile(page, Utf8(loadedFrom_))) {
+        // The dialog can name the program's own file: a page written there would destroy it.
+        ShowMsg(QStringLiteral("%1 is the program itself; choose another file name.").arg(*chosen), true);
+        return;
+    }
 
     const Options o = CurrentOptions();
     const PageLines lines = BuildHTMLPage(listing_, Utf8(programName_), o, numberWidth_, scale_, assets::WebFont());

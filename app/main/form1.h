@@ -164,6 +164,7 @@ private:
     bool programLoaded_ = false;
     Listing listing_;
     QString programName_;
+    QString loadedFrom_;     // the file the program came from; empty for the sample
     QString entryPageName_;  // the save proposal for a program from an image
     std::unique_ptr<ProgramImage> image_;
     int numberWidth_ = 0;

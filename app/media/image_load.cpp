@@ -58,6 +58,7 @@ std::optional<bool> TForm1::LoadImageFile(const QString& path, bool drawPreview,
     const std::function<Status()> fill = [&] { return FillFromEntry(*image_, media, entry); };
     if (!LoadSteps(fill)) return false;
     prgNameLbl->setText(Str(EntryLabel(media, entry)));
+    loadedFrom_ = path;
     programName_ = Str(EntryDisplayName(entry.name));
     entryPageName_ = Str(PageFileBase(entry.name)) + QStringLiteral(".html");
     AddRecent(RecentItem{path, programName_});

@@ -14,7 +14,7 @@
 namespace listavo {
 
 Site BuildSite(const Media& media, const Options& options, const std::vector<std::string>& select,
-               const PageSink& onPage) {
+               const PageSink& onPage, std::span<const std::uint8_t> webFont) {
     Site site;
     site.directory = ReadDirectory(media);
     if (!site.directory.status) {
@@ -37,7 +37,8 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         }
         SitePage page;
         page.fileName = namer.Take(entry.name) + ".html";
-        page.text = BuildHTMLPageText(c.listing, EntryDisplayName(entry.name), options, c.numberWidth, options.scale());
+        page.text = BuildHTMLPageText(c.listing, EntryDisplayName(entry.name), options, c.numberWidth, options.scale(),
+                                      webFont);
         onPage(page);
         links[i] = page.fileName;
         site.pageFiles.push_back(std::move(page.fileName));

@@ -3,6 +3,7 @@
 // with the directory. Built in memory; the caller writes the files.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ struct Site {
 };
 
 // Publishes the entries whose names match one of `select` (all when empty).
+// `webFont` goes inside each page when the options ask for single-file pages.
 Site BuildSite(const Media& media, const Options& options, const std::vector<std::string>& select,
-               const PageSink& onPage);
+               const PageSink& onPage, std::span<const std::uint8_t> webFont = {});
 
 inline constexpr std::string_view kIndexFileName = "index.html";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <bitset>
 #include <cstring>
 
 #include "charmap/petscii.h"
@@ -71,7 +72,25 @@ std::size_t MaxRenderedSize(const ListingLine& line) {
     return 16 + 20 * line.size() + sizeof(CharText);
 }
 
-char* RenderLine(char* p, const ListingLine& line, const RenderFlags& f, const CharTable& chars) {
+// Line numbers that have had their id already; every number is a 16-bit word.
+using NamedNumbers = std::bitset<65536>;
+
+// True when the digits in line[begin, end) name a number that is in `named`;
+// otherwise notes it there. Digits beyond any line number never match.
+bool AlreadyNamed(const ListingLine& line, std::size_t begin, std::size_t end, NamedNumbers& named) {
+    std::uint32_t number = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+        if (line[k] < '0' || line[k] > '9') continue;
+        number = number * 10 + static_cast<std::uint32_t>(line[k] - '0');
+        if (number >= named.size()) return false;
+    }
+    if (named.test(number)) return true;
+    named.set(number);
+    return false;
+}
+
+char* RenderLine(char* p, const ListingLine& line, const RenderFlags& f, const CharTable& chars,
+                 NamedNumbers& named) {
     const auto put = [&p](std::string_view s) {
         std::memcpy(p, s.data(), s.size());
         p += s.size();
@@ -104,11 +123,17 @@ char* RenderLine(char* p, const ListingLine& line, const RenderFlags& f, const C
             // then every character of it as the visible text.
             std::size_t end = pos + 1;
             while (end < n && line[end] != '\0') ++end;
-            put(cls == 1 ? "<a id=\"L" : "<a href=\"#L");
-            for (std::size_t k = pos + 1; k < end; ++k) {
-                if (line[k] >= '0' && line[k] <= '9') *p++ = line[k];
+            // A number that two lines share names only the first of them:
+            // a page may hold each id once, and links land on the first anyway.
+            if (cls == 2 || !AlreadyNamed(line, pos + 1, end, named)) {
+                put(cls == 1 ? "<a id=\"L" : "<a href=\"#L");
+                for (std::size_t k = pos + 1; k < end; ++k) {
+                    if (line[k] >= '0' && line[k] <= '9') *p++ = line[k];
+                }
+                put("\" class=\"");
+            } else {
+                put("<a class=\"");
             }
-            put("\" class=\"");
             put(style->cssClass);
             put("\">");
             for (std::size_t k = pos + 1; k < end; ++k) putChar(line[k]);
@@ -218,7 +243,7 @@ void WriteHead(Sink& page, std::string_view title, const Options& o, int numberW
 template <class Sink>
 void WritePage(Sink& page, const Listing& listing, std::string_view programName, const Options& o, int numberWidth,
                int scale, std::span<const std::uint8_t> webFont) {
-    const std::string name = EscapeHTMLText(programName);
+    const std::string name = EscapeHTMLText(ReplaceControlCharacters(programName));
     WriteHead(page, name, o, numberWidth, scale, webFont);
     PutColourRules(page, o.links, o.syntaxHighlighting);
     page.Line("</style>");
@@ -229,7 +254,10 @@ void WritePage(Sink& page, const Listing& listing, std::string_view programName,
     page.Line("<hr>");
     const RenderFlags flags{o.links, o.lowerCase, o.lineBreak, o.syntaxHighlighting};
     const CharTable& chars = HTMLCharTable(o.lowerCase, o.lineBreak);
-    for (const ListingLine& line : listing) page.End(RenderLine(page.Begin(MaxRenderedSize(line)), line, flags, chars));
+    NamedNumbers named;
+    for (const ListingLine& line : listing) {
+        page.End(RenderLine(page.Begin(MaxRenderedSize(line)), line, flags, chars, named));
+    }
     page.Line("</body>");
     page.Line("</html>");
 }
@@ -245,6 +273,20 @@ PageLines PageHead(std::string_view title, const Options& o, int numberWidth, in
 int PageFontPixels(int scale) { return 8 * scale; }
 
 int PageRowPixels(int scale, bool lineSpacing) { return (8 + (lineSpacing ? 1 : 0)) * scale; }
+
+std::string ReplaceControlCharacters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x20 || b == 0x7F) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 std::string EscapeHTMLText(std::string_view text) {
     std::string out;

@@ -38,6 +38,10 @@ PageLines PageHead(std::string_view title, const Options& options, int numberWid
 // The line under the heading that names the tool and the font.
 std::string CreditLine();
 
+// C0 control characters and DEL replaced by U+FFFD: a file name may hold
+// them, and in a page they would end lines or vanish.
+std::string ReplaceControlCharacters(std::string_view text);
+
 // `text` as HTML text: valid UTF-8 (bad bytes become U+FFFD) with & < > " escaped.
 std::string EscapeHTMLText(std::string_view text);
 

@@ -28,7 +28,7 @@ PageLines BuildIndexPage(const Directory& dir, std::string_view imageName,
     Options o = options;
     o.lineBreak = false;  // a directory line never wraps
     o.indented = false;
-    const std::string title = EscapeHTMLText(imageName);
+    const std::string title = EscapeHTMLText(ReplaceControlCharacters(imageName));
     PageLines page = PageHead(title, o, 1, o.scale());
     page.emplace_back("pre a:hover { background-color: Yellow; }");
     page.emplace_back("</style>");

@@ -1,12 +1,12 @@
 #include "page/page_file.h"
 
+#include "files/safe_write.h"
 #include "image/paths.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace listavo {
@@ -14,14 +14,6 @@ namespace listavo {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool WriteWhole(const fs::path& p, std::string_view bytes) {
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    f.close();
-    return !f.fail();
-}
 
 // The date the web font file has carried since it was first published.
 void DateFontFile(const fs::path& p) {
@@ -54,10 +46,7 @@ std::string JoinPageLines(const PageLines& lines) {
     return out;
 }
 
-Status WriteFileBytes(const std::string& path, std::string_view bytes) {
-    if (!WriteWhole(PathFromUtf8(path), bytes)) return Status::Error("Couldn't create file " + path);
-    return Status::Success();
-}
+Status WriteFileBytes(const std::string& path, std::string_view bytes) { return ReplaceFile(path, bytes); }
 
 Status WritePageFile(const std::string& path, const PageLines& lines) { return WriteFileBytes(path, JoinPageLines(lines)); }
 
@@ -65,13 +54,17 @@ Status CopyFontFile(const std::string& directory, std::span<const std::uint8_t> 
     const std::string target = directory + std::string(kWebFontFileName);
     const fs::path p = PathFromUtf8(target);
     std::error_code ec;
-    const fs::file_status st = fs::status(p, ec);
-    if (fs::exists(st) && !fs::is_directory(st)) return Status::Success();
-    if (woff.empty()) return Status::Error("The web font is missing from this build.");
-    if (!WriteWhole(p, std::string_view(reinterpret_cast<const char*>(woff.data()), woff.size()))) {
-        // Leave no half-written font behind: a later export would take it as present.
-        fs::remove(p, ec);
-        return Status::Error("Couldn't create file " + target);
+    if (woff.empty()) {
+        if (fs::is_regular_file(fs::status(p, ec))) return Status::Success();
+        return Status::Error("The web font is missing from this build.");
+    }
+    const CreateResult made =
+        CreateNewFile(target, std::string_view(reinterpret_cast<const char*>(woff.data()), woff.size()));
+    if (made.outcome == CreateOutcome::Failed) return made.status;
+    if (made.outcome == CreateOutcome::AlreadyThere) {
+        // Whatever file is there stays; a folder or a dangling link in its place is no font.
+        if (fs::is_regular_file(fs::status(p, ec))) return Status::Success();
+        return Status::Error("Couldn't create file " + target + ": something other than a file has that name");
     }
     DateFontFile(p);
     return Status::Success();

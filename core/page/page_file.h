@@ -13,7 +13,8 @@ namespace listavo {
 // The file name the page's style sheet loads the web font from.
 inline constexpr std::string_view kWebFontFileName = "C64_Pro_Mono-STYLE.woff";
 
-// Creates or replaces `path` with exactly `bytes`.
+// Creates or replaces `path` with exactly `bytes`; a failure leaves the old
+// file as it was (see ReplaceFile).
 Status WriteFileBytes(const std::string& path, std::string_view bytes);
 
 // The page lines, each followed by CR LF, no byte-order mark. Creates or replaces `path`.
@@ -25,6 +26,8 @@ std::string JoinPageLines(const PageLines& lines);
 // Writes `woff` as kWebFontFileName into `directory` (a directory part: empty
 // or ending in a separator) unless a file of that name is already there, then
 // dates it 31 August 2014, 00:58:56 local time. Failing to date it is no error.
+// The font is created afresh, never through a link, and a failed copy removes
+// only the file it made.
 Status CopyFontFile(const std::string& directory, std::span<const std::uint8_t> woff);
 
 }  // namespace listavo

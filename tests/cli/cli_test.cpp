@@ -149,7 +149,7 @@ TEST_F(CliTest, UnwritableTargetFails) {
     Prg("a.prg", kHello);
     const CliRun r = Cli("-o no/such/dir/a.html a.prg");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "a.prg: Couldn't create file no/such/dir/a.html\n");
+    EXPECT_EQ(r.err, "a.prg: Couldn't create file no/such/dir/a.html: No such file or directory\n");
 }
 
 TEST_F(CliTest, UsageErrorsAndInformation) {

@@ -246,3 +246,34 @@ TEST(HtmlPage, PageTextIsTheLinesAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HtmlPage, ControlCharactersInTheNameBecomeReplacementCharacters) {
+    const std::string name("a\x01" "b\x1b[2J\n\x7f\t", 10);
+    const std::string shown = "a\xEF\xBF\xBD" "b\xEF\xBF\xBD[2J\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+    const Options o;
+    const PageLines page = BuildHTMLPage({}, name, o, 1, 1);
+    EXPECT_EQ(page[3], "<title>" + shown + "</title>");
+    EXPECT_NE(std::find(page.begin(), page.end(), "<h1>Program: " + shown + "</h1>"), page.end());
+    // The page text keeps CR LF as its only line end.
+    const std::string text = BuildHTMLPageText({}, name, o, 1, 1);
+    EXPECT_EQ(text.find('\x01'), std::string::npos);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) ASSERT_EQ(text[i - 1], '\r');
+}
+
+TEST(HtmlPage, OnlyTheFirstLineOfANumberCarriesItsId) {
+    const Listing l = {L("<1>10</> <3>GOTO</> <2>10</>"), L("<1>10</> <3>PRINT</>"), L("<1>20</> <3>END</>"),
+                       L("<1>10</> <3>END</>")};
+    for (const bool highlight : {true, false}) {
+        const PageLines body = Body(BuildHTMLPage(l, "X", Opts(true, highlight, false), 2, 1));
+        EXPECT_TRUE(body[0].starts_with("<pre><a id=\"L10\" class=\"linenum\">10</a>")) << body[0];
+        EXPECT_TRUE(body[1].starts_with("<pre><a class=\"linenum\">10</a>")) << body[1];
+        EXPECT_TRUE(body[2].starts_with("<pre><a id=\"L20\" class=\"linenum\">20</a>")) << body[2];
+        EXPECT_TRUE(body[3].starts_with("<pre><a class=\"linenum\">10</a>")) << body[3];
+        EXPECT_NE(body[0].find("<a href=\"#L10\""), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -34,7 +34,7 @@ TEST_F(PageFileTest, UnwritablePlaceNamesThePage) {
     const std::string path = Utf8FromPath(dir_ / "no-such-dir" / "p.html");
     const Status s = WritePageFile(path, {"x"});
     ASSERT_FALSE(s.ok());
-    EXPECT_EQ(s.message().text, "Couldn't create file " + path);
+    EXPECT_EQ(s.message().text, "Couldn't create file " + path + ": No such file or directory");
 }
 
 TEST_F(PageFileTest, FontIsCopiedOnceAndDated) {
@@ -64,11 +64,29 @@ TEST_F(PageFileTest, FontIsCopiedOnceAndDated) {
     EXPECT_EQ(Slurp(font), "mine");
 }
 
-TEST_F(PageFileTest, FontCopyFailureIsReported) {
+TEST_F(PageFileTest, FontCopyFailureIsReportedAndRemovesNothingItDidNotMake) {
     const std::vector<std::uint8_t> woff = {1, 2, 3};
-    // A directory in the font's place is not a file: the copy is tried and fails.
-    fs::create_directories(dir_ / std::string(kWebFontFileName));
+    const fs::path font = dir_ / std::string(kWebFontFileName);
+    // An empty folder in the font's place is no font, and stays.
+    fs::create_directories(font);
     EXPECT_FALSE(CopyFontFile(DirPart(), woff).ok());
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(font)));
+    fs::remove(font);
+
+    // A link to a folder stays a link, its folder untouched.
+    fs::create_directories(dir_ / "folder");
+    fs::create_directory_symlink(dir_ / "folder", font);
+    EXPECT_FALSE(CopyFontFile(DirPart(), woff).ok());
+    EXPECT_TRUE(fs::is_symlink(font));
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+    fs::remove(font);
+
+    // A dangling link is not followed: nothing appears at its target.
+    fs::create_symlink(dir_ / "target.woff", font);
+    EXPECT_FALSE(CopyFontFile(DirPart(), woff).ok());
+    EXPECT_FALSE(fs::exists(dir_ / "target.woff"));
+    EXPECT_TRUE(fs::is_symlink(font));
+
     EXPECT_FALSE(CopyFontFile(DirPart() + "missing/", woff).ok());
 }
 

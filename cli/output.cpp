@@ -1,0 +1,119 @@
+#include "output.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace listavo::cli {
+
+namespace {
+
+void AppendHex(std::string& out, std::uint8_t b) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += "\\x";
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+}
+
+// Length of the well-formed UTF-8 sequence at text[i], or 0.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto c = static_cast<std::uint8_t>(text[i]);
+    std::size_t len = 0;
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4;
+    if (len == 0 || i + len > text.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80) return 0;
+    }
+    const auto c1 = static_cast<std::uint8_t>(text[i + 1]);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
+        return 0;
+    return len;
+}
+
+}  // namespace
+
+StandardOutput::StandardOutput() {
+#ifndef _WIN32
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == 1) closedAtStart_ = true;
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+#endif
+}
+
+void StandardOutput::Fail(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : EIO;
+}
+
+bool StandardOutput::Write(std::string_view bytes) {
+    if (closedAtStart_) Fail(EBADF);
+    if (error_ != 0) return false;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+        Fail(errno);
+        return false;
+    }
+    return true;
+}
+
+bool StandardOutput::Finish() {
+    errno = 0;
+    std::cout.flush();
+    if (!std::cout) Fail(errno);
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) Fail(errno);
+    if (error_ == 0) return true;
+    PrintMessage("listavo-cli: cannot write to standard output: " + std::generic_category().message(error_));
+    return false;
+}
+
+std::string EscapeControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) {
+                AppendHex(out, c);
+            } else {
+                out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t len = Utf8Length(text, i);
+        // C1 controls (U+0080..U+009F) start escape sequences on some terminals too.
+        const bool c1 = len == 2 && c == 0xC2 && static_cast<std::uint8_t>(text[i + 1]) < 0xA0;
+        if (len == 0 || c1) {
+            const std::size_t n = len == 0 ? 1 : len;
+            for (std::size_t k = 0; k < n; ++k) AppendHex(out, static_cast<std::uint8_t>(text[i + k]));
+            i += n;
+            continue;
+        }
+        out.append(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+void PrintMessage(std::string_view text) {
+    const std::string line = EscapeControls(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+}  // namespace listavo::cli

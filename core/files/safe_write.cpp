@@ -1,0 +1,219 @@
+#include "files/safe_write.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "image/paths.h"
+
+namespace listavo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+Status CannotCreate(const std::string& path, int error) {
+    return Status::Error("Couldn't create file " + path + ": " + Reason(error));
+}
+
+// Writes every byte, resuming after partial writes and interruptions; 0 or the error number.
+int WriteAll(int fd, std::string_view bytes, const FileSteps& steps) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        // Chunks keep each call's count well inside what every platform's write takes.
+        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 20);
+        errno = 0;
+        const std::int64_t n = steps.write(fd, bytes.data() + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno != 0 ? errno : EIO;
+        }
+        if (n == 0) return ENOSPC;  // no progress: the device takes no more
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+#ifdef _WIN32
+
+int OpenExclusive(const fs::path& p) {
+    return _wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+int CloseFile(int fd) { return _close(fd); }
+
+bool Rename(const fs::path& from, const fs::path& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void SyncDirectory(const fs::path&) {}
+
+#else
+
+int OpenExclusive(const fs::path& p) {
+    return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int CloseFile(int fd) { return ::close(fd); }
+
+bool Rename(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+// Makes the rename itself durable; a folder that cannot be synced is no error.
+void SyncDirectory(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+#endif
+
+// A fresh, exclusively created file beside `target`; its path goes to `tmp`.
+int CreateTemporary(const fs::path& target, fs::path& tmp) {
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+#ifdef _WIN32
+    const unsigned long pid = static_cast<unsigned long>(_getpid());
+#else
+    const unsigned long pid = static_cast<unsigned long>(::getpid());
+#endif
+    // Hidden and short: a long target name must not make the temporary name too long.
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        tmp = dir / (".listavo-" + std::to_string(pid) + "-" + std::to_string(attempt) + ".tmp");
+        const int fd = OpenExclusive(tmp);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes to something that cannot be replaced by a rename (a device, a pipe).
+Status WriteInPlace(const std::string& path, const fs::path& p, std::string_view bytes, const FileSteps& steps) {
+#ifdef _WIN32
+    const int fd = _wopen(p.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+#else
+    // Appending keeps what a descriptor opened for appending already holds;
+    // on a device or pipe it changes nothing.
+    const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+#endif
+    if (fd < 0) return CannotCreate(path, errno);
+    int error = WriteAll(fd, bytes, steps);
+    if (CloseFile(fd) != 0 && error == 0) error = errno;
+    return error == 0 ? Status::Success() : CannotCreate(path, error);
+}
+
+}  // namespace
+
+FileSteps FileSteps::System() {
+    FileSteps s;
+#ifdef _WIN32
+    s.write = [](int fd, const char* data, std::size_t size) -> std::int64_t {
+        return _write(fd, data, static_cast<unsigned>(size));
+    };
+    s.sync = [](int fd) { return _commit(fd); };
+#else
+    s.write = [](int fd, const char* data, std::size_t size) -> std::int64_t { return ::write(fd, data, size); };
+    s.sync = [](int fd) { return ::fsync(fd); };
+#endif
+    return s;
+}
+
+Status ReplaceFile(const std::string& path, std::string_view bytes, const FileSteps& steps) {
+    fs::path target = PathFromUtf8(path);
+    std::error_code ec;
+#ifndef _WIN32
+    // Names of open descriptors (a redirected standard output, say) lead to
+    // a file the shell opened: renaming over it would drop what it holds.
+    for (const std::string_view prefix : {"/dev/std", "/dev/fd/", "/proc/"}) {
+        if (path.starts_with(prefix)) return WriteInPlace(path, target, bytes, steps);
+    }
+#endif
+    // Replacing a link would cut it from the file it names: write that file instead.
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path resolved = fs::canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    const fs::file_status st = fs::status(target, ec);
+    if (fs::is_directory(st)) return CannotCreate(path, EISDIR);
+    if (fs::exists(st) && !fs::is_regular_file(st)) return WriteInPlace(path, target, bytes, steps);
+#ifndef _WIN32
+    // A file the user may not write stays as it is, though its folder would take a rename.
+    if (fs::exists(st) && ::access(target.c_str(), W_OK) != 0) return CannotCreate(path, errno);
+#endif
+
+    fs::path tmp;
+    const int fd = CreateTemporary(target, tmp);
+    if (fd < 0) return CannotCreate(path, errno);
+#ifndef _WIN32
+    // The new file takes the old one's permissions and, where allowed, its
+    // owner; a new file gets what the user's file-creation mask allows.
+    struct stat old{};
+    if (::stat(target.c_str(), &old) == 0) {
+        (void)::fchown(fd, old.st_uid, old.st_gid);
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+#endif
+    int error = WriteAll(fd, bytes, steps);
+    if (error == 0 && steps.sync(fd) != 0) error = errno != 0 ? errno : EIO;
+    if (CloseFile(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && !Rename(tmp, target)) error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+        fs::remove(tmp, ec);
+        return CannotCreate(path, error);
+    }
+    SyncDirectory(target.has_parent_path() ? target.parent_path() : fs::path("."));
+    return Status::Success();
+}
+
+CreateResult CreateNewFile(const std::string& path, std::string_view bytes, const FileSteps& steps) {
+    const fs::path p = PathFromUtf8(path);
+    const int fd = OpenExclusive(p);
+    if (fd < 0) {
+        if (errno == EEXIST) return {CreateOutcome::AlreadyThere, Status::Success()};
+        return {CreateOutcome::Failed, CannotCreate(path, errno)};
+    }
+    int error = WriteAll(fd, bytes, steps);
+    if (error == 0 && steps.sync(fd) != 0) error = errno != 0 ? errno : EIO;
+#ifndef _WIN32
+    struct stat created{};
+    const bool known = ::fstat(fd, &created) == 0;
+#endif
+    if (CloseFile(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return {CreateOutcome::Created, Status::Success()};
+#ifdef _WIN32
+    _wunlink(p.c_str());
+#else
+    // Only the file this call made goes; whatever took its name since stays.
+    struct stat now{};
+    if (known && ::lstat(p.c_str(), &now) == 0 && now.st_dev == created.st_dev && now.st_ino == created.st_ino) {
+        ::unlink(p.c_str());
+    }
+#endif
+    return {CreateOutcome::Failed, CannotCreate(path, error)};
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    const bool same = fs::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec);
+    return same && !ec;
+}
+
+}  // namespace listavo

@@ -1,0 +1,14 @@
+#pragma once
+// The listing as plain UTF-8 text, one line per program line.
+
+#include <string>
+
+#include "listing/listing.h"
+
+namespace listavo {
+
+// Every listing line without its span markers, its characters in the web
+// font's code points, each line ended by LF.
+std::string BuildListingText(const Listing& listing, bool lowerCase);
+
+}  // namespace listavo

@@ -1,0 +1,167 @@
+#include "files/safe_write.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "image/paths.h"
+#include "page/page_file.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace listavo;
+namespace fs = std::filesystem;
+using testprg::Slurp;
+
+class SafeWriteTest : public testprg::TempDirTest {
+protected:
+    std::string P(const std::string& name) const { return Utf8FromPath(dir_ / name); }
+    void Put(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+// Steps that fail the way a full disk or a failing device does.
+FileSteps Failing(int writesBeforeFailure, std::int64_t bytesPerWrite, bool failSync) {
+    FileSteps s = FileSteps::System();
+    auto left = std::make_shared<int>(writesBeforeFailure);
+    s.write = [left, bytesPerWrite](int fd, const char* data, std::size_t size) -> std::int64_t {
+        if ((*left)-- == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, data, std::min<std::size_t>(size, static_cast<std::size_t>(bytesPerWrite)));
+    };
+    if (failSync) s.sync = [](int) { errno = EIO; return -1; };
+    return s;
+}
+
+TEST_F(SafeWriteTest, ReplacesKeepingPermissionsAndLeavesNothingElse) {
+    Put("p.html", "old page, longer than the new one");
+    ASSERT_EQ(::chmod(P("p.html").c_str(), 0640), 0);
+    ASSERT_TRUE(ReplaceFile(P("p.html"), "new").ok());
+    EXPECT_EQ(Slurp(dir_ / "p.html"), "new");
+    struct stat st{};
+    ASSERT_EQ(::stat(P("p.html").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Names(), std::vector<std::string>{"p.html"});
+
+    // A new file gets what the file-creation mask allows.
+    const mode_t old = ::umask(027);
+    const Status made = ReplaceFile(P("new.html"), "n");
+    ::umask(old);
+    ASSERT_TRUE(made.ok());
+    ASSERT_EQ(::stat(P("new.html").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(SafeWriteTest, EveryFailedStepKeepsTheOldFileAndRemovesTheTemporary) {
+    struct Case {
+        const char* what;
+        FileSteps steps;
+    };
+    const Case cases[] = {
+        {"first write fails", Failing(0, 1 << 20, false)},
+        {"a later write fails", Failing(3, 2, false)},
+        {"flush to disk fails", Failing(-1, 1 << 20, true)},
+    };
+    for (const Case& c : cases) {
+        Put("p.html", "the old page");
+        const Status s = ReplaceFile(P("p.html"), std::string(100, 'x'), c.steps);
+        ASSERT_FALSE(s.ok()) << c.what;
+        EXPECT_EQ(s.message().text.rfind("Couldn't create file " + P("p.html") + ": ", 0), 0u) << s.message().text;
+        EXPECT_EQ(Slurp(dir_ / "p.html"), "the old page") << c.what;
+        EXPECT_EQ(Names(), std::vector<std::string>{"p.html"}) << c.what;
+    }
+}
+
+TEST_F(SafeWriteTest, ShortWritesStillWriteEverything) {
+    const std::string bytes(1000, 'y');
+    ASSERT_TRUE(ReplaceFile(P("p.html"), bytes, Failing(-1, 7, false)).ok());
+    EXPECT_EQ(Slurp(dir_ / "p.html"), bytes);
+}
+
+TEST_F(SafeWriteTest, LinksDevicesDirectoriesAndReadOnlyFiles) {
+    // Through a link: the file it names changes, the link stays a link.
+    Put("real.html", "old");
+    fs::create_symlink("real.html", dir_ / "link.html");
+    ASSERT_TRUE(ReplaceFile(P("link.html"), "new").ok());
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.html"));
+    EXPECT_EQ(Slurp(dir_ / "real.html"), "new");
+
+    // A device is written, never renamed over.
+    ASSERT_TRUE(ReplaceFile("/dev/null", "discarded").ok());
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    fs::create_directory(dir_ / "d.html");
+    EXPECT_FALSE(ReplaceFile(P("d.html"), "x").ok());
+    EXPECT_TRUE(fs::is_directory(dir_ / "d.html"));
+
+    if (::geteuid() != 0) {  // root writes read-only files anyway
+        Put("ro.html", "keep");
+        ::chmod(P("ro.html").c_str(), 0444);
+        EXPECT_FALSE(ReplaceFile(P("ro.html"), "x").ok());
+        EXPECT_EQ(Slurp(dir_ / "ro.html"), "keep");
+    }
+}
+
+TEST_F(SafeWriteTest, FullDiskKeepsTheOldPage) {
+    const fs::path mnt = dir_ / "small";
+    fs::create_directory(mnt);
+    if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const std::string page = Utf8FromPath(mnt / "p.html");
+    const std::string good(30000, 'g');
+    EXPECT_TRUE(WriteFileBytes(page, good).ok());
+    const Status s = WriteFileBytes(page, std::string(200000, 'n'));
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.message().text.find("No space left on device"), std::string::npos) << s.message().text;
+    EXPECT_EQ(Slurp(mnt / "p.html"), good);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mnt), fs::directory_iterator()), 1);
+    ::umount(mnt.c_str());
+}
+
+TEST_F(SafeWriteTest, CreateNewFileNeverFollowsOrReplaces) {
+    Put("f", "mine");
+    EXPECT_EQ(CreateNewFile(P("f"), "x").outcome, CreateOutcome::AlreadyThere);
+    EXPECT_EQ(Slurp(dir_ / "f"), "mine");
+
+    // A dangling link is not followed: its target is not created.
+    fs::create_symlink(dir_ / "elsewhere", dir_ / "dangling");
+    EXPECT_EQ(CreateNewFile(P("dangling"), "x").outcome, CreateOutcome::AlreadyThere);
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
+
+    // A failed write removes what it created.
+    const CreateResult r = CreateNewFile(P("new"), "abc", Failing(0, 1, false));
+    EXPECT_EQ(r.outcome, CreateOutcome::Failed);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "new")));
+
+    EXPECT_EQ(CreateNewFile(P("new"), "abc").outcome, CreateOutcome::Created);
+    EXPECT_EQ(Slurp(dir_ / "new"), "abc");
+}
+
+TEST_F(SafeWriteTest, SameFileFollowsLinks) {
+    Put("a.prg", "a");
+    Put("b.prg", "a");
+    fs::create_symlink("a.prg", dir_ / "link.html");
+    fs::create_hard_link(dir_ / "a.prg", dir_ / "hard.prg");
+    EXPECT_TRUE(IsSameFile(P("a.prg"), P("a.prg")));
+    EXPECT_TRUE(IsSameFile(P("link.html"), P("a.prg")));
+    EXPECT_TRUE(IsSameFile(P("hard.prg"), P("a.prg")));
+    EXPECT_FALSE(IsSameFile(P("b.prg"), P("a.prg")));
+    EXPECT_FALSE(IsSameFile(P("missing.html"), P("a.prg")));
+}
+
+}  // namespace
