@@ -16,6 +16,7 @@
 #include "image/program_bytes.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
+#include "listing/listing_text.h"
 #include "options.h"
 #include "page/html_page.h"
 #include "product.h"
@@ -53,15 +54,6 @@ struct Conversion {
     int numberWidth = 0;
 };
 
-std::string ListingText(const Listing& listing, bool lowerCase) {
-    std::string out;
-    for (const ListingLine& line : listing) {
-        for (const char c : StripMarkers(line)) AppendPETSCIIasUTF8(out, static_cast<std::uint8_t>(c), lowerCase);
-        out += '\n';
-    }
-    return out;
-}
-
 enum Part : std::uint32_t { kPagePart = 1, kListingPart = 2 };
 
 void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view name, const Options& o,
@@ -83,7 +75,7 @@ void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view
         c.texts[kPage] = BuildHTMLPageText(build.listing, FileNameWithoutExtension(std::string(name)), o,
                                            chain.numberWidth, o.scale(), assets::WebFont());
     }
-    if (parts & kListingPart) c.texts[kListing] = ListingText(build.listing, o.lowerCase);
+    if (parts & kListingPart) c.texts[kListing] = BuildListingText(build.listing, o.lowerCase);
 }
 
 }  // namespace
