@@ -1,6 +1,8 @@
 // Opening a disk or tape image in the window: its directory in the picker,
 // the chosen program loaded, the label and the save proposal.
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QListWidget>
 
 #include "app_fixture.h"
@@ -68,6 +70,29 @@ TEST_F(ImagePickerTest, ShowsTheDirectoryAndLoadsTheChosenProgram) {
     form->CreateHTML();  // cancelled; the proposal is the entry's name
     ASSERT_EQ(dialogsRun.size(), 2u);
     EXPECT_EQ(dialogsRun[1].fileName, QStringLiteral("BYE.html"));
+}
+
+TEST_F(ImagePickerTest, OpenRecentReopensTheImagesEntryWithoutAsking) {
+    auto form = StartedForm();
+    onModal = [](QDialog& d) {
+        auto& picker = dynamic_cast<ImagePicker&>(d);
+        emit picker.list()->itemActivated(picker.list()->item(4));  // BYE
+    };
+    form->LoadDroppedFile(Disk());
+    ASSERT_EQ(form->ProgramName(), QStringLiteral("BYE"));
+    ASSERT_FALSE(form->Recent().Items().empty());
+    const listavo::app::RecentItem item = form->Recent().Items().front();
+    EXPECT_EQ(item.entry, QStringLiteral("BYE"));
+
+    form->LoadDroppedFile(WriteFile(QStringLiteral("other.prg"), SmallProgram()));
+    emit form->OpenRecentMenu->aboutToShow();
+    const QList<QAction*> items = form->OpenRecentMenu->actions();
+    ASSERT_GE(items.size(), 2);
+    items[1]->trigger();
+    EXPECT_EQ(modalShown, 1) << "the entry is remembered: no picker";
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(form->ProgramName(), QStringLiteral("BYE"));
+    EXPECT_EQ(form->prgNameLbl->text(), QStringLiteral("games.d64 \u203A BYE"));
 }
 
 TEST_F(ImagePickerTest, CancellingKeepsTheProgramShown) {
