@@ -182,7 +182,7 @@ bool IniFile::Save(const QString& path) const {
     if (info.isFile() && info.isWritable() && !FolderTakesNewFiles(info.absolutePath())) {
         return RewriteInPlace(path, bytes);
     }
-    return ReplaceFile(path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size()))).ok();
+    return ReplaceWholeFile(path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size()))).ok();
 }
 
 QString SettingsFilePath(const QString& executablePath, const QString& userConfigDir) {

@@ -132,7 +132,7 @@ FileSteps FileSteps::System() {
     return s;
 }
 
-Status ReplaceFile(const std::string& path, std::string_view bytes, const FileSteps& steps) {
+Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const FileSteps& steps) {
     fs::path target = PathFromUtf8(path);
     std::error_code ec;
 #ifndef _WIN32

@@ -30,7 +30,7 @@ struct FileSteps {
 // the link stays. A device or pipe is written directly, as nothing can be
 // renamed over it, and so is a descriptor's name (/dev/stdout, /dev/fd/N,
 // /proc/...), appending; a directory is refused.
-Status ReplaceFile(const std::string& path, std::string_view bytes, const FileSteps& steps = FileSteps::System());
+Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const FileSteps& steps = FileSteps::System());
 
 enum class CreateOutcome { Created, AlreadyThere, Failed };
 

@@ -46,7 +46,7 @@ std::string JoinPageLines(const PageLines& lines) {
     return out;
 }
 
-Status WriteFileBytes(const std::string& path, std::string_view bytes) { return ReplaceFile(path, bytes); }
+Status WriteFileBytes(const std::string& path, std::string_view bytes) { return ReplaceWholeFile(path, bytes); }
 
 Status WritePageFile(const std::string& path, const PageLines& lines) { return WriteFileBytes(path, JoinPageLines(lines)); }
 

@@ -14,7 +14,7 @@ namespace listavo {
 inline constexpr std::string_view kWebFontFileName = "C64_Pro_Mono-STYLE.woff";
 
 // Creates or replaces `path` with exactly `bytes`; a failure leaves the old
-// file as it was (see ReplaceFile).
+// file as it was (see ReplaceWholeFile).
 Status WriteFileBytes(const std::string& path, std::string_view bytes);
 
 // The page lines, each followed by CR LF, no byte-order mark. Creates or replaces `path`.

@@ -4,25 +4,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "media_writer.h"
 #include "page/page_file.h"
+#include "cli_run.h"
 #include "temp_dir.h"
 #include "test_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::CliRun;
 using testprg::Bytes;
 using testprg::DiskWriter;
 using testprg::Hex;
 using testprg::Slurp;
-
-struct CliRun {
-    int status;
-    std::string out, err;
-};
 
 const Bytes kHello = testprg::Program({{10, Hex("99 22 48 49 22")}, {20, Hex("89 31 30")}});
 const Bytes kBye = testprg::Program({{5, Hex("80")}});  // 5 END
@@ -33,12 +29,7 @@ protected:
         std::ofstream(dir_ / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    CliRun Cli(const std::string& args) {
-        const std::string cmd = "cd '" + dir_.string() + "' && '" LISTAVO_CLI "' " + args + " >'" +
-                                (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
-        const int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "stdout"), Slurp(dir_ / "stderr")};
-    }
+    CliRun Cli(const std::string& args) { return clitest::RunCli(dir_, args); }
     // HELLO and BYE are BASIC; CODE is machine code; NOTES is a SEQ file.
     void Disk(const std::string& name) {
         DiskWriter w(DiskWriter::Kind::D64, "MY DISK");
@@ -70,14 +61,14 @@ TEST_F(CliImageTest, PublishesTheWholeDiskBesideIt) {
 
 TEST_F(CliImageTest, SelectsByWildcardIntoTheOutputFolder) {
     Disk("games.d64");
-    const CliRun r = Cli("--select 'h*' --select=B?E -o out games.d64");
+    const CliRun r = Cli("--select \"h*\" --select=B?E -o out games.d64");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(fs::exists(dir_ / "out" / "HELLO.html"));
     EXPECT_TRUE(fs::exists(dir_ / "out" / "BYE.html"));
     EXPECT_TRUE(fs::exists(dir_ / "out" / "index.html"));
 
-    const CliRun none = Cli("--select 'X*' -o out2 games.d64");
+    const CliRun none = Cli("--select \"X*\" -o out2 games.d64");
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "games.d64: no entry matches \"X*\"\n");
 }
@@ -95,7 +86,7 @@ TEST_F(CliImageTest, DirectoryAndListingsAsText) {
               "664 BLOCKS FREE.\n");  // our writer leaves the BAM as formatted
     EXPECT_FALSE(fs::exists(dir_ / "games"));
 
-    const CliRun listing = Cli("--listing --no-indented --select 'B*' games.d64");
+    const CliRun listing = Cli("--listing --no-indented --select \"B*\" games.d64");
     EXPECT_EQ(listing.status, 0) << listing.err;
     EXPECT_EQ(listing.out, "BYE\n5 END\n");
 

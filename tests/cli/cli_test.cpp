@@ -10,6 +10,7 @@
 #include "embedded_assets.h"
 #include "page/html_page.h"
 #include "page/page_file.h"
+#include "cli_run.h"
 #include "shell.h"
 #include "temp_dir.h"
 #include "test_programs.h"
@@ -17,12 +18,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::CliRun;
 using testprg::Hex;
-
-struct CliRun {
-    int status;
-    std::string out, err;
-};
 
 using testprg::Slurp;
 using listavo::PathFromUtf8;
@@ -38,26 +35,7 @@ protected:
         return p;
     }
 
-    CliRun Cli(const std::string& args) {
-        using testprg::ShellQuote;
-#ifdef _WIN32
-        const std::string cd = "cd /d ";
-#else
-        const std::string cd = "cd ";
-#endif
-        const std::string cmd = cd + ShellQuote(dir_) + " && " + ShellQuote(CliPath()) + " " + args + " >" +
-                                ShellQuote(dir_ / "stdout") + " 2>" + ShellQuote(dir_ / "stderr");
-        const int status = testprg::RunShell(cmd);
-        return {status, Slurp(dir_ / "stdout"), Slurp(dir_ / "stderr")};
-    }
-
-    // LISTAVO_CLI in the environment names another build of the converter to
-    // test, such as the Windows one under wine, where the build's path is no
-    // path the program could open.
-    static fs::path CliPath() {
-        const char* other = std::getenv("LISTAVO_CLI");
-        return (other && *other) ? PathFromUtf8(other) : fs::path(LISTAVO_CLI);
-    }
+    CliRun Cli(const std::string& args) { return clitest::RunCli(dir_, args); }
 };
 
 const testprg::Bytes kHello = testprg::Program({{10, Hex("99 22 48 49 22")}, {20, Hex("89 31 30")}});

@@ -4,22 +4,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
+#include "cli_run.h"
 #include "temp_dir.h"
 #include "test_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::CliRun;
 using testprg::Bytes;
 using testprg::Hex;
 using testprg::Slurp;
-
-struct CliRun {
-    int status;
-    std::string out, err;
-};
 
 class TextCliTest : public testprg::TempDirTest {
 protected:
@@ -33,12 +29,7 @@ protected:
         const std::string s = Slurp(dir_ / name);
         return {s.begin(), s.end()};
     }
-    CliRun Cli(const std::string& args) {
-        const std::string cmd = "cd '" + dir_.string() + "' && '" LISTAVO_CLI "' " + args + " >'" +
-                                (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
-        const int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "stdout"), Slurp(dir_ / "stderr")};
-    }
+    CliRun Cli(const std::string& args) { return clitest::RunCli(dir_, args); }
 };
 
 const Bytes kGame = testprg::Program({{10, Hex("99 22 93 48 49 22")}, {20, Hex("54 4f b2 31 3a 89 31 30")}});

@@ -52,7 +52,7 @@ FileSteps Failing(int writesBeforeFailure, std::int64_t bytesPerWrite, bool fail
 TEST_F(SafeWriteTest, ReplacesKeepingPermissionsAndLeavesNothingElse) {
     Put("p.html", "old page, longer than the new one");
     ASSERT_EQ(::chmod(P("p.html").c_str(), 0640), 0);
-    ASSERT_TRUE(ReplaceFile(P("p.html"), "new").ok());
+    ASSERT_TRUE(ReplaceWholeFile(P("p.html"), "new").ok());
     EXPECT_EQ(Slurp(dir_ / "p.html"), "new");
     struct stat st{};
     ASSERT_EQ(::stat(P("p.html").c_str(), &st), 0);
@@ -61,7 +61,7 @@ TEST_F(SafeWriteTest, ReplacesKeepingPermissionsAndLeavesNothingElse) {
 
     // A new file gets what the file-creation mask allows.
     const mode_t old = ::umask(027);
-    const Status made = ReplaceFile(P("new.html"), "n");
+    const Status made = ReplaceWholeFile(P("new.html"), "n");
     ::umask(old);
     ASSERT_TRUE(made.ok());
     ASSERT_EQ(::stat(P("new.html").c_str(), &st), 0);
@@ -80,7 +80,7 @@ TEST_F(SafeWriteTest, EveryFailedStepKeepsTheOldFileAndRemovesTheTemporary) {
     };
     for (const Case& c : cases) {
         Put("p.html", "the old page");
-        const Status s = ReplaceFile(P("p.html"), std::string(100, 'x'), c.steps);
+        const Status s = ReplaceWholeFile(P("p.html"), std::string(100, 'x'), c.steps);
         ASSERT_FALSE(s.ok()) << c.what;
         EXPECT_EQ(s.message().text.rfind("Couldn't create file " + P("p.html") + ": ", 0), 0u) << s.message().text;
         EXPECT_EQ(Slurp(dir_ / "p.html"), "the old page") << c.what;
@@ -90,7 +90,7 @@ TEST_F(SafeWriteTest, EveryFailedStepKeepsTheOldFileAndRemovesTheTemporary) {
 
 TEST_F(SafeWriteTest, ShortWritesStillWriteEverything) {
     const std::string bytes(1000, 'y');
-    ASSERT_TRUE(ReplaceFile(P("p.html"), bytes, Failing(-1, 7, false)).ok());
+    ASSERT_TRUE(ReplaceWholeFile(P("p.html"), bytes, Failing(-1, 7, false)).ok());
     EXPECT_EQ(Slurp(dir_ / "p.html"), bytes);
 }
 
@@ -98,22 +98,22 @@ TEST_F(SafeWriteTest, LinksDevicesDirectoriesAndReadOnlyFiles) {
     // Through a link: the file it names changes, the link stays a link.
     Put("real.html", "old");
     fs::create_symlink("real.html", dir_ / "link.html");
-    ASSERT_TRUE(ReplaceFile(P("link.html"), "new").ok());
+    ASSERT_TRUE(ReplaceWholeFile(P("link.html"), "new").ok());
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.html"));
     EXPECT_EQ(Slurp(dir_ / "real.html"), "new");
 
     // A device is written, never renamed over.
-    ASSERT_TRUE(ReplaceFile("/dev/null", "discarded").ok());
+    ASSERT_TRUE(ReplaceWholeFile("/dev/null", "discarded").ok());
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
     fs::create_directory(dir_ / "d.html");
-    EXPECT_FALSE(ReplaceFile(P("d.html"), "x").ok());
+    EXPECT_FALSE(ReplaceWholeFile(P("d.html"), "x").ok());
     EXPECT_TRUE(fs::is_directory(dir_ / "d.html"));
 
     if (::geteuid() != 0) {  // root writes read-only files anyway
         Put("ro.html", "keep");
         ::chmod(P("ro.html").c_str(), 0444);
-        EXPECT_FALSE(ReplaceFile(P("ro.html"), "x").ok());
+        EXPECT_FALSE(ReplaceWholeFile(P("ro.html"), "x").ok());
         EXPECT_EQ(Slurp(dir_ / "ro.html"), "keep");
     }
 }
