@@ -72,10 +72,13 @@ TEST_F(PageFileTest, FontCopyFailureIsReportedAndRemovesNothingItDidNotMake) {
     EXPECT_FALSE(CopyFontFile(DirPart(), woff).ok());
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(font)));
     fs::remove(font);
+    EXPECT_FALSE(CopyFontFile(DirPart() + "missing/", woff).ok());
 
     // A link to a folder stays a link, its folder untouched.
     fs::create_directories(dir_ / "folder");
-    fs::create_directory_symlink(dir_ / "folder", font);
+    std::error_code noLinks;
+    fs::create_directory_symlink(dir_ / "folder", font, noLinks);
+    if (noLinks) GTEST_SKIP() << "this file system makes no symbolic links: " << noLinks.message();
     EXPECT_FALSE(CopyFontFile(DirPart(), woff).ok());
     EXPECT_TRUE(fs::is_symlink(font));
     EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
@@ -86,8 +89,6 @@ TEST_F(PageFileTest, FontCopyFailureIsReportedAndRemovesNothingItDidNotMake) {
     EXPECT_FALSE(CopyFontFile(DirPart(), woff).ok());
     EXPECT_FALSE(fs::exists(dir_ / "target.woff"));
     EXPECT_TRUE(fs::is_symlink(font));
-
-    EXPECT_FALSE(CopyFontFile(DirPart() + "missing/", woff).ok());
 }
 
 }  // namespace
