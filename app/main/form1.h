@@ -77,6 +77,8 @@ public:
 
     bool ProgramLoaded() const { return programLoaded_; }
     const QString& ProgramName() const { return programName_; }
+    // The file the program came from (a program, text or image); empty for the sample.
+    const QString& LoadedFrom() const { return loadedFrom_; }
     int NumberWidth() const { return numberWidth_; }
     int Scale() const { return scale_; }
     const Listing& CurrentListing() const { return listing_; }

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "files/safe_write.h"
 #include "image/paths.h"
 #include "main/form1.h"
 #include "main/show_msg.h"
@@ -73,6 +74,11 @@ void TextActions::SaveListingAsText() {
     textSaveDialog.fileName = form_.ProgramName() + QStringLiteral(".txt");
     const std::optional<QString> chosen = platform_.runFileDialog(&form_, textSaveDialog);
     if (!chosen || chosen->isEmpty()) return;
+    if (!form_.LoadedFrom().isEmpty() && IsSameFile(chosen->toStdString(), form_.LoadedFrom().toStdString())) {
+        // The dialog can name the program's own file: the text would replace it.
+        ShowMsg(QStringLiteral("%1 is the program itself; choose another file name.").arg(*chosen), true);
+        return;
+    }
     textSaveDialog.initialDir = QString::fromStdString(DirectoryPart(chosen->toStdString()));
     if (!WriteFileBytes(chosen->toStdString(), *text)) {
         ShowMsg(QStringLiteral("Couldn't create file %1").arg(*chosen), true);

@@ -108,7 +108,10 @@ Status WriteInPlace(const std::string& path, const fs::path& p, std::string_view
 #else
     // Appending keeps what a descriptor opened for appending already holds;
     // on a device or pipe it changes nothing.
-    const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Opened without waiting, so a FIFO nobody reads is refused (ENXIO) rather
+    // than hanging the run; writes then block as usual.
+    const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 #endif
     if (fd < 0) return CannotCreate(path, errno);
     int error = WriteAll(fd, bytes, steps);
@@ -144,7 +147,12 @@ Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const F
 #endif
     // Replacing a link would cut it from the file it names: write that file instead.
     if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path resolved = fs::canonical(target, ec);
+        fs::path resolved = fs::canonical(target, ec);
+        if (ec) {
+            // A link to a file not there yet: the new file goes where it points.
+            const fs::path to = fs::read_symlink(target, ec);
+            if (!ec) resolved = fs::weakly_canonical(to.is_absolute() ? to : target.parent_path() / to, ec);
+        }
         if (!ec) target = resolved;
     }
     const fs::file_status st = fs::status(target, ec);

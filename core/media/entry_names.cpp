@@ -1,5 +1,6 @@
 #include "media/entry_names.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -42,7 +43,9 @@ bool SafeInFileName(char32_t c) {
            c == U'=' || c == U'@' || c == U'~' || c == U'$';
 }
 
-bool IsDeviceName(const std::string& lower) {
+// Windows takes "nul.x" for the device "nul" too: only the part before the first dot counts.
+bool IsDeviceName(std::string lower) {
+    lower = lower.substr(0, lower.find('.'));
     static const std::array<std::string_view, 4> kPlain = {"con", "prn", "aux", "nul"};
     for (std::string_view d : kPlain) {
         if (lower == d) return true;
@@ -94,7 +97,7 @@ std::string PageFileBase(std::string_view petsciiName) {
     if (!base.empty() && base.front() == '.') base.front() = '_';
     if (!base.empty() && base.back() == '.') base.back() = '_';
     if (base.empty()) base = "_";
-    if (IsDeviceName(Lower(base))) base += '_';
+    if (IsDeviceName(Lower(base))) base.insert(std::min(base.find('.'), base.size()), 1, '_');
     return base;
 }
 

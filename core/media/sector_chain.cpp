@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "image/program_image.h"
+
 namespace listavo {
 
 namespace {
@@ -39,7 +41,10 @@ Status ReadChainBytes(const DiskSectors& disk, int track, int sector, const std:
         // On the last sector the second link byte is the index of its last used byte.
         const std::size_t end = s[0] != 0 ? kSectorSize : (s[1] >= 2 ? std::size_t{s[1]} + 1 : 2);
         out.insert(out.end(), s.begin() + 2, s.begin() + static_cast<std::ptrdiff_t>(end));
-        return true;
+        // Past the largest program file the rest is never used (the size rule
+        // refuses it anyway): a hostile directory of many entries sharing one
+        // long chain then costs no more than that each.
+        return out.size() <= static_cast<std::size_t>(kMaxFileSize);
     });
 }
 

@@ -66,6 +66,12 @@ bool DecodeBraces(std::string_view inside, ColourNames colours, std::vector<Text
         refusal.what = "{" + std::string(inside) + "}: a zero byte would end the line there";
         return false;
     }
+    // Repeats could otherwise multiply a small text into gigabytes before the
+    // program's size is checked; no line longer than a program file is of use.
+    if (units.size() + count > static_cast<std::size_t>(kMaxFileSize)) {
+        refusal.what = "the line grows too large for the machine's memory";
+        return false;
+    }
     units.insert(units.end(), count, TextUnit{byte, false});
     return true;
 }

@@ -89,6 +89,20 @@ TEST_F(TextActionsTest, SaveFailuresAndCancelsAreHandled) {
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Couldn't create file %1").arg(nowhere)});
 }
 
+TEST_F(TextActionsTest, SaveNeverReplacesTheProgramItself) {
+    const QString program = WriteFile(QStringLiteral("game.prg"), SmallProgram());
+    auto form = StartedForm({program});
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    dialogAnswers.push_back(program);
+    form->textActions->SaveListingAsText();
+    EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("%1 is the program itself; choose another file name.").arg(program)});
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
 TEST_F(TextActionsTest, BytesAfterTheProgramAreNamedAsLeftOut) {
     testprg::Bytes withCode = SmallProgram();
     withCode.insert(withCode.end(), {0xA9, 0x00, 0x60});

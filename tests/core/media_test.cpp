@@ -275,6 +275,7 @@ TEST(MediaTest, PageNamesAreSafeAndUnique) {
         {"HELLO", "HELLO"},     {"HELLO", "HELLO_2"},   {"\xC8\xC5\xCC\xCC\xCF", "hello_3"},  // unique ignoring case
         {"A/B\\C:D", "A_B_C_D"}, {".HIDDEN", "_HIDDEN"}, {"END.", "END_"},
         {"CON", "CON_"},        {"LPT1", "LPT1_"},      {"INDEX", "INDEX_2"},   // index.html is the directory
+        {"NUL.X", "NUL_.X"},    {"COM1.BAS", "COM1_.BAS"},  // Windows reads the part before the dot
         {"", "_"},              {"GAME \x5C", "GAME__"}, {"\x93\x12X", "__X"},
         {"A*?\"<>|", "A______"},
     };

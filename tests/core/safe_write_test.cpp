@@ -101,6 +101,16 @@ TEST_F(SafeWriteTest, LinksDevicesDirectoriesAndReadOnlyFiles) {
     ASSERT_TRUE(ReplaceWholeFile(P("link.html"), "new").ok());
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.html"));
     EXPECT_EQ(Slurp(dir_ / "real.html"), "new");
+    // A link to a file not made yet: the file appears where it points.
+    fs::create_directory(dir_ / "site");
+    fs::create_symlink("site/out.html", dir_ / "out.html");
+    ASSERT_TRUE(ReplaceWholeFile(P("out.html"), "page").ok());
+    EXPECT_TRUE(fs::is_symlink(dir_ / "out.html"));
+    EXPECT_EQ(Slurp(dir_ / "site/out.html"), "page");
+
+    // A FIFO nobody reads is refused, not waited on.
+    ASSERT_EQ(::mkfifo(P("fifo.html").c_str(), 0600), 0);
+    EXPECT_FALSE(ReplaceWholeFile(P("fifo.html"), "x").ok());
 
     // A device is written, never renamed over.
     ASSERT_TRUE(ReplaceWholeFile("/dev/null", "discarded").ok());
