@@ -11,6 +11,8 @@
 #include <unistd.h>
 #endif
 
+#include "utf8.h"
+
 namespace listavo::cli {
 
 namespace {
@@ -20,23 +22,6 @@ void AppendHex(std::string& out, std::uint8_t b) {
     out += "\\x";
     out += kDigits[b >> 4];
     out += kDigits[b & 15];
-}
-
-// Length of the well-formed UTF-8 sequence at text[i], or 0.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-    const auto c = static_cast<std::uint8_t>(text[i]);
-    std::size_t len = 0;
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c >= 0xE0 && c <= 0xEF) len = 3;
-    else if (c >= 0xF0 && c <= 0xF4) len = 4;
-    if (len == 0 || i + len > text.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80) return 0;
-    }
-    const auto c1 = static_cast<std::uint8_t>(text[i + 1]);
-    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
-        return 0;
-    return len;
 }
 
 }  // namespace
@@ -96,7 +81,7 @@ std::string EscapeControls(std::string_view text) {
             ++i;
             continue;
         }
-        const std::size_t len = Utf8Length(text, i);
+        const std::size_t len = Utf8SequenceLength(text, i);
         // C1 controls (U+0080..U+009F) start escape sequences on some terminals too.
         const bool c1 = len == 2 && c == 0xC2 && static_cast<std::uint8_t>(text[i + 1]) < 0xA0;
         if (len == 0 || c1) {

@@ -8,6 +8,7 @@
 #include "charmap/petscii.h"
 #include "listing/span_classes.h"
 #include "product.h"
+#include "utf8.h"
 
 namespace listavo {
 
@@ -307,22 +308,9 @@ std::string EscapeHTMLText(std::string_view text) {
             continue;
         }
         // Copy one well-formed UTF-8 sequence, or write U+FFFD for a bad byte.
-        int len = 0;
-        char32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-        bool ok = len > 0 && i + static_cast<std::size_t>(len) <= text.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const auto cc = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        ok = ok && !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
-             !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-        if (ok) {
-            out.append(text.substr(i, static_cast<std::size_t>(len)));
-            i += static_cast<std::size_t>(len);
+        if (const std::size_t len = Utf8SequenceLength(text, i); len != 0) {
+            out.append(text.substr(i, len));
+            i += len;
         } else {
             out += "\xEF\xBF\xBD";
             ++i;
