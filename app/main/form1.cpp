@@ -575,11 +575,9 @@ void TForm1::MemoLst() {
     QCoreApplication::processEvents();
     Indent();
     SetLineSpacing(linespcChkBox->isChecked());
-    // Filled apart and handed over whole: nothing is drawn or laid out while
-    // it fills, and the editor lays the text out once, to size its scroll bar.
-    auto* doc = new QTextDocument(Memo1);
-    doc->setUndoRedoEnabled(false);
-    doc->setDefaultFont(Memo1->font());
+    // Filled apart and handed over whole: nothing is drawn while it fills, and
+    // once shown only the paragraphs in view are shaped.
+    QTextDocument* doc = Memo1->NewDocument();
     MemoRenderer(style).Render(*doc, listing_, Memo1->document()->firstBlock().blockFormat());
     // The editor deletes the document it started with itself; ours are
     // children of the preview and go when they are replaced.

@@ -1,14 +1,13 @@
 #pragma once
-// The preview control: a read-only rich-text view that stays at zoom 1 (the
-// hanging indent and the row pitch are computed for the font size the window
-// sets, so a zoomed view would misplace continuation lines), shows a clear
-// frame while it holds the keyboard focus, and draws underlines one pixel
-// thin in the text's last pixel row, where they never reach the row below
-// (the font's own underline, at double size, does).
+// The preview control: a read-only rich-text view whose documents are laid
+// out by ListingLayout, that stays at zoom 1 (the hanging indent and the row
+// pitch are computed for the font size the window sets, so a zoomed view
+// would misplace continuation lines) and shows a clear frame while it holds
+// the keyboard focus.
 
 #include <QTextEdit>
 
-class QPainter;
+#include "preview/listing_layout.h"
 
 namespace listavo::app {
 
@@ -17,21 +16,21 @@ class PreviewEdit : public QTextEdit {
 public:
     explicit PreviewEdit(QWidget* parent = nullptr);
 
+    // A document for this preview, laid out the preview's way, in its font;
+    // the preview owns it.
+    QTextDocument* NewDocument();
+
     // The colour of the frame drawn while the preview has the focus.
     QColor FocusFrameColor() const;
 
-    // Where the view stands: the paragraph whose line is at the top edge, and
-    // the character that line starts with.
-    struct TopLine {
-        int paragraph = 0;
-        int column = 0;
-    };
+    // Where the view stands: the paragraph whose row is at the top edge, and
+    // the character that row starts with.
+    using TopLine = ListingLayout::Row;
     TopLine LineAtTop() const;
     // Scrolls that line to the top edge, as near as the text allows.
     void ShowAtTop(TopLine line);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
@@ -39,7 +38,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void PaintUnderlines(QPainter& painter, const QRect& area) const;
+    const ListingLayout* Layout() const;
 };
 
 }  // namespace listavo::app

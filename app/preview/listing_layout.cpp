@@ -1,0 +1,272 @@
+#include "preview/listing_layout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace listavo::app {
+
+namespace {
+
+qint64 ToFixed(qreal pixels) { return std::llround(pixels * 64.0); }
+
+// Calls `row(start, length)` for each row of `text`: a row ends before the
+// first character that would overrun its room; blanks at the end of a row
+// hang past the edge and go with it; every row takes at least one character.
+// Room 0 is a row without end. An empty text is one empty row.
+template <class Advance, class Row>
+void ForEachRow(const QString& text, qint64 firstWidth, qint64 restWidth, Advance advance, Row row) {
+    const int n = int(text.size());
+    int start = 0;
+    qint64 width = firstWidth;
+    do {
+        qint64 used = 0, blanks = 0;
+        bool taken = false;  // a character other than a blank is on the row
+        int i = start;
+        for (; i < n; ++i) {
+            const QChar c = text.at(i);
+            const qint64 a = advance(c);
+            if (c.isSpace()) {
+                blanks += a;
+                continue;
+            }
+            // Blanks wider than the whole row end it even before anything else is on it.
+            if (width > 0 && (taken ? used + blanks + a > width : blanks > width)) break;
+            used += blanks + a;
+            blanks = 0;
+            taken = true;
+        }
+        row(start, i - start);
+        start = i;
+        width = restWidth;
+    } while (start < n);
+}
+
+}  // namespace
+
+ListingLayout& ListingLayout::Install(QTextDocument& document) {
+    auto* layout = new ListingLayout(&document);
+    document.setDocumentLayout(layout);
+    return *layout;
+}
+
+ListingLayout::ListingLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) { Measure(); }
+
+ListingLayout::Metrics ListingLayout::CurrentMetrics() const {
+    const QTextDocument* doc = document();
+    Metrics m;
+    m.font = doc->defaultFont();
+    m.margin = doc->documentMargin();
+    const QTextBlockFormat f = doc->firstBlock().blockFormat();
+    m.restX = f.leftMargin();
+    m.firstX = f.leftMargin() + f.textIndent();
+    // Qt's layout knows its row pitch best: two one-character paragraphs
+    // under the same font and format tell it.
+    QTextDocument probe;
+    probe.setDefaultFont(m.font);
+    probe.setDocumentMargin(0);
+    QTextCursor c(&probe);
+    c.setBlockFormat(f);
+    c.insertText(QStringLiteral("A"));
+    c.insertBlock(f);
+    c.insertText(QStringLiteral("A"));
+    const QAbstractTextDocumentLayout* stock = probe.documentLayout();
+    m.pitch = stock->blockBoundingRect(probe.lastBlock()).top() - stock->blockBoundingRect(probe.firstBlock()).top();
+    const qreal page = doc->pageSize().width();
+    const bool wraps = doc->defaultTextOption().wrapMode() != QTextOption::NoWrap;
+    if (wraps && page > 0) {
+        const qreal room = page - 2 * m.margin - f.rightMargin();
+        m.firstWidth = std::max<qint64>(1, ToFixed(room - m.firstX));
+        m.restWidth = std::max<qint64>(1, ToFixed(room - m.restX));
+    }
+    return m;
+}
+
+qint64 ListingLayout::Advance(QChar c) const {
+    auto [it, added] = advances_.try_emplace(c.unicode(), 0);
+    if (added) it->second = ToFixed(QFontMetricsF(metrics_.font).horizontalAdvance(c));
+    return it->second;
+}
+
+void ListingLayout::Measure() {
+    const Metrics m = CurrentMetrics();
+    if (!(m == metrics_)) {
+        if (!(m.font == metrics_.font)) advances_.clear();
+        metrics_ = m;
+        // Rows shaped under the old metrics would sit in the wrong places.
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) b.clearLayout();
+    }
+    firstRow_.clear();
+    firstRow_.reserve(std::size_t(document()->blockCount()) + 1);
+    int rows = 0;
+    qint64 widest = 0;
+    const auto advance = [this](QChar c) { return Advance(c); };
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        firstRow_.push_back(rows);
+        const QString text = b.text();
+        bool first = true;
+        ForEachRow(text, metrics_.firstWidth, metrics_.restWidth, advance, [&](int start, int length) {
+            if (metrics_.firstWidth == 0) {
+                qint64 w = ToFixed(first ? metrics_.firstX : metrics_.restX);
+                for (int i = start; i < start + length; ++i) w += Advance(text.at(i));
+                widest = std::max(widest, w);
+            }
+            first = false;
+            ++rows;
+        });
+    }
+    firstRow_.push_back(rows);
+    widest_ = widest / 64.0;
+}
+
+void ListingLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
+    (void)charsRemoved;
+    const QTextDocument* doc = document();
+    const QTextBlock last = doc->findBlock(std::max(0, from + charsAdded - 1));
+    for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
+        b.clearLayout();
+        if (b == last) break;
+    }
+    Measure();
+    emit documentSizeChanged(documentSize());
+    emit update();
+}
+
+QSizeF ListingLayout::documentSize() const {
+    const qreal width = metrics_.firstWidth > 0 ? document()->pageSize().width() : widest_ + 2 * metrics_.margin;
+    return {width, RowCount() * metrics_.pitch + 2 * metrics_.margin};
+}
+
+QRectF ListingLayout::frameBoundingRect(QTextFrame* frame) const {
+    if (frame != document()->rootFrame()) return {};
+    return {QPointF(), documentSize()};
+}
+
+int ListingLayout::ParagraphOfRow(int row) const {
+    // The last paragraph whose first row is at or before `row`.
+    const auto it = std::upper_bound(firstRow_.begin(), firstRow_.end() - 1, row);
+    return int(it - firstRow_.begin()) - 1;
+}
+
+QTextLayout& ListingLayout::Shaped(const QTextBlock& block) const {
+    QTextLayout& layout = *block.layout();
+    const int paragraph = std::min(block.blockNumber(), int(firstRow_.size()) - 2);
+    if (layout.lineCount() == 0) {
+        layout.setTextOption(document()->defaultTextOption());
+        layout.beginLayout();
+        int r = 0;
+        const QString text = block.text();
+        ForEachRow(text, metrics_.firstWidth, metrics_.restWidth, [this](QChar c) { return Advance(c); },
+                   [&](int start, int length) {
+                       QTextLine line = layout.createLine();
+                       // A count of characters places the break exactly, except after
+                       // nothing but blanks, which it does not count: those end their
+                       // row by overrunning it.
+                       const bool blanks = std::all_of(text.begin() + start, text.begin() + start + length,
+                                                       [](QChar c) { return c.isSpace(); });
+                       if (blanks && length > 0 && metrics_.firstWidth > 0)
+                           line.setLineWidth((r == 0 ? metrics_.firstWidth : metrics_.restWidth) / 64.0);
+                       else
+                           line.setNumColumns(length);
+                       line.setPosition(QPointF(r == 0 ? metrics_.firstX : metrics_.restX, r * metrics_.pitch));
+                       ++r;
+                   });
+        layout.endLayout();
+    }
+    layout.setPosition(QPointF(metrics_.margin, metrics_.margin + firstRow_[std::size_t(paragraph)] * metrics_.pitch));
+    return layout;
+}
+
+QRectF ListingLayout::blockBoundingRect(const QTextBlock& block) const {
+    if (!block.isValid() || block.document() != document() || firstRow_.size() < 2) return {};
+    const QTextLayout& layout = Shaped(block);
+    const qreal width = documentSize().width() - 2 * metrics_.margin;
+    return {layout.position(), QSizeF(width, layout.lineCount() * metrics_.pitch)};
+}
+
+ListingLayout::Row ListingLayout::RowAt(qreal y) const {
+    if (RowCount() == 0) return {};
+    const int row = std::clamp(int(std::floor((y - metrics_.margin) / metrics_.pitch)), 0, RowCount() - 1);
+    const int paragraph = ParagraphOfRow(row);
+    const QTextLayout& layout = Shaped(document()->findBlockByNumber(paragraph));
+    return {paragraph, layout.lineAt(row - firstRow_[std::size_t(paragraph)]).textStart()};
+}
+
+qreal ListingLayout::TopOf(Row row) const {
+    if (RowCount() == 0) return 0;
+    QTextBlock block = document()->findBlockByNumber(std::max(0, row.paragraph));
+    if (!block.isValid()) block = document()->lastBlock();
+    const QTextLayout& layout = Shaped(block);
+    const QTextLine line = layout.lineForTextPosition(std::clamp(row.column, 0, block.length() - 1));
+    return layout.position().y() + (line.isValid() ? line.y() : 0);
+}
+
+int ListingLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
+    if (RowCount() == 0) return -1;
+    const qreal y = point.y() - metrics_.margin;
+    if (accuracy == Qt::ExactHit && (y < 0 || y >= RowCount() * metrics_.pitch)) return -1;
+    const int row = std::clamp(int(std::floor(y / metrics_.pitch)), 0, RowCount() - 1);
+    const int paragraph = ParagraphOfRow(row);
+    const QTextBlock block = document()->findBlockByNumber(paragraph);
+    const QTextLayout& layout = Shaped(block);
+    const QTextLine line = layout.lineAt(row - firstRow_[std::size_t(paragraph)]);
+    const qreal x = point.x() - layout.position().x();
+    if (accuracy == Qt::ExactHit && (x < line.x() || x > line.x() + line.naturalTextWidth())) return -1;
+    return block.position() + line.xToCursor(x);
+}
+
+namespace {
+
+// Underlines one pixel thin in the text's last pixel row: the font's own, at
+// double size, reaches into the row below.
+void DrawUnderlines(QPainter& painter, const QTextBlock& block, const QTextLayout& layout, const QPalette& palette) {
+    for (const QTextLayout::FormatRange& r : block.textFormats()) {
+        if (!r.format.fontUnderline()) continue;
+        const QBrush& brush = r.format.foreground().style() == Qt::NoBrush ? palette.text() : r.format.foreground();
+        const int end = r.start + r.length;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const int from = std::max(r.start, line.textStart());
+            const int to = std::min(end, line.textStart() + line.textLength());
+            if (from >= to) continue;
+            const qreal x1 = line.cursorToX(from), x2 = line.cursorToX(to);
+            const qreal baseline = layout.position().y() + line.y() + line.ascent();
+            painter.fillRect(QRectF(QPointF(std::min(x1, x2) + layout.position().x(), std::round(baseline)),
+                                    QSizeF(std::abs(x2 - x1), 1.0)),
+                             brush);
+        }
+    }
+}
+
+}  // namespace
+
+void ListingLayout::draw(QPainter* painter, const PaintContext& context) {
+    if (RowCount() == 0) return;
+    const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(), documentSize());
+    const int firstRow = std::clamp(int(std::floor((clip.top() - metrics_.margin) / metrics_.pitch)), 0,
+                                    RowCount() - 1);
+    painter->setPen(context.palette.color(QPalette::Text));
+    for (QTextBlock block = document()->findBlockByNumber(ParagraphOfRow(firstRow)); block.isValid();
+         block = block.next()) {
+        const QTextLayout& layout = Shaped(block);
+        if (layout.position().y() > clip.bottom()) break;
+        const int start = block.position(), end = start + block.length();
+        QList<QTextLayout::FormatRange> selections;
+        for (const Selection& s : context.selections) {
+            const int from = std::max(s.cursor.selectionStart(), start);
+            const int to = std::min(s.cursor.selectionEnd(), end);
+            if (from < to) selections.append({from - start, to - from, s.format});
+        }
+        layout.draw(painter, QPointF(), selections, clip);
+        DrawUnderlines(*painter, block, layout, context.palette);
+        if (context.cursorPosition >= start && context.cursorPosition < end)
+            layout.drawCursor(painter, QPointF(), context.cursorPosition - start);
+    }
+}
+
+}  // namespace listavo::app

@@ -1,0 +1,77 @@
+#pragma once
+// The preview's document layout: where each paragraph, row and character of
+// the listing sits, and how the part in view is drawn.
+//
+// Qt's own rich-text layout must shape every paragraph above a place before
+// it knows where that place is, so an option change on the largest programs
+// kept the window busy for a quarter of a second. Here every row has the
+// same pitch and every character its font advance, so a paragraph's place
+// follows from the lengths of those above it: the geometry of the whole text
+// costs one pass over the characters, and only the paragraphs in view are
+// ever shaped. Rows break where Qt's layout breaks them with breaks anywhere
+// (blanks hang past the edge); the tests hold the two side by side.
+//
+// Every paragraph takes the first one's block format (the preview gives all
+// of them the same), and every character the document's default font.
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <unordered_map>
+#include <vector>
+
+class QTextLayout;
+
+namespace listavo::app {
+
+class ListingLayout final : public QAbstractTextDocumentLayout {
+    Q_OBJECT
+public:
+    // Gives `document` this layout; the document owns it.
+    static ListingLayout& Install(QTextDocument& document);
+
+    // A row of the text, named by its paragraph and the character it starts with.
+    struct Row {
+        int paragraph = 0;
+        int column = 0;
+    };
+    // The row at height `y` of the document (the nearest, above or below the text).
+    Row RowAt(qreal y) const;
+    // The top of the row that holds the character; a paragraph past the end means the last.
+    qreal TopOf(Row row) const;
+
+    void draw(QPainter* painter, const PaintContext& context) override;
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    explicit ListingLayout(QTextDocument* document);
+
+    // What places every row; when any of it changes, every shaped paragraph goes.
+    struct Metrics {
+        qreal margin = 0;
+        qreal pitch = 0;
+        qreal firstX = 0, restX = 0;      // where a paragraph's first and later rows start
+        qint64 firstWidth = 0, restWidth = 0;  // their room in 1/64 pixel; 0 = no breaks
+        QFont font;
+        bool operator==(const Metrics&) const = default;
+    };
+    Metrics CurrentMetrics() const;
+    void Measure();
+    QTextLayout& Shaped(const QTextBlock& block) const;
+    int RowCount() const { return firstRow_.empty() ? 0 : firstRow_.back(); }
+    int ParagraphOfRow(int row) const;
+    qint64 Advance(QChar c) const;
+
+    Metrics metrics_;
+    std::vector<int> firstRow_;  // per paragraph, the number of its first row; then the total
+    qreal widest_ = 0;            // the widest row, for the text that does not break
+    mutable std::unordered_map<char16_t, qint64> advances_;  // 1/64 pixel, under metrics_.font
+};
+
+}  // namespace listavo::app
