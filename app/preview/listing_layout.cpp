@@ -15,12 +15,12 @@ namespace {
 
 qint64 ToFixed(qreal pixels) { return std::llround(pixels * 64.0); }
 
-// Calls `row(start, length)` for each row of `text`: a row ends before the
-// first character that would overrun its room; blanks at the end of a row
+// Calls `row(start, length, width)` for each row of `text`: a row ends before
+// the first character that would overrun its room; blanks at the end of a row
 // hang past the edge and go with it; every row takes at least one character.
 // Room 0 is a row without end. An empty text is one empty row.
 template <class Advance, class Row>
-void ForEachRow(const QString& text, qint64 firstWidth, qint64 restWidth, Advance advance, Row row) {
+void ForEachRow(QStringView text, qint64 firstWidth, qint64 restWidth, Advance advance, Row row) {
     const int n = int(text.size());
     int start = 0;
     qint64 width = firstWidth;
@@ -29,7 +29,7 @@ void ForEachRow(const QString& text, qint64 firstWidth, qint64 restWidth, Advanc
         bool taken = false;  // a character other than a blank is on the row
         int i = start;
         for (; i < n; ++i) {
-            const QChar c = text.at(i);
+            const QChar c = text[i];
             const qint64 a = advance(c);
             if (c.isSpace()) {
                 blanks += a;
@@ -41,7 +41,7 @@ void ForEachRow(const QString& text, qint64 firstWidth, qint64 restWidth, Advanc
             blanks = 0;
             taken = true;
         }
-        row(start, i - start);
+        row(start, i - start, used + blanks);
         start = i;
         width = restWidth;
     } while (start < n);
@@ -88,9 +88,12 @@ ListingLayout::Metrics ListingLayout::CurrentMetrics() const {
 }
 
 qint64 ListingLayout::Advance(QChar c) const {
-    auto [it, added] = advances_.try_emplace(c.unicode(), 0);
-    if (added) it->second = ToFixed(QFontMetricsF(metrics_.font).horizontalAdvance(c));
-    return it->second;
+    // Looked up for every character of the text on every change of width: a
+    // table, not a hash.
+    if (advances_.empty()) advances_.assign(0x10000, -1);
+    qint32& a = advances_[c.unicode()];
+    if (a < 0) a = qint32(ToFixed(QFontMetricsF(metrics_.font).horizontalAdvance(c)));
+    return a;
 }
 
 void ListingLayout::Measure() {
@@ -105,20 +108,22 @@ void ListingLayout::Measure() {
     firstRow_.reserve(std::size_t(document()->blockCount()) + 1);
     int rows = 0;
     qint64 widest = 0;
+    // One copy of the whole text, paragraphs apart by one separator: cheaper
+    // than a copy of each paragraph.
+    const QString all = document()->toRawText();
+    qsizetype at = 0;
     const auto advance = [this](QChar c) { return Advance(c); };
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         firstRow_.push_back(rows);
-        const QString text = b.text();
+        const qsizetype length = std::min<qsizetype>(b.length() - 1, all.size() - at);
         bool first = true;
-        ForEachRow(text, metrics_.firstWidth, metrics_.restWidth, advance, [&](int start, int length) {
-            if (metrics_.firstWidth == 0) {
-                qint64 w = ToFixed(first ? metrics_.firstX : metrics_.restX);
-                for (int i = start; i < start + length; ++i) w += Advance(text.at(i));
-                widest = std::max(widest, w);
-            }
-            first = false;
-            ++rows;
-        });
+        ForEachRow(QStringView(all).mid(at, length), metrics_.firstWidth, metrics_.restWidth, advance,
+                   [&](int, int, qint64 width) {
+                       widest = std::max(widest, width + ToFixed(first ? metrics_.firstX : metrics_.restX));
+                       first = false;
+                       ++rows;
+                   });
+        at += length + 1;
     }
     firstRow_.push_back(rows);
     widest_ = widest / 64.0;
@@ -162,7 +167,7 @@ QTextLayout& ListingLayout::Shaped(const QTextBlock& block) const {
         int r = 0;
         const QString text = block.text();
         ForEachRow(text, metrics_.firstWidth, metrics_.restWidth, [this](QChar c) { return Advance(c); },
-                   [&](int start, int length) {
+                   [&](int start, int length, qint64) {
                        QTextLine line = layout.createLine();
                        // A count of characters places the break exactly, except after
                        // nothing but blanks, which it does not count: those end their

@@ -16,7 +16,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
-#include <unordered_map>
 #include <vector>
 
 class QTextLayout;
@@ -71,7 +70,7 @@ private:
     Metrics metrics_;
     std::vector<int> firstRow_;  // per paragraph, the number of its first row; then the total
     qreal widest_ = 0;            // the widest row, for the text that does not break
-    mutable std::unordered_map<char16_t, qint64> advances_;  // 1/64 pixel, under metrics_.font
+    mutable std::vector<qint32> advances_;  // by UTF-16 unit, 1/64 pixel, under metrics_.font; -1 unknown
 };
 
 }  // namespace listavo::app
