@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTest>
 #include <filesystem>
 #include <memory>
 
@@ -177,6 +178,27 @@ TEST_F(ListingLayoutTest, AnOptionChangeShapesOnlyTheParagraphsInView) {
         EXPECT_EQ(form->Memo1->LineAtTop().paragraph, middle);
         EXPECT_LT(shaped(), 100);
     }
+}
+
+// The pointer finds characters through the layout; the selection is drawn by it.
+TEST_F(ListingLayoutTest, TheMouseSelectsTheCharactersUnderItAndTheSelectionShows) {
+    auto form = StartedForm();
+    dialogAnswers.push_back(WriteFile(QStringLiteral("small.prg"), SmallProgram()));
+    form->OpenPrgfile();
+    ASSERT_TRUE(form->ProgramLoaded());
+    form->show();
+    QWidget* view = form->Memo1->viewport();
+    // "10 PRINT ...": 16-pixel cells after the 4-pixel margin; P is column 3.
+    const auto cell = [](int column) { return QPoint(4 + column * 16 + 3, 4 + 8); };
+    QTest::mousePress(view, Qt::LeftButton, {}, cell(3));
+    QTest::mouseMove(view, cell(8));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, cell(8));
+    EXPECT_EQ(form->Memo1->textCursor().selectedText(), QStringLiteral("PRINT"));
+    const QImage shot = view->grab().toImage();
+    const QColor highlight = form->Memo1->palette().color(QPalette::Highlight);
+    int lit = 0;
+    for (int x = 0; x < shot.width(); ++x) lit += shot.pixelColor(x, 4 + 15) == highlight;
+    EXPECT_EQ(lit, 5 * 16);  // the cells' bottom pixel row, which no glyph of these letters fills
 }
 
 }  // namespace
