@@ -66,7 +66,7 @@ void BM_MemoLst(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoLst)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillisecond);
 
-// What the user waits for: the fill plus laying the whole text out.
+// The fill plus the geometry of the whole text (the scroll bar's range).
 void BM_MemoLstAndLayout(benchmark::State& state) {
     TForm1& form = *TheWindow(kDense).form;
     form.breakChkBox->setChecked(true);

@@ -77,6 +77,7 @@ ListingLayout::Metrics ListingLayout::CurrentMetrics() const {
     c.insertText(QStringLiteral("A"));
     const QAbstractTextDocumentLayout* stock = probe.documentLayout();
     m.pitch = stock->blockBoundingRect(probe.lastBlock()).top() - stock->blockBoundingRect(probe.firstBlock()).top();
+    m.pitch = std::max<qreal>(m.pitch, 1);  // rows are found by dividing by it
     const qreal page = doc->pageSize().width();
     const bool wraps = doc->defaultTextOption().wrapMode() != QTextOption::NoWrap;
     if (wraps && page > 0) {
@@ -115,7 +116,7 @@ void ListingLayout::Measure() {
     const auto advance = [this](QChar c) { return Advance(c); };
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         firstRow_.push_back(rows);
-        const qsizetype length = std::min<qsizetype>(b.length() - 1, all.size() - at);
+        const qsizetype length = std::clamp<qsizetype>(all.size() - at, 0, b.length() - 1);
         bool first = true;
         ForEachRow(QStringView(all).mid(at, length), metrics_.firstWidth, metrics_.restWidth, advance,
                    [&](int, int, qint64 width) {
@@ -132,11 +133,8 @@ void ListingLayout::Measure() {
 void ListingLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     (void)charsRemoved;
     const QTextDocument* doc = document();
-    const QTextBlock last = doc->findBlock(std::max(0, from + charsAdded - 1));
-    for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= from + charsAdded; b = b.next())
         b.clearLayout();
-        if (b == last) break;
-    }
     Measure();
     emit documentSizeChanged(documentSize());
     emit update();

@@ -37,6 +37,7 @@ struct Geometry {
 const Geometry kGeometries[] = {
     {2, true, true, false, 700}, {1, true, true, true, 333}, {2, true, false, true, 157},
     {1, false, true, false, 500}, {2, false, false, true, 0},   {1, true, false, false, 41},
+    {2, true, true, false, 90},  // no room after the indent: a character a row
 };
 
 // A document as the window fills it, laid out by ours or by Qt's.
