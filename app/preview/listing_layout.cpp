@@ -55,7 +55,12 @@ ListingLayout& ListingLayout::Install(QTextDocument& document) {
     return *layout;
 }
 
-ListingLayout::ListingLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) { Measure(); }
+ListingLayout::ListingLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
+    // Rows without breaks need no page width: the editor then leaves the text
+    // alone when its window is resized.
+    setProperty("contentHasAlignment", false);
+    Measure();
+}
 
 ListingLayout::Metrics ListingLayout::CurrentMetrics() const {
     const QTextDocument* doc = document();
@@ -141,7 +146,8 @@ void ListingLayout::documentChanged(int from, int charsRemoved, int charsAdded) 
 }
 
 QSizeF ListingLayout::documentSize() const {
-    const qreal width = metrics_.firstWidth > 0 ? document()->pageSize().width() : widest_ + 2 * metrics_.margin;
+    const qreal page = document()->pageSize().width();
+    const qreal width = metrics_.firstWidth > 0 ? page : std::max(page, widest_ + 2 * metrics_.margin);
     return {width, RowCount() * metrics_.pitch + 2 * metrics_.margin};
 }
 
@@ -160,19 +166,26 @@ QTextLayout& ListingLayout::Shaped(const QTextBlock& block) const {
     QTextLayout& layout = *block.layout();
     const int paragraph = std::min(block.blockNumber(), int(firstRow_.size()) - 2);
     if (layout.lineCount() == 0) {
-        layout.setTextOption(document()->defaultTextOption());
+        // The rows were counted breaking anywhere; a word wrap would end them sooner.
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(metrics_.firstWidth > 0 ? QTextOption::WrapAnywhere : QTextOption::NoWrap);
+        layout.setTextOption(option);
         layout.beginLayout();
         int r = 0;
         const QString text = block.text();
         ForEachRow(text, metrics_.firstWidth, metrics_.restWidth, [this](QChar c) { return Advance(c); },
                    [&](int start, int length, qint64) {
                        QTextLine line = layout.createLine();
-                       // A count of characters places the break exactly, except after
+                       if (!line.isValid()) return;
+                       // A count of characters places a break exactly, except after
                        // nothing but blanks, which it does not count: those end their
-                       // row by overrunning it.
+                       // row by overrunning it. The last row, given its room as Qt's
+                       // layout gives it, keeps its blanks as that layout does (a click
+                       // past its end lands after them).
                        const bool blanks = std::all_of(text.begin() + start, text.begin() + start + length,
                                                        [](QChar c) { return c.isSpace(); });
-                       if (blanks && length > 0 && metrics_.firstWidth > 0)
+                       const bool last = start + length == text.size();
+                       if ((last || (blanks && length > 0)) && metrics_.firstWidth > 0)
                            line.setLineWidth((r == 0 ? metrics_.firstWidth : metrics_.restWidth) / 64.0);
                        else
                            line.setNumColumns(length);
@@ -212,15 +225,20 @@ qreal ListingLayout::TopOf(Row row) const {
 int ListingLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
     if (RowCount() == 0) return -1;
     const qreal y = point.y() - metrics_.margin;
-    if (accuracy == Qt::ExactHit && (y < 0 || y >= RowCount() * metrics_.pitch)) return -1;
+    const bool above = y < 0, below = y >= RowCount() * metrics_.pitch;
+    if (accuracy == Qt::ExactHit && (above || below)) return -1;
+    // A drag that leaves the text selects to its start or end, whatever the column.
+    if (above) return 0;
+    if (below) return document()->lastBlock().position() + document()->lastBlock().length() - 1;
     const int row = std::clamp(int(std::floor(y / metrics_.pitch)), 0, RowCount() - 1);
     const int paragraph = ParagraphOfRow(row);
     const QTextBlock block = document()->findBlockByNumber(paragraph);
     const QTextLayout& layout = Shaped(block);
     const QTextLine line = layout.lineAt(row - firstRow_[std::size_t(paragraph)]);
     const qreal x = point.x() - layout.position().x();
-    if (accuracy == Qt::ExactHit && (x < line.x() || x > line.x() + line.naturalTextWidth())) return -1;
-    return block.position() + line.xToCursor(x);
+    if (accuracy == Qt::FuzzyHit) return block.position() + line.xToCursor(x);
+    if (x < line.x() || x > line.x() + line.naturalTextWidth()) return -1;
+    return block.position() + line.xToCursor(x, QTextLine::CursorOnCharacter);
 }
 
 namespace {

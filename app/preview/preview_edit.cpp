@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QWheelEvent>
+#include <QtMath>
 
 namespace listavo::app {
 
@@ -37,7 +38,9 @@ void PreviewEdit::ShowAtTop(TopLine top) {
         verticalScrollBar()->setValue(0);
         return;
     }
-    verticalScrollBar()->setValue(qRound(layout->TopOf(top)));
+    // Rounded up: with a pitch of part pixels, rounding down would leave a
+    // sliver of the row above at the top, and that row would count as the top.
+    verticalScrollBar()->setValue(qCeil(layout->TopOf(top)));
 }
 
 void PreviewEdit::wheelEvent(QWheelEvent* event) {

@@ -18,6 +18,7 @@
 #include "main/preview_font.h"
 #include "preview/listing_layout.h"
 #include "preview/memo_render.h"
+#include "preview/preview_edit.h"
 
 namespace apptest {
 namespace {
@@ -40,36 +41,55 @@ const Geometry kGeometries[] = {
     {2, true, true, false, 90},  // no room after the indent: a character a row
 };
 
-// A document as the window fills it, laid out by ours or by Qt's.
-std::unique_ptr<QTextDocument> Document(const Listing& listing, const Geometry& s, bool ours) {
-    auto doc = std::make_unique<QTextDocument>();
+// Puts a document under a geometry as the window does: font, breaks, the
+// paragraphs' indent and pitch, and the width the editor gives.
+void Apply(QTextDocument& doc, const Geometry& g, QTextOption::WrapMode breaks = QTextOption::WrapAnywhere) {
     QFont font = listavo::app::PreviewFont();
-    font.setPointSize(6 * s.scale);
-    doc->setDefaultFont(font);
+    font.setPointSize(6 * g.scale);
+    doc.setDefaultFont(font);
     QTextOption option;
-    option.setWrapMode(s.wrap ? QTextOption::WrapAnywhere : QTextOption::NoWrap);
-    doc->setDefaultTextOption(option);
-    if (ours) ListingLayout::Install(*doc);
+    option.setWrapMode(g.wrap ? breaks : QTextOption::NoWrap);
+    doc.setDefaultTextOption(option);
     QTextBlockFormat f;
-    const qreal indent = s.indented ? 5 * 8.0 * s.scale : 0;
+    const qreal indent = g.indented ? 5 * 8.0 * g.scale : 0;
     f.setLeftMargin(indent);
     f.setTextIndent(-indent);
-    f.setLineHeight(s.spacing ? 112.5 : 100.0, QTextBlockFormat::ProportionalHeight);
-    listavo::app::MemoRenderer({false, true, true}).Render(*doc, listing, f);
-    doc->setPageSize(QSizeF(s.wrap ? s.pageWidth : 0, -1));
+    f.setLineHeight(g.spacing ? 112.5 : 100.0, QTextBlockFormat::ProportionalHeight);
+    QTextCursor all(&doc);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(f);
+    doc.setPageSize(QSizeF(g.pageWidth, -1));
+}
+
+// A document as the window fills it, laid out by ours or by Qt's.
+std::unique_ptr<QTextDocument> Document(const Listing& listing, const Geometry& g, bool ours) {
+    auto doc = std::make_unique<QTextDocument>();
+    if (ours) ListingLayout::Install(*doc);
+    listavo::app::MemoRenderer({false, true, true}).Render(*doc, listing, QTextBlockFormat());
+    Apply(*doc, g);
     return doc;
 }
 
-void ExpectSameRows(const Listing& listing, const Geometry& s) {
-    SCOPED_TRACE(testing::Message() << "scale " << s.scale << " wrap " << s.wrap << " indented " << s.indented
-                                    << " spacing " << s.spacing << " width " << s.pageWidth);
-    const auto stock = Document(listing, s, false);
-    const auto ours = Document(listing, s, true);
-    QAbstractTextDocumentLayout* qt = stock->documentLayout();
-    QAbstractTextDocumentLayout* own = ours->documentLayout();
+std::string Describe(const Geometry& g) {
+    return (testing::Message() << "scale " << g.scale << " wrap " << g.wrap << " indented " << g.indented
+                               << " spacing " << g.spacing << " width " << g.pageWidth)
+        .GetString();
+}
+
+void ExpectSameRows(QTextDocument& stock, QTextDocument& ours) {
+    QAbstractTextDocumentLayout* qt = stock.documentLayout();
+    QAbstractTextDocumentLayout* own = ours.documentLayout();
     ASSERT_NE(qobject_cast<ListingLayout*>(own), nullptr);
-    ASSERT_EQ(stock->blockCount(), ours->blockCount());
-    for (QTextBlock a = stock->begin(), b = ours->begin(); a.isValid(); a = a.next(), b = b.next()) {
+    ASSERT_EQ(stock.blockCount(), ours.blockCount());
+    const auto sameHit = [&](QPointF p) {
+        for (Qt::HitTestAccuracy a : {Qt::FuzzyHit, Qt::ExactHit})
+            if (qt->hitTest(p, a) != own->hitTest(p, a)) return testing::AssertionFailure() << "at " << p.x() << "," << p.y() << " accuracy " << a << " qt " << qt->hitTest(p, a) << " ours " << own->hitTest(p, a);
+        return testing::AssertionSuccess();
+    };
+    const qreal height = qt->documentSize().height();
+    for (qreal x : {-5.0, 1.0, 37.0, 5000.0})
+        for (qreal y : {-10.0, 1.0, height - 1, height + 10}) ASSERT_TRUE(sameHit({x, y}));  // round the text
+    for (QTextBlock a = stock.begin(), b = ours.begin(); a.isValid(); a = a.next(), b = b.next()) {
         SCOPED_TRACE(testing::Message() << "paragraph " << a.blockNumber());
         ASSERT_EQ(qt->blockBoundingRect(a).top(), own->blockBoundingRect(b).top());
         const QTextLayout* la = a.layout();
@@ -79,14 +99,27 @@ void ExpectSameRows(const Listing& listing, const Geometry& s) {
             const QTextLine x = la->lineAt(i), y = lb->lineAt(i);
             ASSERT_EQ(x.textStart(), y.textStart()) << "row " << i;
             ASSERT_EQ(x.textLength(), y.textLength()) << "row " << i;
-            ASSERT_EQ(la->position() + x.position(), lb->position() + y.position()) << "row " << i;
-            // A click in the middle of the row finds the same character.
-            const QPointF mid = la->position() + x.position() + QPointF(x.naturalTextWidth() / 2, x.height() / 2);
-            ASSERT_EQ(qt->hitTest(mid, Qt::FuzzyHit), own->hitTest(mid, Qt::FuzzyHit)) << "row " << i;
+            const QPointF at = la->position() + x.position();
+            ASSERT_EQ(at, lb->position() + y.position()) << "row " << i;
+            // Clicks on the row find the same character: in its middle, on
+            // the right half of its second character, left of it in the
+            // indent, and past its end.
+            const qreal mid = at.y() + x.height() / 2;
+            const qreal cell = x.textLength() > 0 ? x.naturalTextWidth() / x.textLength() : 8;
+            for (qreal dx : {x.naturalTextWidth() / 2, 1.75 * cell, -at.x() + 1, x.naturalTextWidth() + 30})
+                ASSERT_TRUE(sameHit({at.x() + dx, mid})) << "row " << i;
         }
     }
-    EXPECT_EQ(qt->documentSize().height(), own->documentSize().height());
-    if (!s.wrap) EXPECT_EQ(qt->documentSize().width(), own->documentSize().width());
+    EXPECT_EQ(height, own->documentSize().height());
+    if (stock.defaultTextOption().wrapMode() == QTextOption::NoWrap)
+        EXPECT_EQ(qt->documentSize().width(), own->documentSize().width());
+}
+
+void ExpectSameRows(const Listing& listing, const Geometry& g) {
+    SCOPED_TRACE(Describe(g));
+    const auto stock = Document(listing, g, false);
+    const auto ours = Document(listing, g, true);
+    ExpectSameRows(*stock, *ours);
 }
 
 std::string Bytes(std::initializer_list<int> runs, char fill) {
@@ -129,6 +162,55 @@ TEST_F(ListingLayoutTest, PlacesEveryRowWhereQtsOwnLayoutDoes) {
     const Listing fixture = Fixture();
     for (const Geometry& s : kGeometries) ExpectSameRows(fixture, s);
     ExpectSameRows(ListingOf(testprg::LongSpanDenseLines()), kGeometries[0]);
+}
+
+// Rows shaped under one geometry must not survive into the next, and the
+// rows break anywhere whatever breaks the editor asks for.
+TEST_F(ListingLayoutTest, RowsFollowEveryChangeOfGeometry) {
+    if (listavo::app::RegisterPreviewFont().isEmpty()) GTEST_SKIP() << "this build carries no font";
+    const Listing fixture = Fixture();
+    for (std::size_t i = 0; i + 1 < std::size(kGeometries); ++i) {
+        const Geometry& from = kGeometries[i];
+        const Geometry& to = kGeometries[i + 1];
+        SCOPED_TRACE(Describe(from) + " then " + Describe(to));
+        const auto ours = Document(fixture, from, true);
+        for (QTextBlock b = ours->begin(); b.isValid(); b = b.next()) ours->documentLayout()->blockBoundingRect(b);
+        Apply(*ours, to, QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const auto stock = Document(fixture, to, false);
+        ExpectSameRows(*stock, *ours);
+    }
+}
+
+// A 6-pixel font with line spacing (as on a 72-dpi screen) gives rows a pitch
+// of part pixels: the row the view is put at is still the row read back.
+TEST_F(ListingLayoutTest, TheTopRowComesBackWhenThePitchIsPartPixels) {
+    if (listavo::app::RegisterPreviewFont().isEmpty()) GTEST_SKIP() << "this build carries no font";
+    listavo::app::PreviewEdit edit;
+    QFont font = listavo::app::PreviewFont();
+    font.setPixelSize(6);
+    edit.setFont(font);
+    edit.setWordWrapMode(QTextOption::WrapAnywhere);
+    edit.resize(300, 200);
+    edit.show();
+    QTextDocument* doc = edit.NewDocument();
+    QTextBlockFormat f;
+    f.setLineHeight(112.5, QTextBlockFormat::ProportionalHeight);
+    listavo::app::MemoRenderer({}).Render(*doc, Listing(200, std::string(70, 'A')), f);
+    edit.setDocument(doc);
+    const auto& layout = *qobject_cast<const ListingLayout*>(doc->documentLayout());
+    const qreal pitch = layout.TopOf({1, 0}) - layout.TopOf({0, 0});
+    ASSERT_NE(pitch, std::floor(pitch));
+    for (int p = 1; p < 100; ++p) {
+        const QTextBlock block = doc->findBlockByNumber(p);
+        doc->documentLayout()->blockBoundingRect(block);
+        ASSERT_GT(block.layout()->lineCount(), 1);
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const int column = block.layout()->lineAt(i).textStart();
+            edit.ShowAtTop({p, column});
+            const auto top = edit.LineAtTop();
+            ASSERT_EQ(std::pair(top.paragraph, top.column), std::pair(p, column));
+        }
+    }
 }
 
 TEST_F(ListingLayoutTest, RealProgramsAreLaidOutLikeQtDoes) {
