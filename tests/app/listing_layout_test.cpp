@@ -3,7 +3,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -83,7 +82,9 @@ void ExpectSameRows(QTextDocument& stock, QTextDocument& ours) {
     ASSERT_EQ(stock.blockCount(), ours.blockCount());
     const auto sameHit = [&](QPointF p) {
         for (Qt::HitTestAccuracy a : {Qt::FuzzyHit, Qt::ExactHit})
-            if (qt->hitTest(p, a) != own->hitTest(p, a)) return testing::AssertionFailure() << "at " << p.x() << "," << p.y() << " accuracy " << a << " qt " << qt->hitTest(p, a) << " ours " << own->hitTest(p, a);
+            if (qt->hitTest(p, a) != own->hitTest(p, a))
+                return testing::AssertionFailure() << "at " << p.x() << "," << p.y() << " accuracy " << a << ": Qt "
+                                                   << qt->hitTest(p, a) << ", ours " << own->hitTest(p, a);
         return testing::AssertionSuccess();
     };
     const qreal height = qt->documentSize().height();
