@@ -14,6 +14,7 @@
 #include "charmap/petscii.h"
 #include "embedded_assets.h"
 #include "files/safe_write.h"
+#include "files/temporaries.h"
 #include "image/paths.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
     argc = utf8.argc();
     argv = utf8.argv();
     cli::PrepareStandardStreams();
+    RemoveTemporaryOnSignals();
     CliArgs args;
     if (auto early = Parse(argc, argv, args, out)) return *early;
     cli::ResultWriter results(out, args.files);
