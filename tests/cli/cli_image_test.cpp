@@ -110,6 +110,23 @@ TEST_F(CliImageTest, DamagedEntryIsRefusedAndTheRestPublished) {
     EXPECT_TRUE(fs::exists(dir_ / "hurt" / "index.html"));
 }
 
+TEST_F(CliImageTest, SeparatorLinesAndMachineCodeStubsAreNotesNotFaults) {
+    DiskWriter w(DiskWriter::Kind::D64, "REAL");
+    w.AddFile("HELLO", kHello);
+    const int line = w.AddFile("----------------", kBye);
+    std::fill_n(w.EntrySlot(line) + 3, 2, 0);  // track 0: no file at all
+    std::fill_n(w.EntrySlot(line) + 30, 2, 0);
+    // The chain is sound, but the line's text ends before its link says.
+    w.AddFile("STUB", Hex("01 10 0A 10 0A 00 9E 00 41 41 00 00 00"));
+    Put("real.d64", w.bytes());
+    const CliRun r = Cli("real.d64");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "real.d64 \xE2\x80\xBA ----------------: an empty entry (0 blocks), not a BASIC program.\n"
+              "real.d64 \xE2\x80\xBA STUB: not a BASIC program (Not a valid BASIC program.)\n");
+    EXPECT_TRUE(fs::exists(dir_ / "real" / "HELLO.html"));
+}
+
 TEST_F(CliImageTest, TapeAndPc64FilesArePublishedToo) {
     Put("tape.t64", testprg::TapeImage("TAPE", {{"ONE", 0x1001, Bytes(kHello.begin() + 2, kHello.end())}}));
     Put("two.p00", testprg::Pc64File("TWO", kBye));
