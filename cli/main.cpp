@@ -14,6 +14,7 @@
 #include "charmap/petscii.h"
 #include "embedded_assets.h"
 #include "files/safe_write.h"
+#include "files/temporaries.h"
 #include "image/paths.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
@@ -84,6 +85,9 @@ void PrintUsage(std::ostream& os) {
           "      --load-address ADDR  where --tokenize puts the program: 4097, $1001 or\n"
           "                      0x1001 (default $1001)\n"
           "      --c64-colours   --tokenize reads {lgrn} and {lblu} as C64 listings mean them\n"
+          "      --upper-case, --lower-case  --tokenize reads the text as typed in capitals, or\n"
+          "                      in the lower-case form (default: capitals when every\n"
+          "                      letter outside strings is one)\n"
           "      --select PATTERN  only an image's entries whose names match: * matches\n"
           "                      the rest of a name, ? one character (repeatable)\n"
           "      --dir           print an image's directory and convert nothing\n";
@@ -150,6 +154,8 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             args.text = true;
         } else if (a == "--tokenize") {
             args.tokenize = true;
+        } else if (a == "--upper-case") {
+            args.tokenizeOptions.letters = LetterCase::Upper;
         } else if (a == "--c64-colours") {
             args.tokenizeOptions.colours = ColourNames::C64;
         } else if (a == "--load-address" || a.starts_with("--load-address=")) {
@@ -183,6 +189,8 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
                 }
             }
             if (!known) return UsageError("unknown option '" + std::string(a) + "'");
+            // For --tokenize, the form of the text: else it is guessed.
+            if (a == "--lower-case") args.tokenizeOptions.letters = LetterCase::Lower;
         } else {
             return UsageError("unknown option '" + std::string(a) + "'");
         }
@@ -190,6 +198,9 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
     if (args.text + args.tokenize + args.listingOnly > 1) return UsageError("choose one of --listing, --text, --tokenize");
     if ((args.loadAddressGiven || args.tokenizeOptions.colours != ColourNames::Plus4) && !args.tokenize) {
         return UsageError("--load-address and --c64-colours go with --tokenize");
+    }
+    if (args.tokenizeOptions.letters == LetterCase::Upper && !args.tokenize) {
+        return UsageError("--upper-case goes with --tokenize");
     }
     if (args.files.empty()) return UsageError("no program given");
     if (args.output && args.output->empty()) return UsageError("empty output path");
@@ -222,6 +233,7 @@ int main(int argc, char** argv) {
     argc = utf8.argc();
     argv = utf8.argv();
     cli::PrepareStandardStreams();
+    RemoveTemporaryOnSignals();
     CliArgs args;
     if (auto early = Parse(argc, argv, args, out)) return *early;
     cli::ResultWriter results(out, args.files);

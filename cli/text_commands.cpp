@@ -12,6 +12,7 @@
 #include "page/page_file.h"
 #include "text/text_file.h"
 #include "text/text_writer.h"
+#include "media/media_image.h"
 #include "written_files.h"
 
 namespace listavo::cli {
@@ -90,6 +91,12 @@ int WriteProgramTexts(const std::vector<std::string>& programs, const std::optio
     int status = 0;
     ProgramImage image;
     for (const std::string& path : programs) {
+        if (HasImageExtension(path)) {
+            Complain(path, "a disk or tape image: --text takes one program; list an image's programs with --listing, "
+                           "choosing entries with --select NAME");
+            status = 1;
+            continue;
+        }
         Status s = ReadPrg(image, path);
         if (s) {
             const ChainCheck chain = ChkPrg(image);
@@ -132,6 +139,13 @@ int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional
             Complain(path, prg.status.message().text);
             status = 1;
             continue;
+        }
+        if (prg.formsDisagree) {
+            Complain(path, prg.letters == LetterCase::Upper
+                               ? "warning: read in capitals as --upper-case asks, but the text has lower-case "
+                                 "letters outside strings"
+                               : "warning: read in the lower-case form as --lower-case asks, but every letter "
+                                 "outside strings is a capital");
         }
         const std::string_view bytes(reinterpret_cast<const char*>(prg.bytes.data()), prg.bytes.size());
         if (!Emit(results, path, targets.For(path), targets.ToStdout(false), bytes)) status = 1;

@@ -79,7 +79,7 @@ bool DecodeBraces(std::string_view inside, ColourNames colours, std::vector<Text
 // The units of a line's text. Besides ASCII, the pound sign and pi are taken
 // as the UTF-8 characters people paste.
 // `column` is where `text` begins in its text line, for messages.
-bool DecodeText(std::string_view text, std::size_t column, const TokenizeOptions& options,
+bool DecodeText(std::string_view text, std::size_t column, const TokenizeOptions& options, LetterCase letters,
                 std::vector<TextUnit>& units, Refusal& refusal) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -94,7 +94,7 @@ bool DecodeText(std::string_view text, std::size_t column, const TokenizeOptions
             i = close;
             continue;
         }
-        if (const auto b = ByteForChar(c, options.letters)) {
+        if (const auto b = ByteForChar(c, letters)) {
             units.push_back({*b, true});
             continue;
         }
@@ -134,7 +134,39 @@ std::vector<std::uint8_t> Crunch(std::span<const TextUnit> units) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The line at `pos` without its end, which may be LF, CR LF or a lone CR;
+// `pos` moves past the end.
+std::string_view NextLine(std::string_view text, std::size_t& pos) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+    return line;
+}
+
 }  // namespace
+
+LetterCase GuessLetterCase(std::string_view text) {
+    bool capitals = false, quote = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            quote = false;  // a string ends with its line
+        } else if (c == '"') {
+            quote = !quote;
+        } else if (c == '{' && !quote) {
+            const std::size_t close = text.find('}', i + 1);
+            if (close == std::string_view::npos) break;
+            i = close;
+        } else if (!quote && c >= 'a' && c <= 'z') {
+            return LetterCase::Lower;
+        } else if (!quote && c >= 'A' && c <= 'Z') {
+            capitals = true;
+        }
+    }
+    return capitals ? LetterCase::Upper : LetterCase::Lower;
+}
 
 TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options) {
     const std::uint32_t load = options.loadAddress;
@@ -148,17 +180,16 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         return {Status::Error("This is not a text listing: it holds zero bytes."), {}, 0};
     }
 
+    const LetterCase looks = GuessLetterCase(text);
+    const LetterCase letters = options.letters.value_or(looks);
+
     int textLine = 0, lines = 0;
     long previousNumber = -1;
     std::vector<TextUnit> units;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+        const std::string_view line = NextLine(text, pos);
         ++textLine;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
         const std::string where = "Line " + std::to_string(textLine);
         auto refuse = [&](const std::string& what) {
@@ -181,11 +212,11 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         if (static_cast<long>(number) < previousNumber) {
             return refuseLine("out of order, after line " + std::to_string(previousNumber));
         }
-        while (i < line.size() && line[i] == ' ') ++i;
+        while (i < line.size() && IsBlank(line[i])) ++i;
 
         units.clear();
         Refusal refusal;
-        if (!DecodeText(line.substr(i), i, options, units, refusal)) return refuseLine(refusal.what);
+        if (!DecodeText(line.substr(i), i, options, letters, units, refusal)) return refuseLine(refusal.what);
         if (units.empty()) return refuseLine("no text after the line number (typed so, it would delete the line)");
         const std::vector<std::uint8_t> crunched = Crunch(units);
 
@@ -207,7 +238,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
     if (lines == 0) return {Status::Error("The text holds no program line."), {}, 0};
     prg.push_back(0);
     prg.push_back(0);
-    return {Status::Success(), std::move(prg), lines};
+    return {Status::Success(), std::move(prg), lines, letters, letters != looks};
 }
 
 }  // namespace listavo

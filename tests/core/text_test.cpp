@@ -29,6 +29,35 @@ Bytes OnlyLine(const Bytes& prg) {
     return Bytes(prg.begin() + 6, prg.end() - 3);
 }
 
+TEST(TextReader, LineEndsTabsAndCapitalsAreReadAsPeopleTypeThem) {
+    // 10 PRINT "HELLO": 20 GOTO 10, stored as the machine stores it.
+    const Bytes expected = testprg::Program({{10, Hex("99 20 22 48 45 4c 4c 4f 22")}, {20, Hex("89 20 31 30")}});
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"lower-case form, LF", "10 print \"hello\"\n20 goto 10\n"},
+        {"capitals, CR LF", "10 PRINT \"HELLO\"\r\n20 GOTO 10\r\n"},
+        {"CR alone, as the machine ends lines", "10 print \"hello\"\r20 goto 10\r"},
+        {"tab after the number", "10\tprint \"hello\"\n20 \t goto 10"},
+        {"capitals with a brace name", "10 PRINT \"{$48}ELLO\"\n20 GOTO 10\n"},
+    };
+    for (const Case& c : cases) {
+        const TokenizedText t = TokenizeText(c.text);
+        ASSERT_TRUE(t.status.ok()) << c.what << ": " << t.status.message().text;
+        EXPECT_EQ(t.bytes, expected) << c.what;
+        EXPECT_FALSE(t.formsDisagree) << c.what;
+    }
+    // Capitals inside strings are shifted letters in the lower-case form, and stay so.
+    EXPECT_EQ(GuessLetterCase("10 print \"HELLO\""), LetterCase::Lower);
+    EXPECT_EQ(GuessLetterCase("10 PRINT \"hello\""), LetterCase::Upper);
+    // A forced form that the text does not look like is read, and flagged.
+    const TokenizedText forced = TokenizeText("10 PRINT 1", {.letters = LetterCase::Lower});
+    ASSERT_TRUE(forced.status.ok());
+    EXPECT_TRUE(forced.formsDisagree);
+    EXPECT_EQ(OnlyLine(forced.bytes), Hex("d0 d2 c9 ce d4 20 31"));
+}
+
 TEST(TextForm, TrickyLinesAreWrittenSoThatTheyComeBack) {
     struct Case {
         const char* stored;  // hex
