@@ -2,7 +2,8 @@
 # The command line at scale, and one conversion beside a reference lister:
 #   bench/cli_speed.sh BUILD [PETCAT]
 # BUILD is a build tree with listavo-cli and make_cli_inputs; PETCAT, when
-# given, lists the same 60 KB program to a file for comparison. Prints seconds.
+# given, lists the same 60 KB program to a file for comparison. Prints seconds:
+# wall clock, and CPU time (user + system) in brackets.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 petcat=${2:-}
@@ -12,25 +13,24 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/make_cli_inputs" "$work"
 cd "$work"
 
-now() { date +%s.%N; }
-seconds() { echo "$1 $2" | awk '{ printf "%.3f", $2 - $1 }'; }
-
-# Best of three: the machine is shared, and the fastest run is the least disturbed.
+# Best of three, as "wall-clock s (CPU s)": the machine is shared, the fastest
+# run is the least disturbed, and the CPU time shows what a quiet machine takes.
 best() {
-  local best=""
+  local best="" cpu="" TIMEFORMAT='%R %U %S' t
   for _ in 1 2 3; do
-    "$@" >/dev/null 2>&1 || true
-    local s e
-    s=$(now); "$@" >/dev/null 2>&1 || true; e=$(now)
-    local t; t=$(seconds "$s" "$e")
-    if [ -z "$best" ] || awk "BEGIN { exit !($t < $best) }"; then best=$t; fi
+    t=$( { time "$@" >/dev/null 2>&1; } 2>&1 ) || true
+    read -r real user sys <<<"$t"
+    if [ -z "$best" ] || awk "BEGIN { exit !($real < $best) }"; then
+      best=$real
+      cpu=$(awk "BEGIN { printf \"%.3f\", $user + $sys }")
+    fi
   done
-  echo "$best"
+  echo "$best ($cpu)"
 }
 
 fresh() { rm -rf "$work/out"; "$@"; }
-echo "1,000 programs in one call:      $(best fresh "$cli" -o out many/*.prg) s"
-echo "5,448-entry D64:                 $(best fresh "$cli" -o out crowded.d64) s"
+echo "1,000 programs in one call:         $(best fresh "$cli" -o out many/*.prg) s"
+echo "5,448-entry D64:                    $(best fresh "$cli" -o out crowded.d64) s"
 
 # One conversion, repeated so that process start counts as it does for users.
 runs=50
