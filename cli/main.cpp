@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "chain/line_chain.h"
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
 
     int status = kExitOk;
     ProgramImage image;  // reused: each read replaces what it reads
+    std::unordered_set<std::string> fontFolders;  // one look at the font per folder
     for (const std::string& path : args.files) {
         const MediaFile media = ReadMediaFile(path);
         if (!media.status) {
@@ -330,7 +332,8 @@ int main(int argc, char** argv) {
             status = kExitRefused;
             continue;
         }
-        if (!args.listingOnly && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty()) {
+        if (!args.listingOnly && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty() &&
+            fontFolders.insert(DirectoryPart(target)).second) {
             if (Status s = CopyFontFile(DirectoryPart(target), assets::WebFont()); !s) {
                 results.Refuse(path, s);
                 status = kExitRefused;

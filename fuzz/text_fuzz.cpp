@@ -4,6 +4,7 @@
 // tokenizes to it again.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Loads(image)) ComesBack(image);
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
+    // Nothing: the form is guessed from the text.
+    for (const std::optional<LetterCase> letters : {std::optional<LetterCase>{}, std::optional(LetterCase::Lower),
+                                                    std::optional(LetterCase::Upper)}) {
         const TokenizedText t = TokenizeText(text, {.letters = letters});
         if (!t.status.ok()) {
             if (!t.bytes.empty()) __builtin_trap();

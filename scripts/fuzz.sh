@@ -18,6 +18,7 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DLISTAVO_BUILD_FUZZ=O
 seeder=make_fuzz_seeds
 # Inputs up to the largest program file plus the option and name header.
 limits=(-max_len=60700)
+[ "$target" = text_fuzz ] && limits+=(-dict="$root/fuzz/text_fuzz.dict")
 if [ "$target" = image_fuzz ]; then
   seeder=make_image_seeds
   limits=(-timeout=10)  # whole disk images: the seeds set the length

@@ -42,7 +42,7 @@ fuzz() {
 }
 # Programs up to the largest file, plus the pipeline target's option and name header.
 fuzz pipeline_fuzz "$seeds/programs" -max_len=60700
-fuzz text_fuzz "$seeds/programs" -max_len=60700
+fuzz text_fuzz "$seeds/programs" -max_len=60700 -dict="$root/fuzz/text_fuzz.dict"
 fuzz image_fuzz "$seeds/images"
 
 echo "== Debian package (built, checked by lintian, unpacked and run)"
