@@ -158,9 +158,16 @@ int Print(cli::StandardOutput& out, const std::string& text) {
 std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutput& out) {
     bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
+        std::string_view a = argv[i];
+#ifdef _WIN32
+        if (a == "/?") a = "--help";  // as every Windows console tool takes it
+#endif
         if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
+#ifdef _WIN32
+            for (std::string& file : cli::ExpandWildcards(std::string(a))) args.files.push_back(std::move(file));
+#else
             args.files.emplace_back(a);
+#endif
             continue;
         }
         if (a == "--") {
@@ -229,6 +236,15 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
     if (args.files.empty()) return UsageError("no program given");
     if (args.output && args.output->empty()) return UsageError("empty output path");
     return std::nullopt;
+}
+
+bool IsDevice(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(PathFromUtf8(path), ec);
+#ifdef _WIN32
+    if (IsWindowsDeviceName(path.substr(DirectoryPart(path).size()))) return true;
+#endif
+    return fs::exists(st) && !fs::is_regular_file(st) && !fs::is_directory(st);
 }
 
 struct Converted {
@@ -332,8 +348,9 @@ int main(int argc, char** argv) {
             status = kExitRefused;
             continue;
         }
+        // A page sent to a device (-o NUL, -o /dev/null) has no folder to put a font in.
         if (!args.listingOnly && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty() &&
-            fontFolders.insert(DirectoryPart(target)).second) {
+            !IsDevice(target) && fontFolders.insert(DirectoryPart(target)).second) {
             if (Status s = CopyFontFile(DirectoryPart(target), assets::WebFont()); !s) {
                 results.Refuse(path, s);
                 status = kExitRefused;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "process_io.h"
 #include "utf8.h"
 
 namespace listavo::cli {
@@ -47,6 +48,7 @@ void StandardOutput::Fail(int error) {
 bool StandardOutput::Write(std::string_view bytes) {
     if (closedAtStart_) Fail(EBADF);
     if (error_ != 0) return false;
+    if (WriteToConsole(stdout, bytes)) return true;
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
         Fail(errno);
@@ -97,8 +99,9 @@ std::string EscapeControls(std::string_view text) {
 }
 
 void PrintMessage(std::string_view text) {
+    // Whole lines: a console shows a character written in two pieces as two faults.
     const std::string line = EscapeControls(text) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    if (!WriteToConsole(stderr, line)) std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace listavo::cli

@@ -3,7 +3,9 @@
 // arguments arrive as UTF-8, and what the converter writes to standard output
 // and standard error reaches it byte for byte.
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace listavo::cli {
@@ -29,5 +31,16 @@ private:
 // CR LF into CR CR LF, and a console shows UTF-8 only in its UTF-8 code page,
 // set here for the run. Elsewhere there is nothing to do.
 void PrepareStandardStreams();
+
+// Writes `utf8` to `stream` through the console's wide-character interface when
+// the stream is a Windows console, so that no character reaches it split in
+// two; false (and nothing written) everywhere else.
+bool WriteToConsole(std::FILE* stream, std::string_view utf8);
+
+// What Windows programs do with a file argument, as its shells leave that to
+// them: a name with * or ? becomes the files of its folder that match it
+// (letter case ignored, in name order); a folder part stays as typed. A name
+// without wildcards, or one that matches nothing, comes back alone.
+std::vector<std::string> ExpandWildcards(const std::string& argument);
 
 }  // namespace listavo::cli

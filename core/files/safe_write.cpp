@@ -58,8 +58,26 @@ int OpenExclusive(const fs::path& p) {
 
 int CloseFile(int fd) { return _close(fd); }
 
-bool Rename(const fs::path& from, const fs::path& to) {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+// Windows's own words for why a call failed: its error codes say more than
+// errno can (a file that another program holds open is no input/output error).
+std::string WindowsReason(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason(text != nullptr ? text : L"", n);
+    if (text != nullptr) LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L'.' ||
+                               reason.back() == L' ')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? "error " + std::to_string(code) : Utf8FromPath(fs::path(reason));
+}
+
+// Replaces `to` by `from`; the failure as a message's end, empty on success.
+std::string Rename(const fs::path& from, const fs::path& to) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return {};
+    return WindowsReason(GetLastError());
 }
 
 #else
@@ -70,7 +88,9 @@ int OpenExclusive(const fs::path& p) {
 
 int CloseFile(int fd) { return ::close(fd); }
 
-bool Rename(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+std::string Rename(const fs::path& from, const fs::path& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? std::string() : Reason(errno != 0 ? errno : EIO);
+}
 
 #endif
 
@@ -152,6 +172,10 @@ Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const F
         }
         if (!ec) target = resolved;
     }
+#ifdef _WIN32
+    // NUL, CON and their kin are devices in every folder, though no folder lists them.
+    if (IsWindowsDeviceName(Utf8FromPath(target.filename()))) return WriteInPlace(path, target, bytes, steps);
+#endif
     const fs::file_status st = follow ? fs::status(target, ec) : own;
     if (fs::is_directory(st)) return CannotCreate(path, EISDIR);
     const bool replacesLink = fs::is_symlink(st);
@@ -187,7 +211,13 @@ Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const F
     // file, or nothing where there was nothing.
     if (error == 0 && replacesFile && steps.sync(fd) != 0) error = errno != 0 ? errno : EIO;
     if (CloseFile(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && !Rename(tmp, target)) error = errno != 0 ? errno : EIO;
+    if (error == 0) {
+        if (const std::string failed = Rename(tmp, target); !failed.empty()) {
+            fs::remove(tmp, ec);
+            ForgetTemporary();
+            return Status::Error("Couldn't create file " + path + ": " + failed);
+        }
+    }
     if (error != 0) fs::remove(tmp, ec);
     ForgetTemporary();
     return error == 0 ? Status::Success() : CannotCreate(path, error);

@@ -39,6 +39,15 @@ bool EndsWithSeparator(std::string_view path, std::string_view separators) {
     return !path.empty() && separators.find(path.back()) != std::string_view::npos;
 }
 
+bool IsWindowsDeviceName(std::string_view fileName) {
+    std::string base(fileName.substr(0, fileName.find('.')));
+    for (char& c : base) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
+    return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '0' && base[3] <= '9';
+}
+
 std::filesystem::path PathFromUtf8(const std::string& path) {
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }

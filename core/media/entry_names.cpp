@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "charmap/petscii.h"
+#include "image/paths.h"
 
 namespace listavo {
 
@@ -43,16 +44,6 @@ bool SafeInFileName(char32_t c) {
            c == U'=' || c == U'@' || c == U'~' || c == U'$';
 }
 
-// Windows takes "nul.x" for the device "nul" too: only the part before the first dot counts.
-bool IsDeviceName(std::string lower) {
-    lower = lower.substr(0, lower.find('.'));
-    static const std::array<std::string_view, 4> kPlain = {"con", "prn", "aux", "nul"};
-    for (std::string_view d : kPlain) {
-        if (lower == d) return true;
-    }
-    return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) && lower[3] >= '0' &&
-           lower[3] <= '9';
-}
 
 }  // namespace
 
@@ -97,7 +88,7 @@ std::string PageFileBase(std::string_view petsciiName) {
     if (!base.empty() && base.front() == '.') base.front() = '_';
     if (!base.empty() && base.back() == '.') base.back() = '_';
     if (base.empty()) base = "_";
-    if (IsDeviceName(Lower(base))) base.insert(std::min(base.find('.'), base.size()), 1, '_');
+    if (IsWindowsDeviceName(base)) base.insert(std::min(base.find('.'), base.size()), 1, '_');
     return base;
 }
 

@@ -149,6 +149,33 @@ TEST_F(CliTest, TrailingSlashNamesAFolderMadeForOneProgram) {
     EXPECT_TRUE(blocked.err.starts_with("listavo-cli: cannot create directory file/sub/: ")) << blocked.err;
 }
 
+TEST_F(CliTest, WildcardsConvertEveryMatchingProgram) {
+    // sh expands them; on Windows the converter does, as the shell leaves them.
+    Prg("one.prg", kHello);
+    Prg("two.prg", kHello);
+    const CliRun r = Cli("--no-copy-font *.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "one.html"));
+    EXPECT_TRUE(fs::exists(dir_ / "two.html"));
+}
+
+TEST_F(CliTest, PageToADeviceCopiesNoFont) {
+#ifdef _WIN32
+    const std::string devices[] = {"NUL", "nul.html", "CON"};
+    const fs::path fontFolder = dir_;
+#else
+    const std::string devices[] = {"/dev/null"};
+    const fs::path fontFolder = "/dev";
+#endif
+    Prg("a.prg", kHello);
+    for (const std::string& device : devices) {
+        const CliRun r = Cli("-o " + device + " a.prg");
+        EXPECT_EQ(r.status, 0) << device << ": " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(fontFolder / std::string(listavo::kWebFontFileName)));
+    EXPECT_FALSE(fs::exists(dir_ / "a.html"));
+}
+
 TEST_F(CliTest, HelpFitsEightyColumns) {
     const CliRun help = Cli("--help");
     ASSERT_EQ(help.status, 0);

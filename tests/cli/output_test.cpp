@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "image/paths.h"
+#include "process_io.h"
+#include "temp_dir.h"
+
 namespace {
 
 TEST(EscapeControlsTest, ControlsAndBrokenBytesAreShownEscapedTextStays) {
@@ -17,6 +23,32 @@ TEST(EscapeControlsTest, ControlsAndBrokenBytesAreShownEscapedTextStays) {
         {"\xE0\x80\xAF", "\\xe0\\x80\\xaf"},           // an overlong form
     };
     for (const auto& c : cases) EXPECT_EQ(listavo::cli::EscapeControls(c.in), c.out) << c.out;
+}
+
+class WildcardTest : public testprg::TempDirTest {};
+
+TEST_F(WildcardTest, NamesWithStarsOrQuestionMarksBecomeTheMatchingFiles) {
+    for (const char* name : {"b.prg", "A.PRG", "game.prg.txt", "x\xC3\xA9.prg", "ab.prg"}) std::ofstream(dir_ / name) << "x";
+    std::filesystem::create_directory(dir_ / "folder.prg");
+    const std::string d = listavo::Utf8FromPath(dir_) + "/";
+    const struct {
+        std::string argument;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"*.prg", {"A.PRG", "ab.prg", "b.prg", "x\xC3\xA9.prg"}},  // any case, folders left out, sorted
+        {"?.prg", {"A.PRG", "b.prg"}},
+        {"x?.prg", {"x\xC3\xA9.prg"}},                             // ? is one character, not one byte
+        {"*b*", {"ab.prg", "b.prg"}},
+        {"a*.p?g", {"A.PRG", "ab.prg"}},
+        {"none*.prg", {}},  // kept as typed, for the message that names it
+        {"b.prg", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> want;
+        for (const std::string& f : c.files) want.push_back(d + f);
+        if (want.empty()) want.push_back(d + c.argument);
+        EXPECT_EQ(listavo::cli::ExpandWildcards(d + c.argument), want) << c.argument;
+    }
 }
 
 }  // namespace
