@@ -25,7 +25,8 @@ export async function launch() {
   return { browser, close };
 }
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css' };
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
 
 // Serves `dir` on 127.0.0.1 at a free port; resolves to { url, close }.
 export function serve(dir) {
