@@ -123,11 +123,19 @@
     keepPlace = s && s.scrollHeight ? { top: s.scrollTop / s.scrollHeight, left: s.scrollLeft / (s.scrollWidth || 1) } : null;
   }
 
+  // Over file:// a blob page is of another origin than the site, which then
+  // cannot keep its links inside the preview; a srcdoc page shares the site's.
+  const SRCDOC = location.protocol === 'file:';
+
   function showPage(text) {
     const frame = $('preview');
+    if (SRCDOC) {
+      frame.srcdoc = text;
+      return;
+    }
     const old = previewUrl;
-    // A blob address, not srcdoc: the page is a document of its own, with its
-    // own address for links and the download's exact bytes.
+    // Elsewhere a blob address: the page is a document of its own, with its
+    // own address and the download's exact bytes.
     previewUrl = text ? URL.createObjectURL(new Blob([text], { type: 'text/html;charset=utf-8' })) : null;
     frame.src = previewUrl || 'about:blank';
     if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
@@ -510,8 +518,13 @@
       refuse('This browser cannot run Listavo: ' + (e && e.message ? e.message : e), 'error');
     });
 
-    if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
+    if (location.protocol.startsWith('http')) {
+      // Browsers refuse to read a manifest over file://, and say so in the console.
+      const manifest = document.createElement('link');
+      manifest.rel = 'manifest';
+      manifest.href = 'manifest.webmanifest';
+      document.head.appendChild(manifest);
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
     }
   }
 

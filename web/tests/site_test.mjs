@@ -324,8 +324,24 @@ test('the site works from its folder over file://, and offline once loaded', asy
   const r = await convertIn(file.page, goodPrograms['jumps.prg'], 'jumps.prg', {});
   assert.ok(r.ok);
   assert.equal(await file.page.$eval('#programName', (m) => m.textContent), 'A sample "Hello World!"');
-  const shown = await previewBytes(file.page);
-  assert.ok(Buffer.from(shown.bytes).includes('<title>HelloWorld</title>'));
+  // The preview's credit links open beside the site; its line links stay inside.
+  const long = writeProgram('long.prg', longProgram());
+  await (await file.page.$('#fileInput')).uploadFile(long);
+  const links = await file.page.waitForFunction(() => {
+    const doc = document.getElementById('preview').contentDocument;
+    const all = doc && doc.title === 'long' ? [...doc.querySelectorAll('a[href]')] : [];
+    return all.length && all.map((a) => [a.getAttribute('href').startsWith('#'), a.target]);
+  }, { timeout: 10000 });
+  const kinds = await links.jsonValue();
+  assert.ok(kinds.some(([inside]) => !inside) && kinds.every(([inside, target]) => target === (inside ? '' : '_blank')),
+    JSON.stringify(kinds));
+  const scrolled = await file.page.evaluate(() => {
+    const doc = document.getElementById('preview').contentDocument;
+    const site = window.scrollY;
+    doc.querySelector('a[href^="#"]').click();
+    return [doc.scrollingElement.scrollTop > 0, window.scrollY - site, location.href.includes('#')];
+  });
+  assert.deepEqual(scrolled, [true, 0, false]);
   assert.deepEqual(file.escaped, []);
   await file.page.close();
 
@@ -345,6 +361,14 @@ test('the site works from its folder over file://, and offline once loaded', asy
   await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
   assert.equal(await page.$eval('#programName', (m) => m.textContent), 'A sample "Hello World!"');
   await page.setOfflineMode(false);
+  // A network that takes connections and never answers does not hold the start.
+  http.hang(true);
+  try {
+    await page.reload({ timeout: 20000 });
+    await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+  } finally {
+    http.hang(false);
+  }
   await page.close();
 });
 
@@ -619,14 +643,16 @@ test('the audit finds no serious fault; loads and refusals are announced; instal
 
 // ---- runner ------------------------------------------------------------------
 
+// ONLY=text runs the tests whose names hold the text.
+const chosen = tests.filter((t) => !process.env.ONLY || t.name.includes(process.env.ONLY));
 const { browser, close } = await launch();
 const server = await serve(SITE);
 let failed = 0;
 try {
-  for (const t of tests) {
+  for (const t of chosen) {
     const started = Date.now();
     try {
-      const note = await t.fn({ http: { browser, url: server.url } });
+      const note = await t.fn({ http: { browser, url: server.url, hang: server.hang } });
       console.log(`ok   ${t.name} (${Date.now() - started} ms)${note ? ': ' + note : ''}`);
     } catch (e) {
       ++failed;
@@ -638,5 +664,5 @@ try {
   await server.close();
   if (!failed) rmSync(work, { recursive: true, force: true });
 }
-console.log(failed ? `${failed} of ${tests.length} failed (files kept in ${work})` : `all ${tests.length} passed`);
+console.log(failed ? `${failed} of ${chosen.length} failed (files kept in ${work})` : `all ${chosen.length} passed`);
 process.exit(failed ? 1 : 0);
