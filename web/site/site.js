@@ -274,6 +274,7 @@
     image = null;
     $('imagePanel').hidden = true;
     $('directory').textContent = '';
+    updateButtons();
   }
 
   // ---- opening ---------------------------------------------------------------
@@ -284,15 +285,15 @@
       refuse(named(fileName, t.message), 'error');
       return;
     }
-    const p = { bytes: textBytes, prg: t.prg, fileName, label };
-    const hadImage = image;
-    image = null;
-    if (load(p)) {
-      leaveImage();
-      loaded(p);
-    } else {
-      image = hadImage;
-    }
+    openProgram({ bytes: textBytes, prg: t.prg, fileName, label });
+  }
+
+  // A program of its own, not out of an image: the image's directory goes
+  // once the program has loaded.
+  function openProgram(p) {
+    if (!load(p)) return;
+    leaveImage();
+    loaded(p);
   }
 
   function openBytes(bytes, fileName) {
@@ -300,15 +301,7 @@
     const dir = Listavo.openImage(bytes, fileName);
     if (dir && !dir.ok) return refuse(named(fileName, dir.message), dir.kind);
     if (dir) return openImage(bytes, fileName, dir);
-    const p = { bytes, fileName, label: fileName };
-    const hadImage = image;
-    image = null;
-    if (load(p)) {
-      leaveImage();
-      loaded(p);
-    } else {
-      image = hadImage;
-    }
+    openProgram({ bytes, fileName, label: fileName });
   }
 
   async function openFile(file) {

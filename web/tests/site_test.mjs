@@ -465,6 +465,10 @@ test('disk and tape images: the directory as the machine lists it, entries open,
     assert.deepEqual(Object.keys(got), Object.keys(expected.files), name);
     for (const f of Object.keys(got)) assert.deepEqual(got[f], expected.files[f], `${name} ${f}`);
   }
+  // A program opened after the image takes its place.
+  await previewBytes(page, await uploadFile(page, jumps));
+  assert.deepEqual(await page.evaluate(() => ['imagePanel', 'siteDownloadBtn'].map((id) => document.getElementById(id).hidden)),
+    [true, true]);
   // A program file is no image.
   assert.equal(await page.evaluate((d) => Listavo.openImage(new Uint8Array(d), 'jumps.prg'),
     Array.from(goodPrograms['jumps.prg'])), null);
