@@ -510,6 +510,13 @@ test('text listings open, paste and come back as --tokenize and --text make them
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
     spawnSync(CLI, ['--text', '-o', '-', jumps], { encoding: 'utf8' }).stdout);
 
+  // Bytes after the program's end stay out of the text, with the command line's warning.
+  const tail = writeProgram('tail.prg', Buffer.concat([Buffer.from(goodPrograms['jumps.prg']), Buffer.from([0xea, 0x60])]));
+  await previewBytes(page, await uploadFile(page, tail));
+  const tailRun = spawnSync(CLI, ['--text', '-o', '-', tail], { encoding: 'utf8' });
+  assert.equal(await take('tail.txt', () => page.click('#textDownloadBtn')).then(String), tailRun.stdout);
+  assert.equal(await page.$eval('#message', (m) => m.textContent), tailRun.stderr.trim().split(work + '/').join(''));
+
   // Paste from the clipboard, and through the box.
   const pasted = '10 print "pasted"\n20 goto 10\n';
   const pastedPrg = writeProgram('pasted.prg', spawnSync(CLI, ['--tokenize', '-o', '-', writeProgram('pasted.txt', pasted)]).stdout);
