@@ -30,11 +30,9 @@ public:
         : output_(output), extension_(std::move(extension)) {
         std::error_code ec;
         toStdout_ = output_ && *output_ == "-";
-        intoDirectory_ = output_ && !toStdout_ && (count > 1 || fs::is_directory(PathFromUtf8(*output_), ec));
-        if (intoDirectory_ && !fs::is_directory(PathFromUtf8(*output_), ec)) {
-            fs::create_directories(PathFromUtf8(*output_), ec);
-            if (ec) failed_ = "cannot create directory " + *output_;
-        }
+        intoDirectory_ = output_ && !toStdout_ &&
+                         (count > 1 || EndsWithSeparator(*output_) || fs::is_directory(PathFromUtf8(*output_), ec));
+        if (intoDirectory_) failed_ = MakeOutputDirectory(*output_);
     }
     const std::string& failed() const { return failed_; }
     bool ToStdout(bool byDefault) const { return toStdout_ || (!output_ && byDefault); }
@@ -65,6 +63,14 @@ bool Emit(ResultWriter& results, const std::string& source, const std::string& t
 }
 
 }  // namespace
+
+std::string MakeOutputDirectory(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(PathFromUtf8(path), ec)) return {};
+    fs::create_directories(PathFromUtf8(path), ec);
+    if (!ec && fs::is_directory(PathFromUtf8(path), ec)) return {};
+    return "cannot create directory " + path + (ec ? ": " + ec.message() : std::string());
+}
 
 std::optional<std::uint16_t> ParseLoadAddress(std::string_view text) {
     int base = 10;

@@ -1,6 +1,7 @@
 #include "text/text_reader.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "image/program_image.h"
@@ -34,8 +35,28 @@ std::string HexByte(unsigned b) {
     return {'$', kDigits[(b >> 4) & 15], kDigits[b & 15]};
 }
 
-// One "{...}" with its braces stripped: a name, $xx, or a count and a name.
-bool DecodeBraces(std::string_view inside, ColourNames colours, std::vector<TextUnit>& units, Refusal& refusal) {
+// The byte of one typed character, also the pound sign and pi that people
+// paste as UTF-8; `length` is how many chars of `text` it takes.
+std::optional<std::uint8_t> ByteForTyped(std::string_view text, LetterCase letters, std::size_t& length) {
+    length = 1;
+    if (const auto b = ByteForChar(text.front(), letters)) return b;
+    length = 2;
+    if (text.starts_with("\xC2\xA3")) return 0x5C;  // pound sign
+    if (text.starts_with("\xCF\x80")) return 0xFF;  // pi
+    return std::nullopt;
+}
+
+// One "{...}" with its braces stripped: a name, $xx, or a count and a name;
+// or a single character, which listing tools brace so that it stays that
+// character ({c}har is no CHAR, a{+}b no plus sign token).
+bool DecodeBraces(std::string_view inside, const TokenizeOptions& options, LetterCase letters,
+                  std::vector<TextUnit>& units, Refusal& refusal) {
+    if (std::size_t length = 0; !inside.empty()) {
+        if (const auto b = ByteForTyped(inside, letters, length); b && length == inside.size()) {
+            units.push_back({*b, false});
+            return true;
+        }
+    }
     unsigned count = 1;
     std::string_view name = inside;
     if (!name.empty() && name.front() >= '0' && name.front() <= '9') {
@@ -56,7 +77,7 @@ bool DecodeBraces(std::string_view inside, ColourNames colours, std::vector<Text
             return false;
         }
         byte = static_cast<std::uint8_t>(value);
-    } else if (const auto b = ByteForMnemonic(name, colours)) {
+    } else if (const auto b = ByteForMnemonic(name, options.colours)) {
         byte = *b;
     } else {
         refusal.what = "unknown mnemonic {" + std::string(inside) + "}";
@@ -90,23 +111,14 @@ bool DecodeText(std::string_view text, std::size_t column, const TokenizeOptions
                 refusal.what = "'{' at column " + std::to_string(column + i + 1) + " is not closed by '}'";
                 return false;
             }
-            if (!DecodeBraces(text.substr(i + 1, close - i - 1), options.colours, units, refusal)) return false;
+            if (!DecodeBraces(text.substr(i + 1, close - i - 1), options, letters, units, refusal)) return false;
             i = close;
             continue;
         }
-        if (const auto b = ByteForChar(c, letters)) {
+        std::size_t length = 0;
+        if (const auto b = ByteForTyped(text.substr(i), letters, length)) {
             units.push_back({*b, true});
-            continue;
-        }
-        const std::string_view rest = text.substr(i);
-        if (rest.starts_with("\xC2\xA3")) {  // pound sign
-            units.push_back({0x5C, true});
-            ++i;
-            continue;
-        }
-        if (rest.starts_with("\xCF\x80")) {  // pi
-            units.push_back({0xFF, true});
-            ++i;
+            i += length - 1;
             continue;
         }
         const auto byte = static_cast<unsigned char>(c);

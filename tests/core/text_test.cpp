@@ -118,6 +118,10 @@ TEST(TextForm, TokenizerReadsTypedTextAsTheEditorWould) {
         {"10 {3 down}{RVS ON}{pi}{Cbm-+}{$5C}", "11 11 11 12 ff a6 5c"},
         {"10 \"\xC2\xA3\xCF\x80\"", "22 5c ff 22"},         // pound and pi as pasted
         {"10 {lblu}{lgrn}{gry1}{f8}{blu}{dblu}{dkblu}", "99 9b 97 8c 1f 1f 9a"},
+        // One braced character is that character and never part of a token.
+        {"10 {c}har{=}1:a{/}b{+}{t}o", "43 48 41 52 3d 31 3a 41 2f 42 2b 54 4f"},
+        {"10 {C}{3}{ }{?}{\xC2\xA3}{\xCF\x80}", "c3 33 20 3f 5c ff"},
+        {"10 print\"{c}har\"", "99 22 43 48 41 52 22"},
     };
     for (const Case& c : cases) EXPECT_EQ(OnlyLine(Tokenized(c.text)), Hex(c.stored)) << c.text;
     // C64 listings mean other bytes by two colour names.
