@@ -14,6 +14,7 @@
 #include "charmap/petscii.h"
 #include "embedded_assets.h"
 #include "files/safe_write.h"
+#include "files/temporaries.h"
 #include "image/paths.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
@@ -66,6 +67,28 @@ constexpr Flag kFlags[] = {
     {"single-file", &Options::singleFile},
 };
 
+// One page option of the help, its text wrapped between words: a console of
+// 80 columns would otherwise break it inside a word.
+void PrintOption(std::ostream& os, std::string_view name, std::string_view text) {
+    constexpr std::size_t kTextColumn = 30, kWidth = 79;
+    std::string line = "  " + std::string(name);
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.size() < kTextColumn) {
+            line.resize(kTextColumn, ' ');
+        } else if (line.size() + 1 + word.size() > kWidth) {
+            os << line << '\n';
+            line.assign(kTextColumn, ' ');
+        } else {
+            line += ' ';
+        }
+        line += word;
+    }
+    os << line << '\n';
+}
+
 void PrintUsage(std::ostream& os) {
     const Options d;
     os << "Usage: listavo-cli [options] FILE.prg...\n"
@@ -75,7 +98,8 @@ void PrintUsage(std::ostream& os) {
           "Each page is written beside its program as NAME.html unless -o says otherwise.\n\n"
           "Options:\n"
           "  -o, --output PATH   write to PATH: a file for one program, a directory for\n"
-          "                      several; '-' writes to standard output\n"
+          "                      several or when PATH ends in '/' (made if need be);\n"
+          "                      '-' writes to standard output\n"
           "      --listing       print the listing as UTF-8 text instead of a page\n"
           "      --text          print each program as a plain-text listing (with -o:\n"
           "                      NAME.txt); tokenizing it again gives the same bytes\n"
@@ -83,10 +107,16 @@ void PrintUsage(std::ostream& os) {
           "                      beside each (or to -o; '-o -' writes to standard output)\n"
           "      --load-address ADDR  where --tokenize puts the program: 4097, $1001 or\n"
           "                      0x1001 (default $1001)\n"
-          "      --c64-colours   --tokenize reads {lgrn} and {lblu} as C64 listings mean them\n"
+          "      --c64-colours   --tokenize reads {lgrn} and {lblu} as C64 listings do\n"
+          "      --upper-case, --lower-case  --tokenize reads the text as typed in\n"
+          "                      capitals, or in the lower-case form (default: capitals\n"
+          "                      when every letter outside strings is one)\n"
           "      --select PATTERN  only an image's entries whose names match: * matches\n"
           "                      the rest of a name, ? one character (repeatable)\n"
-          "      --dir           print an image's directory and convert nothing\n";
+          "      --dir           print an image's directory and convert nothing\n"
+          "  -h, --help          show this help\n"
+          "      --version       show the version\n"
+          "      --              end of options: every later argument is a file\n";
     const char* help[] = {
         "line-number targets become links",
         "use the lower-case character set",
@@ -99,16 +129,13 @@ void PrintUsage(std::ostream& os) {
         "copy the web font beside the page (only if it isn't there already)",
         "put the web font inside the page; no font file is copied then",
     };
+    os << "\nPage options, on with --NAME and off with --no-NAME:\n";
     for (std::size_t i = 0; i < std::size(kFlags); ++i) {
         const bool on = d.*kFlags[i].member;
-        std::string both = "--" + std::string(kFlags[i].name) + ", --no-" + std::string(kFlags[i].name);
-        os << "  " << both << std::string(both.size() < 44 ? 44 - both.size() : 1, ' ') << help[i]
-           << (on ? " (default)" : " (default: off)") << "\n";
+        PrintOption(os, "--[no-]" + std::string(kFlags[i].name), std::string(help[i]) + (on ? " (default: on)" : " (default: off)"));
     }
-    os << "  -h, --help          show this help\n"
-          "      --version       show the version\n"
-          "      --              end of options: every later argument is a file\n\n"
-          "An image is published as a folder (-o, or beside it named after it) with one\n"
+    os << "\n";
+    os << "An image is published as a folder (-o, or beside it named after it) with one\n"
           "page per BASIC program and index.html showing its directory; entries that are\n"
           "not BASIC programs are skipped with a note and are no fault.\n\n"
           "Exit status: 0 when every program was converted, 1 when any was refused or\n"
@@ -150,6 +177,8 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             args.text = true;
         } else if (a == "--tokenize") {
             args.tokenize = true;
+        } else if (a == "--upper-case") {
+            args.tokenizeOptions.letters = LetterCase::Upper;
         } else if (a == "--c64-colours") {
             args.tokenizeOptions.colours = ColourNames::C64;
         } else if (a == "--load-address" || a.starts_with("--load-address=")) {
@@ -183,6 +212,8 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
                 }
             }
             if (!known) return UsageError("unknown option '" + std::string(a) + "'");
+            // For --tokenize, the form of the text: else it is guessed.
+            if (a == "--lower-case") args.tokenizeOptions.letters = LetterCase::Lower;
         } else {
             return UsageError("unknown option '" + std::string(a) + "'");
         }
@@ -190,6 +221,9 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
     if (args.text + args.tokenize + args.listingOnly > 1) return UsageError("choose one of --listing, --text, --tokenize");
     if ((args.loadAddressGiven || args.tokenizeOptions.colours != ColourNames::Plus4) && !args.tokenize) {
         return UsageError("--load-address and --c64-colours go with --tokenize");
+    }
+    if (args.tokenizeOptions.letters == LetterCase::Upper && !args.tokenize) {
+        return UsageError("--upper-case goes with --tokenize");
     }
     if (args.files.empty()) return UsageError("no program given");
     if (args.output && args.output->empty()) return UsageError("empty output path");
@@ -222,6 +256,7 @@ int main(int argc, char** argv) {
     argc = utf8.argc();
     argv = utf8.argv();
     cli::PrepareStandardStreams();
+    RemoveTemporaryOnSignals();
     CliArgs args;
     if (auto early = Parse(argc, argv, args, out)) return *early;
     cli::ResultWriter results(out, args.files);
@@ -232,14 +267,16 @@ int main(int argc, char** argv) {
     const bool toStdout = args.output && *args.output == "-";
     const bool several = args.files.size() > 1;
     std::error_code ec;
-    const bool outputIsDir = args.output && !toStdout && fs::is_directory(PathFromUtf8(*args.output), ec);
-    if (several && args.output && !toStdout && !outputIsDir) {
-        if (!fs::create_directories(PathFromUtf8(*args.output), ec) || ec) {
-            cli::PrintMessage("listavo-cli: cannot create directory " + *args.output);
+    // A trailing separator means a folder, as it does to a shell, even for one program.
+    const bool namesFolder = args.output && !toStdout &&
+                             (EndsWithSeparator(*args.output) || fs::is_directory(PathFromUtf8(*args.output), ec));
+    const bool intoDirectory = args.output && !toStdout && (several || namesFolder);
+    if (intoDirectory) {
+        if (const std::string failed = cli::MakeOutputDirectory(*args.output); !failed.empty()) {
+            cli::PrintMessage("listavo-cli: " + failed);
             return kExitRefused;
         }
     }
-    const bool intoDirectory = args.output && !toStdout && (several || outputIsDir);
 
     int status = kExitOk;
     ProgramImage image;  // reused: each read replaces what it reads

@@ -44,7 +44,7 @@ bool SelectionMatchesAll(const Directory& dir, const ImageRequest& r, const std:
 
 // The folder a site goes to: -o, or beside the image, named after it.
 std::string SiteFolder(const std::string& path, const ImageRequest& r) {
-    const std::string stem = FileNameWithoutExtension(path);
+    const std::string stem = SiteFolderName(FileNameWithoutExtension(path));
     if (r.output && !r.severalInputs) return *r.output;
     if (r.output) return Utf8FromPath(PathFromUtf8(*r.output) / PathFromUtf8(stem));
     std::string folder = DirectoryPart(path) + stem;
@@ -94,7 +94,8 @@ int Publish(const std::string& path, const Media& media, const ImageRequest& r, 
         PrintMessage("listavo-cli: " + path + ": an image is published into a folder, not to standard output");
         return kUsage;
     }
-    const std::string folder = SiteFolder(path, r);
+    // Two images of one name (a.d64 a.t64) each get a folder of their own.
+    const std::string folder = results.TakeSiteFolder(SiteFolder(path, r));
     std::error_code ec;
     fs::create_directories(PathFromUtf8(folder), ec);
     if (!fs::is_directory(PathFromUtf8(folder), ec)) {
@@ -102,9 +103,11 @@ int Publish(const std::string& path, const Media& media, const ImageRequest& r, 
         return kRefused;
     }
     int status = kOk;
+    // The names come from the image: a link of such a name in the folder is
+    // replaced, never written through.
     const auto write = [&](const std::string& name, std::string_view bytes) {
         const std::string target = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
-        if (!results.ToFile(path, target, bytes)) status = kRefused;
+        if (!results.ToFile(path, target, bytes, Links::Replace)) status = kRefused;
     };
     const Site site = BuildSite(media, r.options, r.select,
                                 [&write](const SitePage& page) { write(page.fileName, page.text); }, assets::WebFont());

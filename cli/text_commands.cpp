@@ -12,6 +12,7 @@
 #include "page/page_file.h"
 #include "text/text_file.h"
 #include "text/text_writer.h"
+#include "media/media_image.h"
 #include "written_files.h"
 
 namespace listavo::cli {
@@ -29,11 +30,9 @@ public:
         : output_(output), extension_(std::move(extension)) {
         std::error_code ec;
         toStdout_ = output_ && *output_ == "-";
-        intoDirectory_ = output_ && !toStdout_ && (count > 1 || fs::is_directory(PathFromUtf8(*output_), ec));
-        if (intoDirectory_ && !fs::is_directory(PathFromUtf8(*output_), ec)) {
-            fs::create_directories(PathFromUtf8(*output_), ec);
-            if (ec) failed_ = "cannot create directory " + *output_;
-        }
+        intoDirectory_ = output_ && !toStdout_ &&
+                         (count > 1 || EndsWithSeparator(*output_) || fs::is_directory(PathFromUtf8(*output_), ec));
+        if (intoDirectory_) failed_ = MakeOutputDirectory(*output_);
     }
     const std::string& failed() const { return failed_; }
     bool ToStdout(bool byDefault) const { return toStdout_ || (!output_ && byDefault); }
@@ -65,6 +64,14 @@ bool Emit(ResultWriter& results, const std::string& source, const std::string& t
 
 }  // namespace
 
+std::string MakeOutputDirectory(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(PathFromUtf8(path), ec)) return {};
+    fs::create_directories(PathFromUtf8(path), ec);
+    if (!ec && fs::is_directory(PathFromUtf8(path), ec)) return {};
+    return "cannot create directory " + path + (ec ? ": " + ec.message() : std::string());
+}
+
 std::optional<std::uint16_t> ParseLoadAddress(std::string_view text) {
     int base = 10;
     if (text.starts_with("$")) {
@@ -90,6 +97,12 @@ int WriteProgramTexts(const std::vector<std::string>& programs, const std::optio
     int status = 0;
     ProgramImage image;
     for (const std::string& path : programs) {
+        if (HasImageExtension(path)) {
+            Complain(path, "a disk or tape image: --text takes one program; list an image's programs with --listing, "
+                           "choosing entries with --select NAME");
+            status = 1;
+            continue;
+        }
         Status s = ReadPrg(image, path);
         if (s) {
             const ChainCheck chain = ChkPrg(image);
@@ -132,6 +145,13 @@ int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional
             Complain(path, prg.status.message().text);
             status = 1;
             continue;
+        }
+        if (prg.formsDisagree) {
+            Complain(path, prg.letters == LetterCase::Upper
+                               ? "warning: read in capitals as --upper-case asks, but the text has lower-case "
+                                 "letters outside strings"
+                               : "warning: read in the lower-case form as --lower-case asks, but every letter "
+                                 "outside strings is a capital");
         }
         const std::string_view bytes(reinterpret_cast<const char*>(prg.bytes.data()), prg.bytes.size());
         if (!Emit(results, path, targets.For(path), targets.ToStdout(false), bytes)) status = 1;

@@ -2,29 +2,39 @@
 // The files one run writes, so that no output lands on a program the run
 // reads, nor on a file it wrote earlier for another program.
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include <string_view>
-
+#include "files/safe_write.h"
 #include "output.h"
 #include "status.h"
 
 namespace listavo::cli {
 
+// Files are told apart by their identity, not their names, so that every
+// check costs one look-up however many files the run writes.
 class WrittenFiles {
 public:
-    // An error when `target` is one of `inputs` (also through a link or under
-    // another name) or was already written in this run.
-    Status Check(const std::string& target, const std::vector<std::string>& inputs) const;
+    explicit WrittenFiles(const std::vector<std::string>& inputs);
 
-    void Add(const std::string& target, const std::string& input);
+    // An error when `target` is one of the inputs (also through a link or under
+    // another name) or was already written in this run.
+    Status Check(const std::string& target, Links links) const;
+    // The same for standard output, redirected onto a file.
+    Status CheckStandardOutput();
+
+    void Add(const std::string& target, const std::string& input, Links links);
 
 private:
-    struct Entry {
-        std::string target, input;
-    };
-    std::vector<Entry> entries_;
+    Status CheckId(const std::string& target, const std::optional<FileId>& id) const;
+
+    std::unordered_map<FileId, std::string, FileIdHash> inputs_, written_;  // to the input's path
+    bool stdoutChecked_ = false;
+    Status stdoutStatus_ = Status::Success();
 };
 
 // Where one run's results go: standard output, every write checked, or files
@@ -32,17 +42,25 @@ private:
 // the run. Each refusal is printed, naming the input it was for.
 class ResultWriter {
 public:
-    ResultWriter(StandardOutput& out, const std::vector<std::string>& inputs) : out_(out), inputs_(inputs) {}
+    ResultWriter(StandardOutput& out, const std::vector<std::string>& inputs) : out_(out), written_(inputs) {}
 
     bool ToStandardOutput(const std::string& source, std::string_view bytes);
-    bool ToFile(const std::string& source, const std::string& target, std::string_view bytes);
+    // Links::Replace for names that come from a file's contents.
+    bool ToFile(const std::string& source, const std::string& target, std::string_view bytes,
+                Links links = Links::Follow);
     // A refusal found before anything was written, printed the same way.
     void Refuse(const std::string& source, const Status& status);
+    // The folder `wanted`, or `wanted_2`, `wanted_3`... when this run already
+    // published another image there.
+    std::string TakeSiteFolder(const std::string& wanted);
 
 private:
+    // Once per folder: temporaries of runs that died in it go.
+    void Clean(const std::string& target);
+
     StandardOutput& out_;
-    const std::vector<std::string>& inputs_;
     WrittenFiles written_;
+    std::unordered_set<std::string> cleanedFolders_, siteFolders_;
 };
 
 }  // namespace listavo::cli

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include "files/temporaries.h"
 #include "image/paths.h"
 
 namespace listavo {
@@ -58,10 +59,8 @@ int OpenExclusive(const fs::path& p) {
 int CloseFile(int fd) { return _close(fd); }
 
 bool Rename(const fs::path& from, const fs::path& to) {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
-
-void SyncDirectory(const fs::path&) {}
 
 #else
 
@@ -72,14 +71,6 @@ int OpenExclusive(const fs::path& p) {
 int CloseFile(int fd) { return ::close(fd); }
 
 bool Rename(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
-
-// Makes the rename itself durable; a folder that cannot be synced is no error.
-void SyncDirectory(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 #endif
 
@@ -93,9 +84,13 @@ int CreateTemporary(const fs::path& target, fs::path& tmp) {
 #endif
     // Hidden and short: a long target name must not make the temporary name too long.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        tmp = dir / (".listavo-" + std::to_string(pid) + "-" + std::to_string(attempt) + ".tmp");
+        tmp = TemporaryName(dir, pid, attempt);
+        // Noted first: a signal right after the open still finds it.
+        NoteTemporary(tmp);
         const int fd = OpenExclusive(tmp);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0) return fd;
+        ForgetTemporary();
+        if (errno != EEXIST) return fd;
     }
     errno = EEXIST;
     return -1;
@@ -135,18 +130,20 @@ FileSteps FileSteps::System() {
     return s;
 }
 
-Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const FileSteps& steps) {
+Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const FileSteps& steps, Links links) {
     fs::path target = PathFromUtf8(path);
     std::error_code ec;
+    const bool follow = links == Links::Follow;
 #ifndef _WIN32
     // Names of open descriptors (a redirected standard output, say) lead to
     // a file the shell opened: renaming over it would drop what it holds.
     for (const std::string_view prefix : {"/dev/std", "/dev/fd/", "/proc/"}) {
-        if (path.starts_with(prefix)) return WriteInPlace(path, target, bytes, steps);
+        if (follow && path.starts_with(prefix)) return WriteInPlace(path, target, bytes, steps);
     }
 #endif
+    const fs::file_status own = fs::symlink_status(target, ec);
     // Replacing a link would cut it from the file it names: write that file instead.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    if (follow && fs::is_symlink(own)) {
         fs::path resolved = fs::canonical(target, ec);
         if (ec) {
             // A link to a file not there yet: the new file goes where it points.
@@ -155,12 +152,17 @@ Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const F
         }
         if (!ec) target = resolved;
     }
-    const fs::file_status st = fs::status(target, ec);
+    const fs::file_status st = follow ? fs::status(target, ec) : own;
     if (fs::is_directory(st)) return CannotCreate(path, EISDIR);
-    if (fs::exists(st) && !fs::is_regular_file(st)) return WriteInPlace(path, target, bytes, steps);
+    const bool replacesLink = fs::is_symlink(st);
+    if (fs::exists(st) && !fs::is_regular_file(st) && !replacesLink) {
+        if (!follow) return Status::Error("Couldn't create file " + path + ": something other than a file has that name");
+        return WriteInPlace(path, target, bytes, steps);
+    }
+    const bool replacesFile = fs::is_regular_file(st);
 #ifndef _WIN32
     // A file the user may not write stays as it is, though its folder would take a rename.
-    if (fs::exists(st) && ::access(target.c_str(), W_OK) != 0) return CannotCreate(path, errno);
+    if (replacesFile && ::access(target.c_str(), W_OK) != 0) return CannotCreate(path, errno);
 #endif
 
     fs::path tmp;
@@ -170,7 +172,7 @@ Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const F
     // The new file takes the old one's permissions and, where allowed, its
     // owner; a new file gets what the user's file-creation mask allows.
     struct stat old{};
-    if (::stat(target.c_str(), &old) == 0) {
+    if (replacesFile && ::stat(target.c_str(), &old) == 0) {
         (void)::fchown(fd, old.st_uid, old.st_gid);
         ::fchmod(fd, old.st_mode & 07777);
     } else {
@@ -180,15 +182,15 @@ Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const F
     }
 #endif
     int error = WriteAll(fd, bytes, steps);
-    if (error == 0 && steps.sync(fd) != 0) error = errno != 0 ? errno : EIO;
+    // Only an old file is worth the wait: the rename must not reach the disk
+    // before the bytes that replace it. Without a sync, a crash leaves the old
+    // file, or nothing where there was nothing.
+    if (error == 0 && replacesFile && steps.sync(fd) != 0) error = errno != 0 ? errno : EIO;
     if (CloseFile(fd) != 0 && error == 0) error = errno;
     if (error == 0 && !Rename(tmp, target)) error = errno != 0 ? errno : EIO;
-    if (error != 0) {
-        fs::remove(tmp, ec);
-        return CannotCreate(path, error);
-    }
-    SyncDirectory(target.has_parent_path() ? target.parent_path() : fs::path("."));
-    return Status::Success();
+    if (error != 0) fs::remove(tmp, ec);
+    ForgetTemporary();
+    return error == 0 ? Status::Success() : CannotCreate(path, error);
 }
 
 CreateResult CreateNewFile(const std::string& path, std::string_view bytes, const FileSteps& steps) {
@@ -223,5 +225,64 @@ bool IsSameFile(const std::string& a, const std::string& b) {
     const bool same = fs::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec);
     return same && !ec;
 }
+
+}  // namespace listavo
+
+namespace listavo {
+
+#ifdef _WIN32
+
+namespace {
+
+std::optional<FileId> IdentifyHandle(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
+    return FileId{info.dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<FileId> IdentifyFile(const std::string& path, Links links) {
+    DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
+    if (links == Links::Replace) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+    const HANDLE h = CreateFileW(PathFromUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    const std::optional<FileId> id = IdentifyHandle(h);
+    CloseHandle(h);
+    return id;
+}
+
+std::optional<FileId> IdentifyStandardOutput() {
+    const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK) return std::nullopt;
+    return IdentifyHandle(h);
+}
+
+#else
+
+namespace {
+
+FileId IdOf(const struct stat& st) {
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileId> IdentifyFile(const std::string& path, Links links) {
+    struct stat st{};
+    const int r = links == Links::Follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    if (r != 0) return std::nullopt;
+    return IdOf(st);
+}
+
+std::optional<FileId> IdentifyStandardOutput() {
+    struct stat st{};
+    if (::fstat(1, &st) != 0) return std::nullopt;
+    return IdOf(st);
+}
+
+#endif
 
 }  // namespace listavo

@@ -35,6 +35,10 @@ std::string ReplaceExtension(std::string_view path, std::string_view extension, 
     return out;
 }
 
+bool EndsWithSeparator(std::string_view path, std::string_view separators) {
+    return !path.empty() && separators.find(path.back()) != std::string_view::npos;
+}
+
 std::filesystem::path PathFromUtf8(const std::string& path) {
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }

@@ -26,6 +26,10 @@ std::string FileNameWithoutExtension(std::string_view path, std::string_view sep
 std::string ReplaceExtension(std::string_view path, std::string_view extension,
                              std::string_view separators = kPathSeparators);
 
+// True when `path` ends with a separator: "out/" names a folder, whether or
+// not it exists yet.
+bool EndsWithSeparator(std::string_view path, std::string_view separators = kPathSeparators);
+
 // Conversions between the UTF-8 strings the system passes around and the
 // platform's native paths.
 std::filesystem::path PathFromUtf8(const std::string& path);

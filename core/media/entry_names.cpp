@@ -101,10 +101,26 @@ std::string PageFileBase(std::string_view petsciiName) {
     return base;
 }
 
+std::string SiteFolderName(std::string_view stem) {
+    std::string name(stem);
+    if (name.empty()) return "_";
+    // ".." would put the site into the parent folder, "." into the image's own.
+    if (name.front() == '.') name.front() = '_';
+    if (name.back() == '.' || name.back() == ' ') name.back() = '_';
+    if (IsDeviceName(Lower(name))) name.insert(std::min(name.find('.'), name.size()), 1, '_');
+    return name;
+}
+
 std::string PageNamer::Take(std::string_view petsciiName) {
     const std::string base = PageFileBase(petsciiName);
+    const std::string lowerBase = Lower(base);
     std::string name = base;
-    for (int n = 2; taken_.contains(Lower(name)); ++n) name = base + "_" + std::to_string(n);
+    if (taken_.contains(lowerBase)) {
+        int& n = nextSuffix_.try_emplace(lowerBase, 2).first->second;
+        do {
+            name = base + "_" + std::to_string(n++);
+        } while (taken_.contains(Lower(name)));
+    }
     taken_.insert(Lower(name));
     return name;
 }

@@ -2,9 +2,10 @@
 // The names an entry goes by outside the image: as text, as a page file, and
 // matched against the machine's wildcards.
 
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "media/directory.h"
 
@@ -27,6 +28,11 @@ bool MatchesWildcard(std::string_view petsciiName, std::string_view pattern);
 // dot, no Windows device name. Letter case is kept.
 std::string PageFileBase(std::string_view petsciiName);
 
+// The folder name a site takes after its image's file name without extension
+// (UTF-8): never ".", ".." nor hidden, no trailing dot or blank, no Windows
+// device name; otherwise as it is.
+std::string SiteFolderName(std::string_view stem);
+
 // Hands out page file names (without ".html") that are safe on every common
 // file system: only letters, digits and a few marks, no leading dot, no
 // Windows device name, unique regardless of letter case within one folder.
@@ -36,7 +42,9 @@ public:
     std::string Take(std::string_view petsciiName);
 
 private:
-    std::set<std::string> taken_;  // lower case
+    std::unordered_set<std::string> taken_;  // lower case
+    // Per base name, the suffix to try next: equal names cost no search each.
+    std::unordered_map<std::string, int> nextSuffix_;
 };
 
 }  // namespace listavo

@@ -17,6 +17,9 @@ EntryConversion Checked(const Media& media, const DirEntry& entry, ProgramImage&
     const std::string label = EntryLabel(media, entry);
     if (entry.type != FileType::Prg)
         return Skip(label + ": a " + std::string(FileTypeName(entry.type)) + " file, not a BASIC program.");
+    // Directories use such entries as separator lines: they hold no file.
+    if (entry.blocks == 0 && entry.track == 0 && (media.kind != MediaKind::T64 && media.kind != MediaKind::P00))
+        return Skip(label + ": an empty entry (0 blocks), not a BASIC program.");
     const EntryBytes bytes = ReadEntry(media, entry);
     if (!bytes.status) return {EntryOutcome::Refused, bytes.status, {}, 0};
     // Programs that are not BASIC (machine code, data) fail the size rules
@@ -45,10 +48,10 @@ EntryConversion ConvertEntry(const Media& media, const DirEntry& entry, ProgramI
     EntryConversion c = Checked(media, entry, image);
     if (c.outcome != EntryOutcome::Converted) return c;
     ListingBuild build = ProcessPrg(image, c.numberWidth, format);
-    if (!build.status) {
-        return {EntryOutcome::Refused, Status::Error(EntryLabel(media, entry) + ": " + build.status.message().text),
-                {}, 0};
-    }
+    // Machine code behind a BASIC start line can pass the chain check; what
+    // cannot be listed is no BASIC program, as other such entries are not.
+    if (!build.status)
+        return Skip(EntryLabel(media, entry) + ": not a BASIC program (" + build.status.message().text + ")");
     c.listing = std::move(build.listing);
     return c;
 }

@@ -1,7 +1,9 @@
 #include "media/publish.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "image/program_image.h"
 #include "media/entry_names.h"
@@ -12,6 +14,25 @@
 #include "page/page_file.h"
 
 namespace listavo {
+
+namespace {
+
+// Entries that share their first sector (or, on a tape, their bytes) are one
+// file under several names: such cross-links are published once.
+std::uint64_t FileKey(const Media& media, const DirEntry& e) {
+    if (media.kind == MediaKind::T64 || media.kind == MediaKind::P00)
+        return (std::uint64_t{e.offset} << 32) | e.length;
+    return (std::uint64_t{e.track} << 8) | e.sector;
+}
+
+struct Published {
+    std::optional<std::string> page;  // nothing: skipped or refused
+    std::string firstName;
+};
+
+}  // namespace
+
+std::uint64_t SiteByteLimit(std::size_t imageSize) { return kSiteBytesPerImageByte * imageSize + kSiteBytesAllowance; }
 
 Site BuildSite(const Media& media, const Options& options, const std::vector<std::string>& select,
                const PageSink& onPage, std::span<const std::uint8_t> webFont) {
@@ -24,11 +45,30 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
     const auto image = std::make_unique<ProgramImage>();  // 60 KB: not on the stack
     PageNamer namer;
     std::vector<std::optional<std::string>> links(site.directory.entries.size());
+    std::unordered_map<std::uint64_t, Published> byFile;
+    const std::uint64_t limit = SiteByteLimit(media.bytes.size());
+    // A font inside every page is the same on each; it does not count.
+    const std::size_t fontShare = options.singleFile ? (webFont.size() + 2) / 3 * 4 : 0;
+    std::uint64_t written = 0;
     for (std::size_t i = 0; i < site.directory.entries.size(); ++i) {
         const DirEntry& entry = site.directory.entries[i];
         bool chosen = select.empty();
         for (const std::string& pattern : select) chosen = chosen || MatchesWildcard(entry.name, pattern);
         if (!chosen) continue;
+        Published* same = nullptr;
+        if (entry.type == FileType::Prg) {
+            const auto [it, fresh] = byFile.try_emplace(FileKey(media, entry), Published{{}, entry.name});
+            if (!fresh) same = &it->second;
+        }
+        if (same) {
+            links[i] = same->page;
+            if (!same->page) {
+                site.notes.push_back(Status::Information(EntryLabel(media, entry) + ": the same file as \"" +
+                                                         EntryDisplayName(same->firstName) + "\", not published")
+                                         .message());
+            }
+            continue;
+        }
         const EntryConversion c = ConvertEntry(media, entry, *image, {options.format, options.indented});
         if (c.outcome != EntryOutcome::Converted) {
             site.notes.push_back(c.status.message());
@@ -39,8 +79,18 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         page.fileName = namer.Take(entry.name) + ".html";
         page.text = BuildHTMLPageText(c.listing, EntryDisplayName(entry.name), options, c.numberWidth, options.scale(),
                                       webFont);
+        written += page.text.size() - std::min(fontShare, page.text.size());
+        if (written > limit) {
+            site.notes.push_back(Status::Error(media.name + ": publishing stopped at " + EntryDisplayName(entry.name) +
+                                               ": the pages would take more than " + std::to_string(limit) +
+                                               " bytes, far more than this image can hold")
+                                     .message());
+            site.refused = true;
+            break;
+        }
         onPage(page);
         links[i] = page.fileName;
+        if (entry.type == FileType::Prg) byFile[FileKey(media, entry)].page = page.fileName;
         site.pageFiles.push_back(std::move(page.fileName));
     }
     site.indexText = JoinPageLines(BuildIndexPage(site.directory, media.name, links, options));

@@ -2,6 +2,7 @@
 // A whole image as a small site: one page per BASIC program and an index page
 // with the directory. Built in memory; the caller writes the files.
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -32,7 +33,17 @@ struct Site {
     bool refused = false;
 };
 
+// What the pages of one image may take together, not counting a font inside
+// each: far more than any real image's programs need, so that an image whose
+// entries overlap one another (every entry starting one sector further into
+// one long chain) cannot fill the disk.
+inline constexpr std::uint64_t kSiteBytesPerImageByte = 64;
+inline constexpr std::uint64_t kSiteBytesAllowance = 1 << 20;
+std::uint64_t SiteByteLimit(std::size_t imageSize);
+
 // Publishes the entries whose names match one of `select` (all when empty).
+// Entries that are one file under several names share one page. Stops with an
+// error when the pages outgrow SiteByteLimit.
 // `webFont` goes inside each page when the options ask for single-file pages.
 Site BuildSite(const Media& media, const Options& options, const std::vector<std::string>& select,
                const PageSink& onPage, std::span<const std::uint8_t> webFont = {});

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 
 namespace listavo {
@@ -31,6 +33,13 @@ void DateFontFile(const fs::path& p) {
     fs::last_write_time(p, std::chrono::file_clock::from_sys(sys), ec);
 }
 
+// A WOFF file starts with its signature.
+bool IsWebFont(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    char signature[4] = {};
+    return in.read(signature, 4) && std::string_view(signature, 4) == "wOFF";
+}
+
 }  // namespace
 
 Status WriteFileBytes(const std::string& path, std::string_view bytes) { return ReplaceWholeFile(path, bytes); }
@@ -45,14 +54,21 @@ Status CopyFontFile(const std::string& directory, std::span<const std::uint8_t> 
         if (fs::is_regular_file(fs::status(p, ec))) return Status::Success();
         return Status::Error("The web font is missing from this build.");
     }
-    const CreateResult made =
-        CreateNewFile(target, std::string_view(reinterpret_cast<const char*>(woff.data()), woff.size()));
-    if (made.outcome == CreateOutcome::Failed) return made.status;
-    if (made.outcome == CreateOutcome::AlreadyThere) {
-        // Whatever file is there stays; a folder or a dangling link in its place is no font.
-        if (fs::is_regular_file(fs::status(p, ec))) return Status::Success();
-        return Status::Error("Couldn't create file " + target + ": something other than a file has that name");
+    const fs::file_status own = fs::symlink_status(p, ec);
+    if (fs::exists(own) || fs::is_symlink(own)) {
+        // Whatever font is there stays, even one the user put there; a folder
+        // or a dangling link in its place is no font.
+        if (!fs::is_regular_file(fs::status(p, ec))) {
+            return Status::Error("Couldn't create file " + target + ": something other than a file has that name");
+        }
+        // A file cut short by a crash, or not a font at all, is mended: else
+        // every later run would keep it, and the pages show no PETSCII glyphs.
+        if (fs::is_symlink(own) || IsWebFont(p)) return Status::Success();
     }
+    const Status s = ReplaceWholeFile(
+        target, std::string_view(reinterpret_cast<const char*>(woff.data()), woff.size()), FileSteps::System(),
+        Links::Replace);
+    if (!s) return s;
     DateFontFile(p);
     return Status::Success();
 }

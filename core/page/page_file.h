@@ -26,10 +26,10 @@ Status WriteFileBytes(const std::string& path, std::string_view bytes);
 Status WritePageFile(const std::string& path, const PageLines& lines);
 
 // Writes `woff` as kWebFontFileName into `directory` (a directory part: empty
-// or ending in a separator) unless a file of that name is already there, then
+// or ending in a separator) unless a font of that name is already there, then
 // dates it 31 August 2014, 00:58:56 local time. Failing to date it is no error.
-// The font is created afresh, never through a link, and a failed copy removes
-// only the file it made.
+// A file of that name that is empty or no WOFF is replaced; any other stays.
+// The font is written as pages are (whole, or not at all), never through a link.
 Status CopyFontFile(const std::string& directory, std::span<const std::uint8_t> woff);
 
 }  // namespace listavo

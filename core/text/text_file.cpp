@@ -30,7 +30,14 @@ bool IsTextListingPath(const std::string& path) {
 TextFile ReadTextFile(const std::string& path) {
     const fs::path p = PathFromUtf8(path);
     std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return {Status::Error("Cannot find file " + path), {}};
+    const fs::file_status st = fs::status(p, ec);
+    if (!fs::exists(st)) return {Status::Error("Cannot find file " + path), {}};
+    // A pipe or device gives no size to check, and may never end.
+    if (!fs::is_regular_file(st)) {
+        return {Status::Error(path + (fs::is_directory(st) ? " is a folder" : " is a pipe or device, not a file") +
+                              "; a text listing is read from a file"),
+                {}};
+    }
     if (fs::file_size(p, ec) > kMaxTextFileSize) return {Status::Error(path + " is too large to be a text listing."), {}};
     std::ifstream in(p, std::ios::binary);
     if (!in) return {Status::Error("Error opening file " + path), {}};

@@ -1,6 +1,7 @@
 #include "text/text_reader.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "image/program_image.h"
@@ -34,8 +35,28 @@ std::string HexByte(unsigned b) {
     return {'$', kDigits[(b >> 4) & 15], kDigits[b & 15]};
 }
 
-// One "{...}" with its braces stripped: a name, $xx, or a count and a name.
-bool DecodeBraces(std::string_view inside, ColourNames colours, std::vector<TextUnit>& units, Refusal& refusal) {
+// The byte of one typed character, also the pound sign and pi that people
+// paste as UTF-8; `length` is how many chars of `text` it takes.
+std::optional<std::uint8_t> ByteForTyped(std::string_view text, LetterCase letters, std::size_t& length) {
+    length = 1;
+    if (const auto b = ByteForChar(text.front(), letters)) return b;
+    length = 2;
+    if (text.starts_with("\xC2\xA3")) return 0x5C;  // pound sign
+    if (text.starts_with("\xCF\x80")) return 0xFF;  // pi
+    return std::nullopt;
+}
+
+// One "{...}" with its braces stripped: a name, $xx, or a count and a name;
+// or a single character, which listing tools brace so that it stays that
+// character ({c}har is no CHAR, a{+}b no plus sign token).
+bool DecodeBraces(std::string_view inside, const TokenizeOptions& options, LetterCase letters,
+                  std::vector<TextUnit>& units, Refusal& refusal) {
+    if (std::size_t length = 0; !inside.empty()) {
+        if (const auto b = ByteForTyped(inside, letters, length); b && length == inside.size()) {
+            units.push_back({*b, false});
+            return true;
+        }
+    }
     unsigned count = 1;
     std::string_view name = inside;
     if (!name.empty() && name.front() >= '0' && name.front() <= '9') {
@@ -56,7 +77,7 @@ bool DecodeBraces(std::string_view inside, ColourNames colours, std::vector<Text
             return false;
         }
         byte = static_cast<std::uint8_t>(value);
-    } else if (const auto b = ByteForMnemonic(name, colours)) {
+    } else if (const auto b = ByteForMnemonic(name, options.colours)) {
         byte = *b;
     } else {
         refusal.what = "unknown mnemonic {" + std::string(inside) + "}";
@@ -79,7 +100,7 @@ bool DecodeBraces(std::string_view inside, ColourNames colours, std::vector<Text
 // The units of a line's text. Besides ASCII, the pound sign and pi are taken
 // as the UTF-8 characters people paste.
 // `column` is where `text` begins in its text line, for messages.
-bool DecodeText(std::string_view text, std::size_t column, const TokenizeOptions& options,
+bool DecodeText(std::string_view text, std::size_t column, const TokenizeOptions& options, LetterCase letters,
                 std::vector<TextUnit>& units, Refusal& refusal) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -90,23 +111,14 @@ bool DecodeText(std::string_view text, std::size_t column, const TokenizeOptions
                 refusal.what = "'{' at column " + std::to_string(column + i + 1) + " is not closed by '}'";
                 return false;
             }
-            if (!DecodeBraces(text.substr(i + 1, close - i - 1), options.colours, units, refusal)) return false;
+            if (!DecodeBraces(text.substr(i + 1, close - i - 1), options, letters, units, refusal)) return false;
             i = close;
             continue;
         }
-        if (const auto b = ByteForChar(c, options.letters)) {
+        std::size_t length = 0;
+        if (const auto b = ByteForTyped(text.substr(i), letters, length)) {
             units.push_back({*b, true});
-            continue;
-        }
-        const std::string_view rest = text.substr(i);
-        if (rest.starts_with("\xC2\xA3")) {  // pound sign
-            units.push_back({0x5C, true});
-            ++i;
-            continue;
-        }
-        if (rest.starts_with("\xCF\x80")) {  // pi
-            units.push_back({0xFF, true});
-            ++i;
+            i += length - 1;
             continue;
         }
         const auto byte = static_cast<unsigned char>(c);
@@ -134,7 +146,39 @@ std::vector<std::uint8_t> Crunch(std::span<const TextUnit> units) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The line at `pos` without its end, which may be LF, CR LF or a lone CR;
+// `pos` moves past the end.
+std::string_view NextLine(std::string_view text, std::size_t& pos) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+    return line;
+}
+
 }  // namespace
+
+LetterCase GuessLetterCase(std::string_view text) {
+    bool capitals = false, quote = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            quote = false;  // a string ends with its line
+        } else if (c == '"') {
+            quote = !quote;
+        } else if (c == '{' && !quote) {
+            const std::size_t close = text.find('}', i + 1);
+            if (close == std::string_view::npos) break;
+            i = close;
+        } else if (!quote && c >= 'a' && c <= 'z') {
+            return LetterCase::Lower;
+        } else if (!quote && c >= 'A' && c <= 'Z') {
+            capitals = true;
+        }
+    }
+    return capitals ? LetterCase::Upper : LetterCase::Lower;
+}
 
 TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options) {
     const std::uint32_t load = options.loadAddress;
@@ -148,17 +192,16 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         return {Status::Error("This is not a text listing: it holds zero bytes."), {}, 0};
     }
 
+    const LetterCase looks = GuessLetterCase(text);
+    const LetterCase letters = options.letters.value_or(looks);
+
     int textLine = 0, lines = 0;
     long previousNumber = -1;
     std::vector<TextUnit> units;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+        const std::string_view line = NextLine(text, pos);
         ++textLine;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
         const std::string where = "Line " + std::to_string(textLine);
         auto refuse = [&](const std::string& what) {
@@ -181,11 +224,11 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         if (static_cast<long>(number) < previousNumber) {
             return refuseLine("out of order, after line " + std::to_string(previousNumber));
         }
-        while (i < line.size() && line[i] == ' ') ++i;
+        while (i < line.size() && IsBlank(line[i])) ++i;
 
         units.clear();
         Refusal refusal;
-        if (!DecodeText(line.substr(i), i, options, units, refusal)) return refuseLine(refusal.what);
+        if (!DecodeText(line.substr(i), i, options, letters, units, refusal)) return refuseLine(refusal.what);
         if (units.empty()) return refuseLine("no text after the line number (typed so, it would delete the line)");
         const std::vector<std::uint8_t> crunched = Crunch(units);
 
@@ -207,7 +250,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
     if (lines == 0) return {Status::Error("The text holds no program line."), {}, 0};
     prg.push_back(0);
     prg.push_back(0);
-    return {Status::Success(), std::move(prg), lines};
+    return {Status::Success(), std::move(prg), lines, letters, letters != looks};
 }
 
 }  // namespace listavo

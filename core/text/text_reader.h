@@ -2,7 +2,8 @@
 // Tokenizes a listing in plain text into a program: the editor's work when the
 // lines are typed in, at a load address of the caller's choice.
 //
-// Each non-blank text line is a line number, blanks, and the line's text.
+// Each non-blank text line is a line number, blanks or tabs, and the line's
+// text; lines end in LF, CR LF or CR alone (the machine's own line end).
 // Characters stand for PETSCII bytes (see text_form.h); "{name}" for a byte
 // of the mnemonic table, "{$xx}" for any byte, "{3 down}" for three of one.
 // Outside strings, remarks and DATA items typed keywords become tokens, also
@@ -14,6 +15,7 @@
 // stored programs hold longer lines and must come back as they are.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +29,8 @@ inline constexpr std::uint16_t kDefaultLoadAddress = 0x1001;
 
 struct TokenizeOptions {
     std::uint16_t loadAddress = kDefaultLoadAddress;
-    LetterCase letters = LetterCase::Lower;
+    // Nothing: the form the text looks typed in (see GuessLetterCase).
+    std::optional<LetterCase> letters = std::nullopt;
     ColourNames colours = ColourNames::Plus4;
 };
 
@@ -36,7 +39,14 @@ struct TokenizedText {
     // The .prg bytes: load address, linked lines, end marker. Empty on failure.
     std::vector<std::uint8_t> bytes;
     int lineCount = 0;
+    LetterCase letters = LetterCase::Lower;  // the form the text was read in
+    // The form was forced, and the text looks typed in the other one.
+    bool formsDisagree = false;
 };
+
+// Upper when every letter outside strings and braces is a capital, as people
+// type BASIC on a keyboard without the machine's character set; else Lower.
+LetterCase GuessLetterCase(std::string_view text);
 
 // Refuses bad text with a message naming the text line (and the BASIC line
 // once its number is known) and what is wrong.

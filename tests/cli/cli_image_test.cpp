@@ -1,6 +1,7 @@
 // listavo-cli on disk and tape images, run as users run it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,23 @@ TEST_F(CliImageTest, DamagedEntryIsRefusedAndTheRestPublished) {
     EXPECT_TRUE(fs::exists(dir_ / "hurt" / "index.html"));
 }
 
+TEST_F(CliImageTest, SeparatorLinesAndMachineCodeStubsAreNotesNotFaults) {
+    DiskWriter w(DiskWriter::Kind::D64, "REAL");
+    w.AddFile("HELLO", kHello);
+    const int line = w.AddFile("----------------", kBye);
+    std::fill_n(w.EntrySlot(line) + 3, 2, 0);  // track 0: no file at all
+    std::fill_n(w.EntrySlot(line) + 30, 2, 0);
+    // The chain is sound, but the line's text ends before its link says.
+    w.AddFile("STUB", Hex("01 10 0A 10 0A 00 9E 00 41 41 00 00 00"));
+    Put("real.d64", w.bytes());
+    const CliRun r = Cli("real.d64");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "real.d64 \xE2\x80\xBA ----------------: an empty entry (0 blocks), not a BASIC program.\n"
+              "real.d64 \xE2\x80\xBA STUB: not a BASIC program (Not a valid BASIC program.)\n");
+    EXPECT_TRUE(fs::exists(dir_ / "real" / "HELLO.html"));
+}
+
 TEST_F(CliImageTest, TapeAndPc64FilesArePublishedToo) {
     Put("tape.t64", testprg::TapeImage("TAPE", {{"ONE", 0x1001, Bytes(kHello.begin() + 2, kHello.end())}}));
     Put("two.p00", testprg::Pc64File("TWO", kBye));
@@ -117,5 +135,59 @@ TEST_F(CliImageTest, TapeAndPc64FilesArePublishedToo) {
     EXPECT_TRUE(fs::exists(dir_ / "site" / "tape" / "ONE.html"));
     EXPECT_TRUE(fs::exists(dir_ / "site" / "two" / "TWO.html"));
 }
+
+TEST_F(CliImageTest, CrossLinkedEntriesShareOnePage) {
+    DiskWriter w(DiskWriter::Kind::D64, "LINKED");
+    w.AddFile("HELLO", kHello);
+    for (int n = 1; n < 40; ++n) {
+        w.AddFile("COPY" + std::to_string(n), kBye);
+        std::copy_n(w.EntrySlot(0) + 3, 2, w.EntrySlot(n) + 3);  // the same first sector as HELLO
+    }
+    Put("linked.d64", w.bytes());
+    const CliRun r = Cli("linked.d64");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const fs::path site = dir_ / "linked";
+    EXPECT_EQ(std::distance(fs::directory_iterator(site), fs::directory_iterator()), 3);  // HELLO, index, font
+    const std::string index = Slurp(site / "index.html");
+    EXPECT_NE(index.find("<a href=\"HELLO.html\">\"COPY39\"</a>"), std::string::npos) << index;
+}
+
+TEST_F(CliImageTest, SiteFoldersStayBesideTheImage) {
+    fs::create_directories(dir_ / "work");
+    Disk("work/..d64");
+    Disk("work/...d64");
+    Disk("work/con.d64");
+    const CliRun r = Cli("work/..d64 work/...d64 work/con.d64");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "index.html"));
+    EXPECT_FALSE(fs::exists(dir_ / "work" / "index.html"));
+    for (const char* folder : {"_", "__", "con_"}) EXPECT_TRUE(fs::exists(dir_ / "work" / folder / "HELLO.html")) << folder;
+}
+
+TEST_F(CliImageTest, ImagesOfOneNameGetAFolderEach) {
+    Disk("a.d64");
+    Put("a.t64", testprg::TapeImage("TAPE", {{"ONE", 0x1001, Bytes(kHello.begin() + 2, kHello.end())}}));
+    const CliRun r = Cli("a.d64 a.t64 -o o");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "o" / "a" / "HELLO.html"));
+    EXPECT_TRUE(fs::exists(dir_ / "o" / "a_2" / "ONE.html"));
+    EXPECT_NE(Slurp(dir_ / "o" / "a" / "index.html").find("HELLO.html"), std::string::npos);
+}
+
+#ifndef _WIN32
+TEST_F(CliImageTest, LinksInTheSiteFolderAreReplacedNotFollowed) {
+    Disk("games.d64");
+    fs::create_directories(dir_ / "games");
+    std::ofstream(dir_ / "precious.txt") << "keep";
+    fs::create_symlink("../precious.txt", dir_ / "games" / "HELLO.html");
+    fs::create_symlink("../made.html", dir_ / "games" / "index.html");
+    const CliRun r = Cli("games.d64");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(dir_ / "precious.txt"), "keep");
+    EXPECT_FALSE(fs::exists(dir_ / "made.html"));
+    EXPECT_FALSE(fs::is_symlink(dir_ / "games" / "HELLO.html"));
+    EXPECT_NE(Slurp(dir_ / "games" / "HELLO.html").find("<title>HELLO</title>"), std::string::npos);
+}
+#endif
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "image/paths.h"
 #include "embedded_assets.h"
@@ -130,13 +131,42 @@ TEST_F(CliTest, UnwritableTargetFails) {
     EXPECT_EQ(r.err, "a.prg: Couldn't create file no/such/dir/a.html: No such file or directory\n");
 }
 
+TEST_F(CliTest, TrailingSlashNamesAFolderMadeForOneProgram) {
+    Prg("a.prg", kHello);
+    for (const char* output : {"new/", "deeper/still/"}) {
+        const CliRun r = Cli(std::string("-o ") + output + " a.prg");
+        ASSERT_EQ(r.status, 0) << output << ": " << r.err;
+        EXPECT_TRUE(fs::exists(dir_ / output / "a.html")) << output;
+        EXPECT_TRUE(fs::exists(dir_ / output / std::string(listavo::kWebFontFileName))) << output;
+    }
+    const CliRun text = Cli("--text -o texts/ a.prg");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(fs::exists(dir_ / "texts" / "a.txt"));
+
+    std::ofstream(dir_ / "file") << "x";
+    const CliRun blocked = Cli("-o file/sub/ a.prg");
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_TRUE(blocked.err.starts_with("listavo-cli: cannot create directory file/sub/: ")) << blocked.err;
+}
+
+TEST_F(CliTest, HelpFitsEightyColumns) {
+    const CliRun help = Cli("--help");
+    ASSERT_EQ(help.status, 0);
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
+    // Every page option is still there with its off form.
+    for (const char* option : {"--[no-]links", "--[no-]syntax-highlighting", "--[no-]single-file"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+}
+
 TEST_F(CliTest, UsageErrorsAndInformation) {
     EXPECT_EQ(Cli("").status, 2);
     EXPECT_EQ(Cli("--frobnicate a.prg").status, 2);
     EXPECT_EQ(Cli("a.prg -o").status, 2);
     const CliRun help = Cli("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--no-syntax-highlighting"), std::string::npos);
+    EXPECT_NE(help.out.find("--[no-]syntax-highlighting"), std::string::npos);
     const CliRun version = Cli("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.out.find("2.02"), std::string::npos);

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "cli_run.h"
 #include "temp_dir.h"
@@ -104,6 +107,40 @@ TEST_F(TextCliTest, RefusedTextWritesNothingAndNamesFileAndLine) {
     const CliRun missing = Cli("--text nothere.prg");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("nothere.prg: Cannot find file nothere.prg"), std::string::npos) << missing.err;
+}
+
+TEST_F(TextCliTest, TheFormOfTheTextIsGuessedOrForced) {
+    Put("caps.txt", std::string_view("10 PRINT \"HI\"\r"));
+    const Bytes inCapitals = testprg::Program({{10, Hex("99 20 22 48 49 22")}});
+    const CliRun guessed = Cli("--tokenize caps.txt");
+    EXPECT_EQ(guessed.status, 0) << guessed.err;
+    EXPECT_EQ(guessed.err, "");
+    EXPECT_EQ(Read("caps.prg"), inCapitals);
+
+    const CliRun forced = Cli("--tokenize --lower-case -o lower.prg caps.txt");
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.err.find("caps.txt: warning:"), std::string::npos) << forced.err;
+    EXPECT_NE(Read("lower.prg"), inCapitals);
+
+    Put("lower.txt", std::string_view("10 print \"HI\"\n"));
+    const CliRun upper = Cli("--tokenize --upper-case -o upper.prg lower.txt");
+    EXPECT_EQ(upper.status, 0) << upper.err;
+    EXPECT_NE(upper.err.find("lower.txt: warning:"), std::string::npos) << upper.err;
+    EXPECT_EQ(Cli("--upper-case caps.txt").status, 2);
+}
+
+TEST_F(TextCliTest, InputsThatAreNoProgramFileSayWhy) {
+    Put("disk.d64", Bytes(174848, 0));
+    const CliRun image = Cli("--text disk.d64");
+    EXPECT_EQ(image.status, 1);
+    EXPECT_NE(image.err.find("--text takes one program"), std::string::npos) << image.err;
+    EXPECT_NE(image.err.find("--select"), std::string::npos) << image.err;
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.txt").c_str(), 0600), 0);
+    const CliRun fifo = Cli("--tokenize pipe.txt");
+    EXPECT_EQ(fifo.status, 1);
+    EXPECT_NE(fifo.err.find("pipe.txt is a pipe or device, not a file"), std::string::npos) << fifo.err;
+#endif
 }
 
 TEST_F(TextCliTest, UsageErrors) {

@@ -58,10 +58,25 @@ TEST_F(PageFileTest, FontIsCopiedOnceAndDated) {
     EXPECT_EQ(local.tm_min, 58);
     EXPECT_EQ(local.tm_sec, 56);
 
-    // A file of that name, whatever it holds, is never replaced.
-    std::ofstream(font, std::ios::trunc) << "mine";
-    ASSERT_TRUE(CopyFontFile(DirPart(), woff).ok());
-    EXPECT_EQ(Slurp(font), "mine");
+}
+
+TEST_F(PageFileTest, AnEmptyOrForeignFontIsMendedAnyOtherFontStays) {
+    const std::vector<std::uint8_t> woff = {'w', 'O', 'F', 'F', 0, 1, 2};
+    const fs::path font = dir_ / std::string(kWebFontFileName);
+    struct Case {
+        std::string there, after;
+    };
+    const Case cases[] = {
+        {"", std::string("wOFF\0\1\2", 7)},                       // cut short by a crash
+        {"<html>not a font</html>", std::string("wOFF\0\1\2", 7)},  // not a WOFF at all
+        {"wOFF the user's own", "wOFF the user's own"},            // a font: the copy rule keeps it
+    };
+    for (const Case& c : cases) {
+        std::ofstream(font, std::ios::binary | std::ios::trunc) << c.there;
+        ASSERT_TRUE(CopyFontFile(DirPart(), woff).ok()) << c.there;
+        EXPECT_EQ(Slurp(font), c.after) << c.there;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no temporary left";
+    }
 }
 
 TEST_F(PageFileTest, FontCopyFailureIsReportedAndRemovesNothingItDidNotMake) {

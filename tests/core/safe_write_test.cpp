@@ -10,8 +10,11 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
+#include "files/temporaries.h"
 #include "image/paths.h"
 #include "page/page_file.h"
 #include "temp_dir.h"
@@ -128,6 +131,77 @@ TEST_F(SafeWriteTest, LinksDevicesDirectoriesAndReadOnlyFiles) {
     }
 }
 
+TEST_F(SafeWriteTest, NamesFromContentsReplaceLinksAndNeverWriteThroughThem) {
+    fs::create_directory(dir_ / "outside");
+    Put("outside/precious", "keep");
+    fs::create_symlink("outside/precious", dir_ / "HELLO.html");
+    fs::create_symlink("outside/new", dir_ / "index.html");
+    for (const char* name : {"HELLO.html", "index.html"}) {
+        ASSERT_TRUE(ReplaceWholeFile(P(name), "page", FileSteps::System(), Links::Replace).ok()) << name;
+        EXPECT_FALSE(fs::is_symlink(dir_ / name)) << name;
+        EXPECT_EQ(Slurp(dir_ / name), "page") << name;
+    }
+    EXPECT_EQ(Slurp(dir_ / "outside/precious"), "keep");
+    EXPECT_FALSE(fs::exists(dir_ / "outside/new"));
+    ASSERT_EQ(::mkfifo(P("fifo.html").c_str(), 0600), 0);
+    EXPECT_FALSE(ReplaceWholeFile(P("fifo.html"), "x", FileSteps::System(), Links::Replace).ok());
+}
+
+TEST_F(SafeWriteTest, OnlyReplacingAnOldFileWaitsForTheDisk) {
+    int syncs = 0;
+    FileSteps counting = FileSteps::System();
+    counting.sync = [&syncs](int) { ++syncs; return 0; };
+    ASSERT_TRUE(ReplaceWholeFile(P("p.html"), "first", counting).ok());
+    EXPECT_EQ(syncs, 0);  // nothing was there: nothing to lose
+    ASSERT_TRUE(ReplaceWholeFile(P("p.html"), "second", counting).ok());
+    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(Slurp(dir_ / "p.html"), "second");
+}
+
+// Runs `body` in a child process; its wait status.
+template <typename Body>
+int InChild(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST_F(SafeWriteTest, AnEndingSignalTakesTheTemporaryWithIt) {
+    Put("p.html", "the old page");
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        const int status = InChild([&] {
+            RemoveTemporaryOnSignals();
+            FileSteps dying = FileSteps::System();
+            dying.write = [sig](int, const char*, std::size_t) -> std::int64_t { std::raise(sig); return -1; };
+            (void)ReplaceWholeFile(P("p.html"), "new", dying);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(Names(), std::vector<std::string>{"p.html"}) << sig;
+        EXPECT_EQ(Slurp(dir_ / "p.html"), "the old page");
+    }
+}
+
+TEST_F(SafeWriteTest, StaleTemporariesOfDeadRunsOnlyAreRemoved) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const auto name = [](unsigned long pid) { return TemporaryName({}, pid, 0).string(); };
+    Put(name(static_cast<unsigned long>(dead)), "debris");
+    Put(name(static_cast<unsigned long>(::getpid())), "being written");
+    Put(".listavo-x-0.tmp", "not ours");
+    Put("page.html", "page");
+    RemoveStaleTemporaries(dir_);
+    std::vector<std::string> left = {".listavo-x-0.tmp", name(static_cast<unsigned long>(::getpid())), "page.html"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Names(), left);
+}
+
 TEST_F(SafeWriteTest, FullDiskKeepsTheOldPage) {
     const fs::path mnt = dir_ / "small";
     fs::create_directory(mnt);
@@ -172,6 +246,9 @@ TEST_F(SafeWriteTest, SameFileFollowsLinks) {
     EXPECT_TRUE(IsSameFile(P("hard.prg"), P("a.prg")));
     EXPECT_FALSE(IsSameFile(P("b.prg"), P("a.prg")));
     EXPECT_FALSE(IsSameFile(P("missing.html"), P("a.prg")));
+    EXPECT_EQ(IdentifyFile(P("link.html")), IdentifyFile(P("hard.prg")));
+    EXPECT_NE(IdentifyFile(P("link.html"), Links::Replace), IdentifyFile(P("a.prg")));
+    EXPECT_EQ(IdentifyFile(P("missing.html")), std::nullopt);
 }
 
 }  // namespace

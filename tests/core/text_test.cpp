@@ -29,6 +29,35 @@ Bytes OnlyLine(const Bytes& prg) {
     return Bytes(prg.begin() + 6, prg.end() - 3);
 }
 
+TEST(TextReader, LineEndsTabsAndCapitalsAreReadAsPeopleTypeThem) {
+    // 10 PRINT "HELLO": 20 GOTO 10, stored as the machine stores it.
+    const Bytes expected = testprg::Program({{10, Hex("99 20 22 48 45 4c 4c 4f 22")}, {20, Hex("89 20 31 30")}});
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"lower-case form, LF", "10 print \"hello\"\n20 goto 10\n"},
+        {"capitals, CR LF", "10 PRINT \"HELLO\"\r\n20 GOTO 10\r\n"},
+        {"CR alone, as the machine ends lines", "10 print \"hello\"\r20 goto 10\r"},
+        {"tab after the number", "10\tprint \"hello\"\n20 \t goto 10"},
+        {"capitals with a brace name", "10 PRINT \"{$48}ELLO\"\n20 GOTO 10\n"},
+    };
+    for (const Case& c : cases) {
+        const TokenizedText t = TokenizeText(c.text);
+        ASSERT_TRUE(t.status.ok()) << c.what << ": " << t.status.message().text;
+        EXPECT_EQ(t.bytes, expected) << c.what;
+        EXPECT_FALSE(t.formsDisagree) << c.what;
+    }
+    // Capitals inside strings are shifted letters in the lower-case form, and stay so.
+    EXPECT_EQ(GuessLetterCase("10 print \"HELLO\""), LetterCase::Lower);
+    EXPECT_EQ(GuessLetterCase("10 PRINT \"hello\""), LetterCase::Upper);
+    // A forced form that the text does not look like is read, and flagged.
+    const TokenizedText forced = TokenizeText("10 PRINT 1", {.letters = LetterCase::Lower});
+    ASSERT_TRUE(forced.status.ok());
+    EXPECT_TRUE(forced.formsDisagree);
+    EXPECT_EQ(OnlyLine(forced.bytes), Hex("d0 d2 c9 ce d4 20 31"));
+}
+
 TEST(TextForm, TrickyLinesAreWrittenSoThatTheyComeBack) {
     struct Case {
         const char* stored;  // hex
@@ -89,6 +118,10 @@ TEST(TextForm, TokenizerReadsTypedTextAsTheEditorWould) {
         {"10 {3 down}{RVS ON}{pi}{Cbm-+}{$5C}", "11 11 11 12 ff a6 5c"},
         {"10 \"\xC2\xA3\xCF\x80\"", "22 5c ff 22"},         // pound and pi as pasted
         {"10 {lblu}{lgrn}{gry1}{f8}{blu}{dblu}{dkblu}", "99 9b 97 8c 1f 1f 9a"},
+        // One braced character is that character and never part of a token.
+        {"10 {c}har{=}1:a{/}b{+}{t}o", "43 48 41 52 3d 31 3a 41 2f 42 2b 54 4f"},
+        {"10 {C}{3}{ }{?}{\xC2\xA3}{\xCF\x80}", "c3 33 20 3f 5c ff"},
+        {"10 print\"{c}har\"", "99 22 43 48 41 52 22"},
     };
     for (const Case& c : cases) EXPECT_EQ(OnlyLine(Tokenized(c.text)), Hex(c.stored)) << c.text;
     // C64 listings mean other bytes by two colour names.

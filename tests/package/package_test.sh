@@ -54,7 +54,7 @@ for page in listavo listavo-cli; do
 done
 # Every option the converter knows is in its manual page.
 manual=$(MANWIDTH=200 man -l "$root/usr/share/man/man1/listavo-cli.1.gz" 2>/dev/null)
-for opt in $("$cli" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+for opt in $("$cli" --help | sed 's/--\[no-\]/--/g' | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
   [[ $manual == *"$opt"* ]] || fail "listavo-cli.1 does not document $opt"
 done
 

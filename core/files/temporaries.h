@@ -1,0 +1,27 @@
+#pragma once
+// The hidden temporary files the safe writer leaves only when the process dies
+// in the middle of a write: removed on the signals that end a run, and, in the
+// folders a later run writes to, once their run is gone.
+
+#include <filesystem>
+#include <string>
+
+namespace listavo {
+
+// The name a temporary of process `pid` takes in `dir`: ".listavo-PID-N.tmp".
+std::filesystem::path TemporaryName(const std::filesystem::path& dir, unsigned long pid, unsigned attempt);
+
+// The temporary being written now; a write keeps at most one at a time.
+// Remembered before the file is created, forgotten once it is renamed or removed.
+void NoteTemporary(const std::filesystem::path& tmp);
+void ForgetTemporary();
+
+// SIGINT, SIGTERM and SIGHUP (where there is one) remove the noted temporary,
+// then end the process as the signal would have.
+void RemoveTemporaryOnSignals();
+
+// Removes the temporaries in `dir` left by processes that no longer run.
+// Anything else, and a temporary of a live process, stays.
+void RemoveStaleTemporaries(const std::filesystem::path& dir);
+
+}  // namespace listavo

@@ -1,0 +1,135 @@
+// Listings written by an independent tool, petcat, in its BASIC 3.5 form, read
+// back by our tokenizer: the corpus's Plus/4 programs and small programs with
+// each kind of brace it writes. Skips without petcat's source or a compiler.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "shell.h"
+#include "temp_dir.h"
+#include "test_programs.h"
+#include "text/text_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using listavo::TokenizeText;
+using testprg::Bytes;
+using testprg::Hex;
+using testprg::ShellQuote;
+
+const fs::path kCorpus = LISTAVO_CORPUS_DIR;
+
+// Built once per run into the build tree; empty when it cannot be.
+const fs::path& Petcat() {
+    static const fs::path built = [] {
+        const fs::path script = kCorpus.parent_path() / "tools" / "petcat" / "build.sh";
+        const fs::path out = fs::path(LISTAVO_PETCAT_DIR) / "petcat";
+        if (fs::exists(out)) return out;
+        if (!fs::exists(script)) return fs::path();
+        // Tests run in parallel processes: each builds its own and the first rename wins.
+        const fs::path own = out.string() + "-" + std::to_string(::getpid());
+        const int status = testprg::RunShell("bash " + ShellQuote(script) + " " + ShellQuote(own) + " >/dev/null 2>&1");
+        std::error_code ec;
+        if (status == 0) fs::rename(own, out, ec);
+        return fs::exists(out) ? out : fs::path();
+    }();
+    return built;
+}
+
+Bytes ReadBytes(const fs::path& p) {
+    const std::string s = testprg::Slurp(p);
+    return {s.begin(), s.end()};
+}
+
+void WriteBytes(const fs::path& p, const Bytes& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+}
+
+// The program up to its end marker: files may carry more after it.
+Bytes ProgramPart(const Bytes& file) {
+    const std::size_t load = file[0] | file[1] << 8;
+    std::size_t at = 2;
+    while (at + 1 < file.size() && (file[at] | file[at + 1])) {
+        const std::size_t next = (file[at] | file[at + 1] << 8) - load + 2;
+        if (next <= at) break;
+        at = next;
+    }
+    return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min(at + 2, file.size())));
+}
+
+class PetcatText : public testprg::TempDirTest {
+protected:
+    void SetUp() override {
+        if (Petcat().empty()) GTEST_SKIP() << "petcat cannot be built beside the corpus at " << kCorpus;
+        TempDirTest::SetUp();
+    }
+
+    struct Result {
+        bool ours = false, petcats = false;
+        std::string listing, message;
+    };
+
+    // Lists `program` with petcat, then tokenizes the listing with ours and with petcat's.
+    Result RoundTrip(const Bytes& program) {
+        const fs::path prg = dir_ / "p.prg", txt = dir_ / "p.txt", back = dir_ / "back.prg";
+        WriteBytes(prg, program);
+        Result r;
+        if (testprg::RunShell(ShellQuote(Petcat()) + " -3 -nh -o " + ShellQuote(txt) + " -- " + ShellQuote(prg) +
+                              " 2>/dev/null") != 0) {
+            r.message = "petcat did not list it";
+            return r;
+        }
+        r.listing = testprg::Slurp(txt);
+        const unsigned load = program[0] | program[1] << 8;
+        const auto t = TokenizeText(r.listing, {.loadAddress = static_cast<std::uint16_t>(load)});
+        r.ours = t.status.ok() && t.bytes == ProgramPart(program);
+        r.message = t.status.ok() ? (r.ours ? "" : "other bytes") : t.status.message().text;
+
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04x", load);
+        fs::remove(back);
+        testprg::RunShell(ShellQuote(Petcat()) + " -w3 -l " + hex + " -o " + ShellQuote(back) + " -- " +
+                          ShellQuote(txt) + " 2>/dev/null");
+        r.petcats = fs::exists(back) && ReadBytes(back) == ProgramPart(program);
+        return r;
+    }
+};
+
+// Where a plain byte would become a token, petcat braces the one character.
+TEST_F(PetcatText, BracedSingleCharactersComeBackAsThemselves) {
+    const Bytes program = testprg::Program({
+        {10, Hex("43 48 41 52 3d 31")},        // CHAR=1 in plain letters and an untokenized '='
+        {20, Hex("41 b2 42 2f 43 3a 41 2b 42")},  // A=B/C:A+B with '/' and '+' as plain bytes
+        {30, Hex("54 4f")},                    // TO in plain letters
+        {40, Hex("99 22 1f 48 49 22")},        // PRINT"{blue}HI"
+    });
+    const Result r = RoundTrip(program);
+    EXPECT_TRUE(r.ours) << r.message << "\n" << r.listing;
+}
+
+TEST_F(PetcatText, CorpusPlus4ListingsComeBackAtLeastAsOftenAsWithPetcat) {
+    if (!fs::is_directory(kCorpus / "plus4")) GTEST_SKIP() << "no corpus at " << kCorpus;
+    int programs = 0, ours = 0, petcats = 0;
+    for (const auto& entry : fs::directory_iterator(kCorpus / "plus4")) {
+        if (entry.path().extension() != ".prg") continue;
+        const Result r = RoundTrip(ReadBytes(entry.path()));
+        ++programs;
+        ours += r.ours;
+        petcats += r.petcats;
+        EXPECT_TRUE(r.ours || !r.petcats) << entry.path().filename() << ": " << r.message;
+    }
+    std::cout << ours << " of " << programs << " petcat listings tokenize to their program; petcat itself: "
+              << petcats << "\n";
+    EXPECT_GE(ours, petcats);
+    RecordProperty("ours", ours);
+    RecordProperty("petcat", petcats);
+}
+
+}  // namespace
