@@ -1,13 +1,18 @@
 // The browser's way into the core: plain C functions that web/api.js wraps
-// as Listavo.convert. One call converts one program held in memory.
+// as Listavo.convert and its neighbours. Every call works on bytes held in
+// memory and keeps nothing between calls: an image is handed in again for each
+// entry, which costs a copy of at most a few megabytes and no state to go stale.
 
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chain/line_chain.h"
 #include "charmap/petscii.h"
@@ -16,10 +21,20 @@
 #include "image/program_bytes.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
+#include "archive/zip_writer.h"
 #include "listing/listing_text.h"
+#include "media/directory_lines.h"
+#include "media/entry_names.h"
+#include "media/entry_program.h"
+#include "media/media_image.h"
+#include "media/publish.h"
 #include "options.h"
 #include "page/html_page.h"
+#include "page/page_file.h"
 #include "product.h"
+#include "text/text_file.h"
+#include "text/text_reader.h"
+#include "text/text_writer.h"
 
 namespace {
 
@@ -45,37 +60,151 @@ constexpr OptionName kOptionNames[] = {
 };
 constexpr int kOptionNameCount = static_cast<int>(std::size(kOptionNames));
 
-enum Text { kMessage, kPage, kListing };
+enum Text { kMessage, kPage, kListing, kText };
 
 struct Conversion {
     bool ok = false;
     MessageKind kind = MessageKind::Error;
-    std::string texts[3];
+    std::string texts[4];
     int numberWidth = 0;
+    std::int32_t bytesAfter = 0;  // bytes after the program's end, which its text leaves out
 };
 
-enum Part : std::uint32_t { kPagePart = 1, kListingPart = 2 };
+// The answer of the calls that are not one conversion: a message and one
+// block of bytes (JSON, a .prg, an archive).
+struct Reply {
+    bool ok = false;
+    MessageKind kind = MessageKind::Error;
+    std::string message;
+    std::string data;
+};
+
+enum Part : std::uint32_t { kPagePart = 1, kListingPart = 2, kTextPart = 4 };
+
+Options OptionsFrom(std::uint32_t given, std::uint32_t values) {
+    Options o;
+    for (int i = 0; i < kOptionNameCount; ++i) {
+        if (given & (1u << i)) o.*kOptionNames[i].member = (values >> i) & 1u;
+    }
+    return o;
+}
+
+void Refuse(Conversion& c, const Status& s) {
+    c.kind = s.message().kind;
+    c.texts[kMessage] = s.message().text;
+}
+
+// The outputs of a program that passed every check.
+void Finish(Conversion& c, const ProgramImage& image, const Listing& listing, int numberWidth, std::string_view title,
+            const Options& o, std::uint32_t parts) {
+    c.ok = true;
+    c.numberWidth = numberWidth;
+    if (parts & kPagePart) {
+        c.texts[kPage] = BuildHTMLPageText(listing, title, o, numberWidth, o.scale(), assets::WebFont());
+    }
+    if (parts & kListingPart) c.texts[kListing] = BuildListingText(listing, o.lowerCase);
+    if (parts & kTextPart) {
+        c.texts[kText] = ProgramText(image);
+        c.bytesAfter = BytesAfterProgram(image);
+    }
+}
 
 void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view name, const Options& o,
              std::uint32_t parts) {
-    const auto refuse = [&c](const Status& s) {
-        c.kind = s.message().kind;
-        c.texts[kMessage] = s.message().text;
-    };
     // The image is too large for the stack of a WebAssembly module.
     auto image = std::make_unique<ProgramImage>();
-    if (Status s = ReadPrgBytes(*image, file); !s) return refuse(s);
+    if (Status s = ReadPrgBytes(*image, file); !s) return Refuse(c, s);
     const ChainCheck chain = ChkPrg(*image);
-    if (!chain.status) return refuse(chain.status);
+    if (!chain.status) return Refuse(c, chain.status);
     ListingBuild build = ProcessPrg(*image, chain.numberWidth, {o.format, o.indented});
-    if (!build.status) return refuse(build.status);
-    c.ok = true;
-    c.numberWidth = chain.numberWidth;
-    if (parts & kPagePart) {
-        c.texts[kPage] = BuildHTMLPageText(build.listing, FileNameWithoutExtension(std::string(name)), o,
-                                           chain.numberWidth, o.scale(), assets::WebFont());
+    if (!build.status) return Refuse(c, build.status);
+    Finish(c, *image, build.listing, chain.numberWidth, FileNameWithoutExtension(std::string(name)), o, parts);
+}
+
+// The image these bytes hold, or nothing for a program. Refuses an image
+// larger than any real one, as the command line does.
+std::optional<Media> MediaOf(std::span<const std::uint8_t> bytes, std::string_view name, Status& status) {
+    const std::string fileName(name);
+    if (bytes.size() > kMaxMediaFileSize) {
+        if (HasImageExtension(fileName)) status = Status::Error(fileName + ": too large for a disk or tape image.");
+        return std::nullopt;
     }
-    if (parts & kListingPart) c.texts[kListing] = BuildListingText(build.listing, o.lowerCase);
+    const std::optional<MediaKind> kind = DetectMedia(bytes, fileName);
+    if (!kind) return std::nullopt;
+    return Media{*kind, fileName, std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+}
+
+void AppendJson(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+// A name as a screen reader can say it: the characters that read as
+// themselves in the machine's upper-case set, a blank for the others.
+std::string SpokenName(std::string_view petsciiName) {
+    std::string out;
+    for (const char ch : petsciiName) {
+        const auto b = static_cast<std::uint8_t>(ch);
+        out += b >= 0x20 && b <= 0x5D ? ch : ' ';
+    }
+    return out;
+}
+
+// The directory as the window's picker shows it: every line, and for each
+// entry whether it can be opened and, when not, why (without the entry's
+// label, which the line shows already).
+std::string DirectoryJson(const Media& media, const Directory& dir) {
+    std::string out = "{\"name\":";
+    AppendJson(out, media.name);
+    out += ",\"note\":";
+    AppendJson(out, dir.status ? std::string() : dir.status.message().text);
+    out += ",\"lines\":[";
+    const auto image = std::make_unique<ProgramImage>();
+    bool first = true;
+    for (const DirectoryLine& line : DirectoryLines(dir)) {
+        if (!first) out += ',';
+        first = false;
+        out += "{\"text\":";
+        AppendJson(out, DirectoryLineText(line));
+        out += ",\"entry\":" + std::to_string(line.entry);
+        if (line.entry >= 0) {
+            const DirEntry& entry = dir.entries[static_cast<std::size_t>(line.entry)];
+            const EntryConversion check = CheckEntry(media, entry, *image);
+            const bool ok = check.outcome == EntryOutcome::Converted;
+            std::string reason = ok ? std::string() : check.status.message().text;
+            const std::string label = EntryLabel(media, entry) + ": ";
+            if (reason.starts_with(label)) reason.erase(0, label.size());
+            out += std::string(",\"ok\":") + (ok ? "true" : "false") + ",\"reason\":";
+            AppendJson(out, reason);
+            out += ",\"name\":";
+            AppendJson(out, EntryDisplayName(entry.name));
+            out += ",\"file\":";
+            AppendJson(out, PageFileBase(entry.name));
+            out += ",\"spoken\":";
+            AppendJson(out, SpokenName(entry.name));
+        }
+        out += '}';
+    }
+    return out + "]}";
+}
+
+std::string Join(const std::vector<Message>& notes) {
+    std::string out;
+    for (const Message& m : notes) out += (out.empty() ? "" : "\n") + m.text;
+    return out;
 }
 
 }  // namespace
@@ -84,16 +213,13 @@ extern "C" {
 
 // Options start from their defaults; bit i of `given` says that option i of
 // kOptionNames is set, to bit i of `values`. `parts`: 1 the page, 2 the
-// listing text, 3 both; most callers want only the page, the larger by far.
+// listing text, 4 the plain-text listing, or a sum of them; most callers want
+// only the page, the larger by far.
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert(const std::uint8_t* bytes, std::uint32_t size, const char* name,
                                                  std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
                                                  std::uint32_t parts) {
-    Options o;
-    for (int i = 0; i < kOptionNameCount; ++i) {
-        if (given & (1u << i)) o.*kOptionNames[i].member = (values >> i) & 1u;
-    }
     auto c = std::make_unique<Conversion>();
-    Convert(*c, {bytes, size}, {name, nameSize}, o, parts);
+    Convert(*c, {bytes, size}, {name, nameSize}, OptionsFrom(given, values), parts);
     return c.release();
 }
 
@@ -101,11 +227,127 @@ EMSCRIPTEN_KEEPALIVE void listavo_free(Conversion* c) { std::unique_ptr<Conversi
 EMSCRIPTEN_KEEPALIVE int listavo_ok(const Conversion* c) { return c->ok; }
 EMSCRIPTEN_KEEPALIVE int listavo_is_error(const Conversion* c) { return c->kind == MessageKind::Error; }
 EMSCRIPTEN_KEEPALIVE int listavo_number_width(const Conversion* c) { return c->numberWidth; }
-// which: 0 message, 1 page, 2 listing; UTF-8, not zero-terminated.
+EMSCRIPTEN_KEEPALIVE std::int32_t listavo_bytes_after(const Conversion* c) { return c->bytesAfter; }
+// which: 0 message, 1 page, 2 listing, 3 text; UTF-8, not zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* listavo_text(const Conversion* c, int which) { return c->texts[which].data(); }
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_size(const Conversion* c, int which) {
     return static_cast<std::uint32_t>(c->texts[which].size());
 }
+
+// An image's directory as JSON (see DirectoryJson). Not an image: ok false
+// and no message; a refused image: ok false and the refusal.
+EMSCRIPTEN_KEEPALIVE Reply* listavo_image_directory(const std::uint8_t* bytes, std::uint32_t size, const char* name,
+                                                    std::uint32_t nameSize) {
+    auto r = std::make_unique<Reply>();
+    Status status = Status::Success();
+    const std::optional<Media> media = MediaOf({bytes, size}, {name, nameSize}, status);
+    if (!status) r->message = status.message().text;
+    if (!media) return r.release();
+    r->ok = true;
+    r->data = DirectoryJson(*media, ReadDirectory(*media));
+    return r.release();
+}
+
+// Entry `entry` of the image's directory, converted as the image's site
+// converts it (titled with the entry's name).
+EMSCRIPTEN_KEEPALIVE Conversion* listavo_image_convert(const std::uint8_t* bytes, std::uint32_t size,
+                                                       const char* name, std::uint32_t nameSize, std::uint32_t entry,
+                                                       std::uint32_t given, std::uint32_t values,
+                                                       std::uint32_t parts) {
+    auto c = std::make_unique<Conversion>();
+    Status status = Status::Success();
+    const std::optional<Media> media = MediaOf({bytes, size}, {name, nameSize}, status);
+    if (!media) {
+        Refuse(*c, status ? Status::Error("Not a disk or tape image.") : status);
+        return c.release();
+    }
+    const Directory dir = ReadDirectory(*media);
+    if (entry >= dir.entries.size()) {
+        Refuse(*c, Status::Error(media->name + ": no such entry."));
+        return c.release();
+    }
+    const Options o = OptionsFrom(given, values);
+    const DirEntry& e = dir.entries[entry];
+    auto image = std::make_unique<ProgramImage>();
+    const EntryConversion converted = ConvertEntry(*media, e, *image, {o.format, o.indented});
+    if (converted.outcome != EntryOutcome::Converted) {
+        Refuse(*c, converted.status);
+        return c.release();
+    }
+    Finish(*c, *image, converted.listing, converted.numberWidth, EntryDisplayName(e.name), o, parts);
+    return c.release();
+}
+
+// The files the command line writes when it publishes the image into a
+// folder, as one zip archive; pages dated `now` (local time), the font file
+// with its own date. The notes say what was skipped or refused; ok is false
+// when anything was refused, though the archive holds what could be made.
+EMSCRIPTEN_KEEPALIVE Reply* listavo_image_site(const std::uint8_t* bytes, std::uint32_t size, const char* name,
+                                               std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
+                                               int year, int month, int day, int hour, int minute, int second) {
+    auto r = std::make_unique<Reply>();
+    Status status = Status::Success();
+    const std::optional<Media> media = MediaOf({bytes, size}, {name, nameSize}, status);
+    if (!media) {
+        r->message = status ? "Not a disk or tape image." : status.message().text;
+        return r.release();
+    }
+    const Options o = OptionsFrom(given, values);
+    const CalendarTime now{year, month, day, hour, minute, second};
+    ZipWriter zip;
+    Status written = Status::Success();
+    const auto add = [&](std::string_view file, std::string_view data, const CalendarTime& when) {
+        if (written) written = zip.Add(file, data, when);
+    };
+    const Site site = BuildSite(
+        *media, o, {}, [&](const SitePage& page) { add(page.fileName, page.text, now); }, assets::WebFont());
+    add(kIndexFileName, site.indexText, now);
+    const std::span<const std::uint8_t> font = assets::WebFont();
+    if (o.copyWoff && !o.singleFile && !font.empty()) {
+        add(kWebFontFileName, {reinterpret_cast<const char*>(font.data()), font.size()}, kWebFontTime);
+    }
+    r->message = Join(site.notes);
+    if (!written) {
+        r->message = written.message().text;
+        return r.release();
+    }
+    r->ok = !site.refused;
+    r->kind = site.refused ? MessageKind::Error : MessageKind::Information;
+    r->data = zip.Finish();
+    return r.release();
+}
+
+// A plain-text listing tokenized as the command line's --tokenize does it,
+// with the default load address; the .prg bytes in `data`.
+EMSCRIPTEN_KEEPALIVE Reply* listavo_tokenize(const char* text, std::uint32_t size) {
+    auto r = std::make_unique<Reply>();
+    if (size > kMaxTextFileSize) {
+        r->message = "too large to be a text listing.";
+        return r.release();
+    }
+    const TokenizedText prg = TokenizeText({text, size});
+    if (!prg.status) {
+        r->message = prg.status.message().text;
+        return r.release();
+    }
+    r->ok = true;
+    r->data.assign(prg.bytes.begin(), prg.bytes.end());
+    return r.release();
+}
+
+EMSCRIPTEN_KEEPALIVE void listavo_reply_free(Reply* r) { std::unique_ptr<Reply> owned(r); }
+EMSCRIPTEN_KEEPALIVE int listavo_reply_ok(const Reply* r) { return r->ok; }
+EMSCRIPTEN_KEEPALIVE int listavo_reply_is_error(const Reply* r) { return r->kind == MessageKind::Error; }
+// which: 0 the message (UTF-8), 1 the data; not zero-terminated.
+EMSCRIPTEN_KEEPALIVE const char* listavo_reply_bytes(const Reply* r, int which) {
+    return (which == 0 ? r->message : r->data).data();
+}
+EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_reply_size(const Reply* r, int which) {
+    return static_cast<std::uint32_t>((which == 0 ? r->message : r->data).size());
+}
+// Bytes of an image, and of a text listing, worth copying in.
+EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_image_read_limit() { return kMaxMediaFileSize + 1; }
+EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_read_limit() { return kMaxTextFileSize + 1; }
 
 EMSCRIPTEN_KEEPALIVE int listavo_option_count() { return kOptionNameCount; }
 EMSCRIPTEN_KEEPALIVE const char* listavo_option_name(int i) { return kOptionNames[i].name; }

@@ -23,20 +23,7 @@ namespace {
 
 constexpr int kEntryRole = Qt::UserRole;
 
-QString LineText(const DirectoryLine& l) {
-    std::string text;
-    for (const char c : l.lead) AppendPETSCIIasUTF8(text, static_cast<std::uint8_t>(c), false);
-    for (const char c : l.quoted) {
-        const auto b = static_cast<std::uint8_t>(c);
-        // The machine shows the header reversed; the font has those glyphs.
-        if (l.reverse)
-            AppendUTF8(text, kUpperSetBase + (PETSCIItoC64(b) | 0x80));
-        else
-            AppendPETSCIIasUTF8(text, b, false);
-    }
-    for (const char c : l.tail) AppendPETSCIIasUTF8(text, static_cast<std::uint8_t>(c), false);
-    return Str(text);
-}
+QString LineText(const DirectoryLine& l) { return Str(DirectoryLineText(l)); }
 
 // "games.d64 › CODE: a SEQ file, ..." without the entry's label.
 QString Reason(const std::string& message, const std::string& label) {

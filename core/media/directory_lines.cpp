@@ -38,6 +38,21 @@ std::vector<DirectoryLine> DirectoryLines(const Directory& dir) {
     return lines;
 }
 
+std::string DirectoryLineText(const DirectoryLine& l) {
+    std::string text;
+    for (const char c : l.lead) AppendPETSCIIasUTF8(text, static_cast<std::uint8_t>(c), false);
+    for (const char c : l.quoted) {
+        const auto b = static_cast<std::uint8_t>(c);
+        // The machine shows the header reversed; the font has those glyphs.
+        if (l.reverse)
+            AppendUTF8(text, kUpperSetBase + (PETSCIItoC64(b) | 0x80));
+        else
+            AppendPETSCIIasUTF8(text, b, false);
+    }
+    for (const char c : l.tail) AppendPETSCIIasUTF8(text, static_cast<std::uint8_t>(c), false);
+    return text;
+}
+
 std::string DirectoryText(const Directory& dir) {
     std::string out;
     for (const DirectoryLine& l : DirectoryLines(dir)) {

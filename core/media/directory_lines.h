@@ -20,6 +20,10 @@ struct DirectoryLine {
 
 std::vector<DirectoryLine> DirectoryLines(const Directory& dir);
 
+// One line as UTF-8 text in the font's code points, the header's quoted part
+// in reversed glyphs as the machine shows it; no line end.
+std::string DirectoryLineText(const DirectoryLine& line);
+
 // The lines as UTF-8 text (the font's code points for graphics), each ending in "\n".
 std::string DirectoryText(const Directory& dir);
 

@@ -355,4 +355,16 @@ std::string BuildHTMLPageText(const Listing& listing, std::string_view programNa
     return sink.Take();
 }
 
+std::string JoinPageLines(const PageLines& lines) {
+    std::size_t size = 0;
+    for (const auto& l : lines) size += l.size() + 2;
+    std::string out;
+    out.reserve(size);
+    for (const auto& l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
 }  // namespace listavo

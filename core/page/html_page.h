@@ -28,6 +28,11 @@ PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, co
 std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& options,
                               int numberWidth, int scale, std::span<const std::uint8_t> webFont = {});
 
+// The lines as a page file holds them: each followed by CR LF, no byte-order
+// mark. Here rather than beside the file writer, so that a build without files
+// (the browser's) still joins pages.
+std::string JoinPageLines(const PageLines& lines);
+
 // `bytes` in base64 (RFC 4648, with padding, no line breaks).
 std::string Base64(std::span<const std::uint8_t> bytes);
 

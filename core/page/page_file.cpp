@@ -17,15 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The date the web font file has carried since it was first published.
 void DateFontFile(const fs::path& p) {
     std::tm t{};
-    t.tm_year = 2014 - 1900;
-    t.tm_mon = 8 - 1;
-    t.tm_mday = 31;
-    t.tm_hour = 0;
-    t.tm_min = 58;
-    t.tm_sec = 56;
+    t.tm_year = kWebFontTime.year - 1900;
+    t.tm_mon = kWebFontTime.month - 1;
+    t.tm_mday = kWebFontTime.day;
+    t.tm_hour = kWebFontTime.hour;
+    t.tm_min = kWebFontTime.minute;
+    t.tm_sec = kWebFontTime.second;
     t.tm_isdst = -1;  // local time, whatever the season's offset
     const std::time_t when = std::mktime(&t);
     if (when == static_cast<std::time_t>(-1)) return;
@@ -42,18 +41,6 @@ bool IsWebFont(const fs::path& p) {
 }
 
 }  // namespace
-
-std::string JoinPageLines(const PageLines& lines) {
-    std::size_t size = 0;
-    for (const auto& l : lines) size += l.size() + 2;
-    std::string out;
-    out.reserve(size);
-    for (const auto& l : lines) {
-        out += l;
-        out += "\r\n";
-    }
-    return out;
-}
 
 Status WriteFileBytes(const std::string& path, std::string_view bytes) { return ReplaceWholeFile(path, bytes); }
 

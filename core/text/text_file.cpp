@@ -12,10 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Far above the text of the largest program, which names every byte at most
-// five characters wide; anything bigger is not a listing.
-constexpr std::uintmax_t kLargestText = 4u << 20;
-
 std::string LowerAscii(std::string s) {
     for (char& c : s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -42,7 +38,7 @@ TextFile ReadTextFile(const std::string& path) {
                               "; a text listing is read from a file"),
                 {}};
     }
-    if (fs::file_size(p, ec) > kLargestText) return {Status::Error(path + " is too large to be a text listing."), {}};
+    if (fs::file_size(p, ec) > kMaxTextFileSize) return {Status::Error(path + " is too large to be a text listing."), {}};
     std::ifstream in(p, std::ios::binary);
     if (!in) return {Status::Error("Error opening file " + path), {}};
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

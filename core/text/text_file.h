@@ -13,6 +13,10 @@ namespace listavo {
 // Names that are opened as text listings: .txt and .bas, in any letter case.
 bool IsTextListingPath(const std::string& path);
 
+// Far above the text of the largest program, which names every byte at most
+// five characters wide; anything bigger is not a listing.
+inline constexpr std::size_t kMaxTextFileSize = 4u << 20;
+
 struct TextFile {
     Status status = Status::Success();
     std::string text;

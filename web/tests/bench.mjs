@@ -1,17 +1,57 @@
 // Times Listavo.convert on the largest program a .prg file can hold (60,671
-// bytes) in Debian's Chromium, and reports the site's download size. A report,
-// not a test: it fails only when the site does not convert at all.
+// bytes) in Debian's Chromium, the site from an option change to the preview
+// painted on that program, and the first paint on a slow phone network with
+// the CPU slowed four times; reports the site's download size. A report, not a
+// test: it fails only when the site does not convert at all.
 //
 //   node bench.mjs SITE_DIR [ROUNDS]
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { tmpdir } from 'node:os';
 import { launch, serve } from './browser.mjs';
 import { largestDenseProgram } from './programs.mjs';
 
 const SITE = resolve(process.argv[2] || '');
 const ROUNDS = Number(process.argv[3] || 200);
 const TARGET_MS = 5;
+const OPTION_TARGET_MS = 100;
+const PAINT_TARGET_MS = 1500;
+
+// From a click on an option box to the preview's next painted frame, median of `rounds`.
+async function optionChange(page, rounds) {
+  const times = [];
+  for (let i = 0; i < rounds; ++i) {
+    times.push(await page.evaluate(() => new Promise((done) => {
+      const frame = document.getElementById('preview');
+      const t0 = performance.now();
+      frame.addEventListener('load', () => {
+        frame.contentWindow.requestAnimationFrame(() => frame.contentWindow.requestAnimationFrame(() => done(performance.now() - t0)));
+      }, { once: true });
+      document.getElementById('lineSpacing').click();
+    })));
+  }
+  times.sort((a, b) => a - b);
+  return times[Math.floor(times.length / 2)];
+}
+
+// First paint of a fresh page over DevTools' "Slow 4G" with the CPU four times slower.
+async function slowFirstPaint(url) {
+  const page = await browser.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 562.5, downloadThroughput: 1.4 * 1024 * 1024 / 8 * 0.9, uploadThroughput: 675 * 1024 / 8 * 0.9 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.goto(url, { waitUntil: 'load' });
+  const paint = await page.evaluate(() => {
+    const p = performance.getEntriesByName('first-contentful-paint')[0] || performance.getEntriesByName('first-paint')[0];
+    return p ? p.startTime : NaN;
+  });
+  await page.close();
+  return paint;
+}
 
 const { browser, close } = await launch();
 const server = await serve(SITE);
@@ -40,6 +80,22 @@ try {
   console.log(`  median ${median.toFixed(2)} ms, fastest ${result.times[0].toFixed(2)} ms, 90th percentile ` +
     `${pick(0.9).toFixed(2)} ms (target < ${TARGET_MS} ms: ${median < TARGET_MS ? 'met' : 'NOT met'})`);
   console.log(`  page: ${result.pageChars} characters`);
+
+  const folder = mkdtempSync(join(tmpdir(), 'listavo-bench-'));
+  try {
+    writeFileSync(join(folder, 'BIG.prg'), prg);
+    const input = await page.$('#fileInput');
+    await input.uploadFile(join(folder, 'BIG.prg'));
+    await page.waitForFunction(() => document.getElementById('programName').textContent === 'BIG.prg');
+    const change = await optionChange(page, 9);
+    console.log(`Option change to painted preview, same program: median ${change.toFixed(0)} ms ` +
+      `(target < ${OPTION_TARGET_MS} ms: ${change < OPTION_TARGET_MS ? 'met' : 'NOT met'})`);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+  const paint = await slowFirstPaint(server.url);
+  console.log(`First paint, slow 4G and 4x slower CPU: ${paint.toFixed(0)} ms ` +
+    `(target < ${PAINT_TARGET_MS} ms: ${paint < PAINT_TARGET_MS ? 'met' : 'NOT met'})`);
 
   let total = 0, zipped = 0;
   for (const f of readdirSync(SITE)) {

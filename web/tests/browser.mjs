@@ -25,11 +25,15 @@ export async function launch() {
   return { browser, close };
 }
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css' };
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
 
-// Serves `dir` on 127.0.0.1 at a free port; resolves to { url, close }.
+// Serves `dir` on 127.0.0.1 at a free port; resolves to { url, close, hang }.
+// hang(true) makes it take requests and never answer, as a stalled network does.
 export function serve(dir) {
+  let hanging = false;
   const server = createServer((req, res) => {
+    if (hanging) return;
     let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (path.endsWith('/')) path += 'index.html';
     const file = normalize(join(dir, path));
@@ -45,7 +49,11 @@ export function serve(dir) {
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => resolve({
       url: `http://127.0.0.1:${server.address().port}/`,
-      close: () => new Promise((done) => server.close(done)),
+      close: () => new Promise((done) => {
+        server.close(done);
+        server.closeAllConnections();
+      }),
+      hang: (on) => { hanging = on; },
     }));
   });
 }

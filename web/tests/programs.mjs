@@ -78,3 +78,38 @@ export const badPrograms = [
   },
   { name: 'huge.prg', bytes: new Uint8Array(70000), message: 'This program would be too large for a Plus/4!', kind: 'error' },
 ];
+
+// ---- images ------------------------------------------------------------------
+
+function petsciiName(text, pad) {
+  const out = new Array(16).fill(pad);
+  for (let i = 0; i < Math.min(16, text.length); ++i) out[i] = text.charCodeAt(i);
+  return out;
+}
+
+// Disks are made by cc1541 in the tests; tapes and PC64 files here.
+
+// A tape image holding one program.
+export function t64(tapeName, name, prg) {
+  const header = new Uint8Array(64 + 32);
+  header.set(Array.from('C64 tape image file', (c) => c.charCodeAt(0)));
+  header.set([1, 1, 1, 0, 1, 0], 0x20);
+  header.set(petsciiName(tapeName, 0x20).concat(new Array(8).fill(0x20)), 0x28);
+  const start = prg[0] | (prg[1] << 8);
+  const end = start + prg.length - 2;
+  header.set([1, 0x82, start & 0xff, start >> 8, end & 0xff, end >> 8, 0, 0, 96, 0, 0, 0], 64);
+  header.set(petsciiName(name, 0x20), 64 + 16);
+  const out = new Uint8Array(header.length + prg.length - 2);
+  out.set(header);
+  out.set(prg.slice(2), header.length);
+  return out;
+}
+
+// A PC64 file (.p00) holding one program.
+export function p00(name, prg) {
+  const out = new Uint8Array(26 + prg.length);
+  out.set(Array.from('C64File', (c) => c.charCodeAt(0)));
+  out.set(petsciiName(name, 0), 8);
+  out.set(prg, 26);
+  return out;
+}

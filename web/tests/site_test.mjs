@@ -1,17 +1,21 @@
-// The web version in Debian's Chromium: pages equal the command line's byte
-// for byte, through Listavo.convert and through the site's controls; refusals
-// show in the page; the download is the single-file page; the site works from
-// a folder and offline; nothing is fetched from elsewhere.
+// The web version in Debian's Chromium: pages, zipped sites and texts equal the
+// command line's byte for byte, through the API and through the site's
+// controls; refusals show in the page and keep what was loaded; the download is
+// the single-file page; the site works from a folder, offline and on a phone,
+// and passes an accessibility audit; nothing is fetched from elsewhere.
 //
 //   node site_test.mjs SITE_DIR LISTAVO_CLI [CORPUS_DIR]
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { guardRequests, launch, serve } from './browser.mjs';
-import { badPrograms, goodPrograms } from './programs.mjs';
+import { badPrograms, goodPrograms, hex, p00, program, t64 } from './programs.mjs';
+
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 const [siteArg, cliArg, corpusArg] = process.argv.slice(2);
 if (!siteArg || !cliArg) {
@@ -54,7 +58,9 @@ function cliPage(path, options, extra = []) {
 }
 
 function cliRefusal(path) {
-  const run = spawnSync(CLI, ['-o', '-', path], { encoding: 'utf8' });
+  // An image is published into a folder, whatever is wrong with it.
+  const output = /\.d64$/.test(path) ? mkdtempSync(join(work, 'refused-')) : '-';
+  const run = spawnSync(CLI, ['-o', output, path], { encoding: 'utf8' });
   assert.equal(run.status, 1, `${path} should be refused`);
   return run.stderr.trim();
 }
@@ -69,6 +75,64 @@ function corpusPrograms() {
   files.sort();
   const step = Math.max(1, Math.floor(files.length / 12));
   return files.filter((_, i) => i % step === 0).slice(0, 12);
+}
+
+function cli(args, what) {
+  const run = spawnSync(CLI, args);
+  assert.ok(run.status === 0 || run.status === 1, `${what}: ${run.stderr}`);
+  return run;
+}
+
+// The files in `dir`, by name.
+function filesIn(dir) {
+  return Object.fromEntries(readdirSync(dir).sort().map((f) => [f, readFileSync(join(dir, f))]));
+}
+
+// What `listavo-cli IMAGE -o DIR` writes, and what it tells.
+function cliSite(imagePath, options) {
+  const dir = mkdtempSync(join(work, 'cli-site-'));
+  const run = cli([...flags(options), '-o', dir, imagePath], imagePath);
+  return { files: filesIn(dir), stderr: run.stderr.toString(), status: run.status };
+}
+
+// The files of a zip archive, after unzip's own check of every entry.
+function unzipped(bytes) {
+  const zip = join(mkdtempSync(join(work, 'zip-')), 'site.zip');
+  writeFileSync(zip, bytes);
+  const check = spawnSync('unzip', ['-t', '-q', zip], { encoding: 'utf8' });
+  assert.equal(check.status, 0, `unzip -t: ${check.stdout}${check.stderr}`);
+  const dir = mkdtempSync(join(work, 'unzipped-'));
+  assert.equal(spawnSync('unzip', ['-q', zip, '-d', dir]).status, 0);
+  return filesIn(dir);
+}
+
+// A disk image made by cc1541: files [{ name, path, type }].
+function disk(fileName, diskName, files, extension = 'd64') {
+  const path = join(work, fileName);
+  const args = ['-n', diskName.toLowerCase()];
+  // cc1541 takes ASCII lower case for the machine's unshifted letters.
+  for (const f of files) args.push('-f', f.name.toLowerCase(), '-T', f.type || 'PRG', '-w', f.path);
+  const run = spawnSync('cc1541', [...args, path], { encoding: 'utf8' });
+  assert.equal(run.status, 0, `cc1541: ${run.stderr}`);
+  return path;
+}
+
+const haveTools = () => spawnSync('cc1541', ['-h']).error === undefined && spawnSync('unzip', ['-v']).error === undefined;
+
+// Saves downloads of `page` into a fresh folder; `take(name, action)` runs the
+// action and returns the bytes saved under `name`.
+async function downloads(page) {
+  const dir = mkdtempSync(join(work, 'downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+  return async (name, action) => {
+    rmSync(join(dir, name), { force: true });
+    await action();
+    const saved = join(dir, name);
+    for (let i = 0; i < 100 && !existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 100));
+    assert.ok(existsSync(saved), `${name} was not downloaded`);
+    return readFileSync(saved);
+  };
 }
 
 // ---- helpers inside the page ----------------------------------------------
@@ -153,23 +217,31 @@ test('Listavo.convert gives the command line\'s page and listing for every optio
   return `${compared} pages of ${programs.length} programs equal`;
 });
 
-test('refused files carry the command line\'s texts, in the API and in the page', async ({ http }) => {
+test('a refused file is named and keeps the program loaded; the API gives the command line\'s texts', async ({ http }) => {
   const { page, escaped } = await open(http.browser, http.url);
-  for (const bad of badPrograms) {
+  const jumps = writeProgram('jumps.prg', goodPrograms['jumps.prg']);
+  const shown = await previewBytes(page, await uploadFile(page, jumps));
+  const hugeImage = { name: 'huge.d64', bytes: new Uint8Array(5 << 20), kind: 'error' };
+  const badImage = { name: 'broken.d64', bytes: new Uint8Array(1000), kind: 'error' };
+  for (const bad of [...badPrograms, hugeImage, badImage]) {
     const path = writeProgram(bad.name, bad.bytes);
-    assert.equal(cliRefusal(path), `${path}: ${bad.message}`);
-    const r = await convertIn(page, bad.bytes, bad.name, {});
-    assert.deepEqual([r.ok, r.message, r.kind, r.page], [false, bad.message, bad.kind, ''], bad.name);
-
+    const cliText = cliRefusal(path).split(work + '/').join('');
+    if (bad.message) {
+      assert.equal(cliText, `${bad.name}: ${bad.message}`);
+      const r = await convertIn(page, bad.bytes, bad.name, {});
+      assert.deepEqual([r.ok, r.message, r.kind, r.page], [false, bad.message, bad.kind, ''], bad.name);
+    }
     await uploadFile(page, path);
-    await page.waitForFunction((text) => document.getElementById('message').textContent === text, {}, bad.message);
+    await page.waitForFunction((text) => document.getElementById('message').textContent === text, { timeout: 5000 },
+      cliText);
     assert.equal(await page.$eval('#message', (m) => m.hidden), false);
-    assert.equal(await page.$eval('#programName', (m) => m.textContent), '');
-    assert.equal(await previewSrc(page), 'about:blank');
+    assert.equal(await page.$eval('#programName', (m) => m.textContent), 'jumps.prg', bad.name);
+    assert.equal(await previewSrc(page), shown.src, `${bad.name} replaced the preview`);
+    await page.waitForFunction((text) => document.getElementById('announce').textContent === text, {}, cliText);
   }
-  // Nothing loaded: the download says so instead of saving.
-  await page.click('#downloadBtn');
-  assert.equal(await page.$eval('#message', (m) => m.textContent), 'Open a Plus/4 BASIC program!');
+  // What is still loaded still downloads.
+  const take = await downloads(page);
+  assert.deepEqual(await take('jumps.html', () => page.click('#downloadBtn')), Buffer.from(shown.bytes));
   await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { lowercase: true }), /unknown option "lowercase"/);
   await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { links: 'no' }), /must be true or false/);
   assert.deepEqual(escaped, []);
@@ -199,8 +271,11 @@ test('the site shows the sample, then files picked or dropped, as the command li
   assert.equal(await page.$eval('#programName', (m) => m.textContent), 'jumps.prg');
   assert.equal(await page.$eval('#message', (m) => m.hidden), true);
 
-  // Keyboard: from the open button to the links box and on to lower case, toggled with the space bar.
+  // Keyboard: from the open button past the paste panel to the links box and
+  // on to lower case, toggled with the space bar.
   await page.focus('#openBtn');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'pasteSummary');
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'links');
   await page.keyboard.press('Tab');
@@ -210,17 +285,6 @@ test('the site shows the sample, then files picked or dropped, as the command li
   assert.equal(options.lowerCase, true);
   shown = await previewBytes(page, before);
   assert.deepEqual(Buffer.from(shown.bytes), cliPage(jumps, options, ['--single-file']));
-
-  // A line-number link moves inside the frame and leaves the site where it is.
-  const target = await page.evaluate(async () => {
-    const frame = document.getElementById('preview');
-    const link = frame.contentDocument.querySelector('a[href^="#L"]');
-    link.click();
-    await new Promise((r) => setTimeout(r, 100));
-    return { href: link.getAttribute('href'), at: frame.contentWindow.location.href, frameSrc: frame.src };
-  });
-  assert.equal(target.at, target.frameSrc + target.href);
-  assert.equal(page.url(), http.url);
 
   const dropped = 'all bytes.prg';
   before = await dropFile(page, goodPrograms[dropped], dropped);
@@ -260,8 +324,24 @@ test('the site works from its folder over file://, and offline once loaded', asy
   const r = await convertIn(file.page, goodPrograms['jumps.prg'], 'jumps.prg', {});
   assert.ok(r.ok);
   assert.equal(await file.page.$eval('#programName', (m) => m.textContent), 'A sample "Hello World!"');
-  const shown = await previewBytes(file.page);
-  assert.ok(Buffer.from(shown.bytes).includes('<title>HelloWorld</title>'));
+  // The preview's credit links open beside the site; its line links stay inside.
+  const long = writeProgram('long.prg', longProgram());
+  await (await file.page.$('#fileInput')).uploadFile(long);
+  const links = await file.page.waitForFunction(() => {
+    const doc = document.getElementById('preview').contentDocument;
+    const all = doc && doc.title === 'long' ? [...doc.querySelectorAll('a[href]')] : [];
+    return all.length && all.map((a) => [a.getAttribute('href').startsWith('#'), a.target]);
+  }, { timeout: 10000 });
+  const kinds = await links.jsonValue();
+  assert.ok(kinds.some(([inside]) => !inside) && kinds.every(([inside, target]) => target === (inside ? '' : '_blank')),
+    JSON.stringify(kinds));
+  const scrolled = await file.page.evaluate(() => {
+    const doc = document.getElementById('preview').contentDocument;
+    const site = window.scrollY;
+    doc.querySelector('a[href^="#"]').click();
+    return [doc.scrollingElement.scrollTop > 0, window.scrollY - site, location.href.includes('#')];
+  });
+  assert.deepEqual(scrolled, [true, 0, false]);
   assert.deepEqual(file.escaped, []);
   await file.page.close();
 
@@ -281,6 +361,14 @@ test('the site works from its folder over file://, and offline once loaded', asy
   await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
   assert.equal(await page.$eval('#programName', (m) => m.textContent), 'A sample "Hello World!"');
   await page.setOfflineMode(false);
+  // A network that takes connections and never answers does not hold the start.
+  http.hang(true);
+  try {
+    await page.reload({ timeout: 20000 });
+    await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+  } finally {
+    http.hang(false);
+  }
   await page.close();
 });
 
@@ -303,16 +391,279 @@ test('on a phone the page does not scroll sideways; the preview does', async ({ 
   await page.close();
 });
 
+// 200 lines, the first jumping to line 190.
+const longProgram = () => program([[1, hex('89 31 39 30')],
+  ...Array.from({ length: 199 }, (_, i) => [i + 2, hex('99 22 48 49 22')])]);
+
+test('disk and tape images: the directory as the machine lists it, entries open, the zip is the command line\'s site', async ({ http }) => {
+  if (!haveTools()) return 'skipped: cc1541 or unzip missing';
+  const { page, escaped } = await open(http.browser, http.url);
+  const jumps = writeProgram('jumps.prg', goodPrograms['jumps.prg']);
+  const allBytes = writeProgram('all.prg', goodPrograms['all bytes.prg']);
+  const code = writeProgram('code.prg', Uint8Array.of(0x00, 0xc0, 0xa9, 0x00, 0x8d, 0x20, 0xd0, 0x60));
+  const notes = writeProgram('notes.seq', Buffer.from('HELLO\r'));
+  const programs = corpusPrograms().slice(0, 4).map((path, i) => ({ name: `CORPUS ${i}`, path }));
+  const d64 = disk('games.d64', 'GAMES', [{ name: 'JUMPS', path: jumps }, { name: 'NOTES', path: notes, type: 'SEQ' },
+    { name: 'CODE', path: code }, { name: 'ALL BYTES', path: allBytes }, ...programs]);
+
+  // The directory, greyed entries with their reasons; the first program shows.
+  let before = await uploadFile(page, d64);
+  let shown = await previewBytes(page, before);
+  const dir = await page.evaluate(() => [...document.querySelectorAll('#directory li')].map((li) => ({
+    text: li.querySelector('.entry, .line').textContent, button: !!li.querySelector('button'),
+    reason: li.querySelector('.reason') ? li.querySelector('.reason').textContent : null })));
+  assert.equal(dir.length, 4 + programs.length + 2);
+  assert.ok(dir[0].text.startsWith('0 '), dir[0].text);
+  assert.match(dir.at(-1).text, /BLOCKS FREE\.$/);
+  assert.deepEqual(dir.slice(1, 5).map((l) => [l.button, !!l.reason]), [[true, false], [false, true], [false, true], [true, false]]);
+  assert.match(dir[2].reason, /SEQ/);
+  assert.equal(await page.$eval('#directory', (d) => getComputedStyle(d).fontFamily.includes('Listavo PETSCII')), true);
+  const names = await page.evaluate((d) => Listavo.openImage(new Uint8Array(d), 'games.d64').lines.map((l) => [l.name, l.spoken, l.file]),
+    Array.from(readFileSync(d64)));
+  assert.deepEqual(names[4].slice(1), ['ALL BYTES', 'ALL_BYTES']);
+  assert.equal(await page.$eval('#programName', (m) => m.textContent), `games.d64 › ${names[1][0]}`);
+  assert.equal(await page.$eval('#announce', (m) => m.textContent), 'Opened games.d64: 6 BASIC programs. Loaded JUMPS.');
+  assert.equal(await page.$eval('#siteDownloadBtn', (b) => b.hidden), false);
+
+  let options = await siteOptions(page);
+  const singles = cliSite(d64, { ...options, singleFile: true });
+  assert.match(singles.stderr, /NOTES/);
+  assert.deepEqual(Buffer.from(shown.bytes), singles.files['JUMPS.html']);
+  // Enter on an entry loads it, as a click does.
+  before = shown.src;
+  await page.focus('#directory li:nth-child(5) button');
+  await page.keyboard.press('Enter');
+  shown = await previewBytes(page, before);
+  assert.deepEqual(Buffer.from(shown.bytes), singles.files['ALL_BYTES.html']);
+  assert.equal(await page.$eval('#programName', (m) => m.textContent), `games.d64 › ${names[4][0]}`);
+
+  // The zip holds what the command line writes for the same options.
+  const take = await downloads(page);
+  await page.click('#lowerCase');
+  options = await siteOptions(page);
+  const zip = unzipped(await take('games.zip', () => page.click('#siteDownloadBtn')));
+  const site = cliSite(d64, options);
+  assert.deepEqual(Object.keys(zip), Object.keys(site.files));
+  for (const name of Object.keys(site.files)) assert.deepEqual(zip[name], site.files[name], name);
+  assert.ok(zip['index.html'].includes('JUMPS.html'));
+  assert.equal(await page.$eval('#message', (m) => m.textContent), site.stderr.trim().split(work + '/').join(''));
+
+  // Other images through the API: a double-sided disk, a tape, a PC64 file.
+  const d81 = disk('big.d81', 'BIG', [{ name: 'LONG', path: writeProgram('long.prg', longProgram()) }], 'd81');
+  const tape = writeProgram('tape.t64', t64('TAPE', 'JUMPS', goodPrograms['jumps.prg']));
+  const pc64 = writeProgram('jumps.p00', p00('JUMPS', goodPrograms['jumps.prg']));
+  for (const path of [d81, tape, pc64]) {
+    const name = path.slice(work.length + 1);
+    const bytes = Array.from(readFileSync(path));
+    const r = await page.evaluate((data, n) => {
+      const zipped = Listavo.imageSite(new Uint8Array(data), n, {});
+      return { dir: Listavo.openImage(new Uint8Array(data), n), zip: Array.from(zipped.zip), message: zipped.message };
+    }, bytes, name);
+    assert.ok(r.dir.ok && r.dir.lines.some((l) => l.ok), name);
+    const expected = cliSite(path, {});
+    const got = unzipped(Buffer.from(r.zip));
+    assert.deepEqual(Object.keys(got), Object.keys(expected.files), name);
+    for (const f of Object.keys(got)) assert.deepEqual(got[f], expected.files[f], `${name} ${f}`);
+  }
+  // A program opened after the image takes its place.
+  await previewBytes(page, await uploadFile(page, jumps));
+  assert.deepEqual(await page.evaluate(() => ['imagePanel', 'siteDownloadBtn'].map((id) => document.getElementById(id).hidden)),
+    [true, true]);
+  // A program file is no image.
+  assert.equal(await page.evaluate((d) => Listavo.openImage(new Uint8Array(d), 'jumps.prg'),
+    Array.from(goodPrograms['jumps.prg'])), null);
+  assert.deepEqual(escaped, []);
+  await page.close();
+  return `${programs.length} corpus programs on the disk`;
+});
+
+test('text listings open, paste and come back as --tokenize and --text make them', async ({ http }) => {
+  const { page, escaped } = await open(http.browser, http.url);
+  const context = http.browser.defaultBrowserContext();
+  await context.overridePermissions(http.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const take = await downloads(page);
+  // Texts the command line wrote of held-out programs, and one typed with abbreviations.
+  const texts = [];
+  for (const path of [...corpusPrograms().slice(0, 3), writeProgram('jumps.prg', goodPrograms['jumps.prg'])]) {
+    const run = spawnSync(CLI, ['--text', '-o', '-', path]);
+    if (run.status === 0) texts.push(writeProgram(`held${texts.length}.txt`, run.stdout));
+  }
+  texts.push(writeProgram('typed.bas', '10 ?"HELLO {red}WORLD{$c1}":gO20\n20 fOi=1to10:nE\n'));
+  for (const path of texts) {
+    const prgPath = path.replace(/\.(txt|bas)$/, '.prg');
+    cli(['--tokenize', '-o', prgPath, path], path);
+    const before = await uploadFile(page, path);
+    const shown = await previewBytes(page, before);
+    const options = await siteOptions(page);
+    assert.deepEqual(Buffer.from(shown.bytes), cliPage(prgPath, options, ['--single-file']), path);
+    const stem = path.slice(work.length + 1).replace(/\.\w+$/, '');
+    assert.deepEqual(await take(stem + '.prg', () => page.click('#prgDownloadBtn')), readFileSync(prgPath));
+    const text = spawnSync(CLI, ['--text', '-o', '-', prgPath]).stdout;
+    assert.deepEqual(await take(stem + '.txt', () => page.click('#textDownloadBtn')), text);
+  }
+  // Copy as text puts --text's form on the clipboard; a .prg has no .prg download.
+  const jumps = writeProgram('jumps.prg', goodPrograms['jumps.prg']);
+  await previewBytes(page, await uploadFile(page, jumps));
+  assert.equal(await page.$eval('#prgDownloadBtn', (b) => b.hidden), true);
+  await page.click('#textCopyBtn');
+  await page.waitForFunction(() => document.getElementById('announce').textContent.includes('copied'));
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+    spawnSync(CLI, ['--text', '-o', '-', jumps], { encoding: 'utf8' }).stdout);
+
+  // Bytes after the program's end stay out of the text, with the command line's warning.
+  const tail = writeProgram('tail.prg', Buffer.concat([Buffer.from(goodPrograms['jumps.prg']), Buffer.from([0xea, 0x60])]));
+  await previewBytes(page, await uploadFile(page, tail));
+  const tailRun = spawnSync(CLI, ['--text', '-o', '-', tail], { encoding: 'utf8' });
+  assert.equal(await take('tail.txt', () => page.click('#textDownloadBtn')).then(String), tailRun.stdout);
+  assert.equal(await page.$eval('#message', (m) => m.textContent), tailRun.stderr.trim().split(work + '/').join(''));
+
+  // Paste from the clipboard, and through the box.
+  const pasted = '10 print "pasted"\n20 goto 10\n';
+  const pastedPrg = writeProgram('pasted.prg', spawnSync(CLI, ['--tokenize', '-o', '-', writeProgram('pasted.txt', pasted)]).stdout);
+  await page.evaluate((t) => navigator.clipboard.writeText(t), pasted);
+  let before = await previewSrc(page);
+  await page.click('#pastePanel summary');
+  await page.click('#clipboardBtn');
+  let shown = await previewBytes(page, before);
+  assert.deepEqual(Buffer.from(shown.bytes), cliPage(pastedPrg, await siteOptions(page), ['--single-file']));
+  assert.equal(await page.$eval('#programName', (m) => m.textContent), 'Pasted listing');
+  // Bad text is refused with the tokenizer's reason; the pasted program stays.
+  await page.$eval('#pasteText', (t) => { t.value = '10 print\n5 goto 10\n'; });
+  await page.click('#pasteConvertBtn');
+  const refusal = spawnSync(CLI, ['--tokenize', '-o', '-', writeProgram('bad.txt', '10 print\n5 goto 10\n')], { encoding: 'utf8' });
+  assert.equal(await page.$eval('#message', (m) => m.textContent),
+    refusal.stderr.trim().split(work + '/').join('').replace(/^bad\.txt/, 'pasted.txt'));
+  assert.equal(await previewSrc(page), shown.src);
+  assert.deepEqual(escaped, []);
+  await page.close();
+});
+
+test('on a phone a chosen file or its refusal comes into view; drops land anywhere, one file at a time', async ({ http }) => {
+  const { page } = await open(http.browser, http.url);
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  const inView = (id) => page.$eval(id, (e) => {
+    const r = e.getBoundingClientRect();
+    return r.top >= 0 && r.top < window.innerHeight * 0.6;
+  });
+  for (const [name, bytes, where] of [['jumps.prg', goodPrograms['jumps.prg'], '#programName'],
+    ['noise.prg', badPrograms[2].bytes, '#message']]) {
+    await page.evaluate(() => window.scrollTo(0, 0));
+    assert.equal(await inView('#result'), false, 'the result should start below the first screen');
+    await uploadFile(page, writeProgram(name, bytes));
+    await page.waitForFunction((n) => document.getElementById('announce').textContent.includes(n), {}, name);
+    assert.ok(await inView(where), `${where} is not in view after ${name}`);
+  }
+
+  // A drop on the preview frame loads; several files give a message and change nothing.
+  await page.setViewport({ width: 1280, height: 800 });
+  const dropOn = (target, files) => page.evaluate((list, onFrame) => {
+    const dt = new DataTransfer();
+    for (const [n, data] of list) dt.items.add(new File([new Uint8Array(data)], n));
+    const frame = document.getElementById('preview');
+    const at = onFrame ? frame.contentDocument.body : document.getElementById('result');
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      at.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: dt }));
+    }
+  }, files.map(([n, b]) => [n, Array.from(b)]), target === 'frame');
+  let before = await previewSrc(page);
+  await dropOn('frame', [['all bytes.prg', goodPrograms['all bytes.prg']]]);
+  const shown = await previewBytes(page, before);
+  assert.equal(await page.$eval('#programName', (m) => m.textContent), 'all bytes.prg');
+  await dropOn('page', [['a.prg', goodPrograms['jumps.prg']], ['b.prg', goodPrograms['jumps.prg']]]);
+  assert.equal(await page.$eval('#message', (m) => m.textContent), 'Drop one file at a time: 2 files were dropped.');
+  assert.equal(await previewSrc(page), shown.src);
+  await page.close();
+});
+
+test('the preview keeps its place over option changes, and its line links scroll only the preview', async ({ http }) => {
+  const { page, escaped } = await open(http.browser, http.url);
+  await page.setViewport({ width: 1000, height: 600 });
+  const long = writeProgram('long.prg', longProgram());
+  await previewBytes(page, await uploadFile(page, long));
+  if (!(await siteOptions(page)).links) await page.click('#links');
+  await page.waitForFunction(() => document.getElementById('preview').contentDocument?.querySelector('a[href^="#L"]'));
+  const place = () => page.evaluate(() => {
+    const s = document.getElementById('preview').contentDocument.scrollingElement;
+    return { frame: s.scrollTop / s.scrollHeight, top: s.scrollTop, site: window.scrollY };
+  });
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.evaluate(() => document.getElementById('preview').contentDocument.querySelector('a[href^="#L"]').click());
+  const jumped = await place();
+  assert.ok(jumped.top > 0, 'the link did not scroll the preview');
+  assert.equal(jumped.site, 0, 'the link scrolled the site');
+  assert.equal(page.url(), http.url);
+
+  const before = await previewSrc(page);
+  await page.click('#lineSpacing');
+  await previewBytes(page, before);
+  await page.waitForFunction(() => document.getElementById('preview').contentDocument.scrollingElement.scrollTop > 0);
+  const kept = await place();
+  assert.ok(Math.abs(kept.frame - jumped.frame) < 0.02, `the place moved from ${jumped.frame} to ${kept.frame}`);
+  assert.deepEqual(escaped, []);
+  await page.close();
+});
+
+test('the audit finds no serious fault; loads and refusals are announced; installable, with a favicon and a dark mode', async ({ http }) => {
+  const { page, escaped } = await open(http.browser, http.url);
+  const audit = async (what) => {
+    await page.addScriptTag({ path: AXE });
+    const r = await page.evaluate(() => axe.run({ exclude: [['#preview']] }, { resultTypes: ['violations'] }));
+    const bad = r.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+    assert.deepEqual(bad.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], what);
+  };
+  assert.equal(await page.$eval('h1', (h) => h.textContent.startsWith('LISTAVO')), true);
+  assert.equal(await page.$eval('#announce', (a) => a.getAttribute('role')), 'status');
+  for (const [box, hint] of [['links', 'linksHint'], ['lowerCase', 'lowerCaseHint'], ['format', 'formatHint'], ['indented', 'indentedHint']]) {
+    assert.equal(await page.$eval('#' + box, (b) => b.getAttribute('aria-describedby')), hint);
+  }
+  await audit('light');
+  await uploadFile(page, writeProgram('noise.prg', badPrograms[2].bytes));
+  await page.waitForFunction(() => document.getElementById('announce').textContent.includes('noise.prg'));
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  await audit('dark, with a refusal showing');
+  const colours = await page.evaluate(() => ({
+    site: getComputedStyle(document.body).backgroundColor,
+    listing: getComputedStyle(document.getElementById('preview').contentDocument.body).backgroundColor,
+    logo: getComputedStyle(document.querySelector('.logo')).backgroundColor,
+  }));
+  assert.equal(colours.site, 'rgb(27, 27, 27)');
+  assert.equal(colours.logo, 'rgb(214, 214, 214)');
+  assert.notEqual(colours.listing, colours.site);
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+
+  // Installable: a manifest whose icons exist, and a favicon.
+  const install = await page.evaluate(async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    const sizes = [];
+    for (const icon of manifest.icons) {
+      const r = await fetch(new URL(icon.src, document.baseURI));
+      if (r.ok) sizes.push(icon.sizes);
+    }
+    const favicon = await fetch(document.querySelector('link[rel=icon]').href);
+    return { display: manifest.display, start: manifest.start_url, sizes, favicon: favicon.ok,
+      scripts: [...document.querySelectorAll('script[src]')].map((s) => s.defer) };
+  });
+  assert.deepEqual(install, { display: 'standalone', start: './', sizes: ['192x192', '512x512', '512x512', 'any'],
+    favicon: true, scripts: [true, true] });
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors.map((e) => e.errorId), []);
+  assert.deepEqual(escaped, []);
+  await page.close();
+});
+
 // ---- runner ------------------------------------------------------------------
 
+// ONLY=text runs the tests whose names hold the text.
+const chosen = tests.filter((t) => !process.env.ONLY || t.name.includes(process.env.ONLY));
 const { browser, close } = await launch();
 const server = await serve(SITE);
 let failed = 0;
 try {
-  for (const t of tests) {
+  for (const t of chosen) {
     const started = Date.now();
     try {
-      const note = await t.fn({ http: { browser, url: server.url } });
+      const note = await t.fn({ http: { browser, url: server.url, hang: server.hang } });
       console.log(`ok   ${t.name} (${Date.now() - started} ms)${note ? ': ' + note : ''}`);
     } catch (e) {
       ++failed;
@@ -324,5 +675,5 @@ try {
   await server.close();
   if (!failed) rmSync(work, { recursive: true, force: true });
 }
-console.log(failed ? `${failed} of ${tests.length} failed (files kept in ${work})` : `all ${tests.length} passed`);
+console.log(failed ? `${failed} of ${chosen.length} failed (files kept in ${work})` : `all ${chosen.length} passed`);
 process.exit(failed ? 1 : 0);
