@@ -98,7 +98,7 @@ std::string SiteFolderName(std::string_view stem) {
     // ".." would put the site into the parent folder, "." into the image's own.
     if (name.front() == '.') name.front() = '_';
     if (name.back() == '.' || name.back() == ' ') name.back() = '_';
-    if (IsDeviceName(Lower(name))) name.insert(std::min(name.find('.'), name.size()), 1, '_');
+    if (IsWindowsDeviceName(name)) name.insert(std::min(name.find('.'), name.size()), 1, '_');
     return name;
 }
 
