@@ -5,6 +5,7 @@
 
 #include "image/program_image.h"
 #include "media/entry_names.h"
+#include "machine/machine.h"
 #include "media/entry_program.h"
 #include "media/media_image.h"
 #include "page/html_page.h"
@@ -29,7 +30,8 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         bool chosen = select.empty();
         for (const std::string& pattern : select) chosen = chosen || MatchesWildcard(entry.name, pattern);
         if (!chosen) continue;
-        const EntryConversion c = ConvertEntry(media, entry, *image, {options.format, options.indented});
+        const EntryConversion c =
+            ConvertEntry(media, entry, *image, {options.format, options.indented}, options.machine);
         if (c.outcome != EntryOutcome::Converted) {
             site.notes.push_back(c.status.message());
             site.refused = site.refused || c.outcome == EntryOutcome::Refused;
@@ -37,8 +39,8 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         }
         SitePage page;
         page.fileName = namer.Take(entry.name) + ".html";
-        page.text = BuildHTMLPageText(c.listing, EntryDisplayName(entry.name), options, c.numberWidth, options.scale(),
-                                      webFont);
+        page.text = BuildHTMLPageText(c.listing, PageProgramName(EntryDisplayName(entry.name), c.machine), options,
+                                      c.numberWidth, options.scale(), webFont);
         onPage(page);
         links[i] = page.fileName;
         site.pageFiles.push_back(std::move(page.fileName));

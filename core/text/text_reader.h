@@ -29,6 +29,7 @@ struct TokenizeOptions {
     std::uint16_t loadAddress = kDefaultLoadAddress;
     LetterCase letters = LetterCase::Lower;
     ColourNames colours = ColourNames::Plus4;
+    Dialect dialect = Dialect::Basic35;
 };
 
 struct TokenizedText {

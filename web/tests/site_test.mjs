@@ -36,7 +36,7 @@ const SITE_OPTIONS = ['links', 'lowerCase', 'doubleSize', 'format', 'lineBreak',
   'syntaxHighlighting', 'lineSpacing'];
 
 function flags(options) {
-  return Object.entries(options).map(([name, on]) =>
+  return Object.entries(options).map(([name, on]) => typeof on === 'string' ? `--${name}=${on}` :
     (on ? '--' : '--no-') + name.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase()));
 }
 
@@ -144,6 +144,12 @@ test('Listavo.convert gives the command line\'s page and listing for every optio
       assert.deepEqual(Buffer.from(r.page, 'utf8'), cliPage(p.path, options), `${p.name} ${JSON.stringify(options)}`);
       ++compared;
     }
+    // The machine found, and a machine chosen, as the command line lists them.
+    for (const machine of ['auto', 'c128']) {
+      const r = await convertIn(page, p.bytes, p.name, { machine });
+      assert.deepEqual(Buffer.from(r.page, 'utf8'), cliPage(p.path, { machine }), `${p.name} as ${machine}`);
+      if (machine === 'c128') assert.equal(r.machine, 'c128');
+    }
     const listing = await convertIn(page, p.bytes, p.name, { lowerCase: true });
     assert.deepEqual(Buffer.from(listing.listing, 'utf8'), cliPage(p.path, { lowerCase: true }, ['--listing']));
     assert.ok(listing.numberWidth >= 1 && listing.numberWidth <= 5);
@@ -172,6 +178,7 @@ test('refused files carry the command line\'s texts, in the API and in the page'
   assert.equal(await page.$eval('#message', (m) => m.textContent), 'Open a Plus/4 BASIC program!');
   await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { lowercase: true }), /unknown option "lowercase"/);
   await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { links: 'no' }), /must be true or false/);
+  await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { machine: 'c65' }), /"machine" must be one of auto, plus4/);
   assert.deepEqual(escaped, []);
   await page.close();
 });
