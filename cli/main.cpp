@@ -1,4 +1,4 @@
-// listavo-cli: converts Plus/4 BASIC programs to HTML pages without a window.
+// listavo-cli: converts Commodore BASIC programs to HTML pages without a window.
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include "image/program_image.h"
 #include "listing/listing.h"
 #include "listing/listing_text.h"
+#include "machine/machine.h"
 #include "options.h"
 #include "page/html_page.h"
 #include "page/page_file.h"
@@ -48,24 +49,7 @@ struct CliArgs {
     bool text = false, tokenize = false;
     TokenizeOptions tokenizeOptions;
     bool loadAddressGiven = false;
-};
-
-struct Flag {
-    std::string_view name;
-    bool Options::*member;
-};
-
-constexpr Flag kFlags[] = {
-    {"links", &Options::links},
-    {"lower-case", &Options::lowerCase},
-    {"double-size", &Options::dblSize},
-    {"format", &Options::format},
-    {"line-break", &Options::lineBreak},
-    {"indented", &Options::indented},
-    {"syntax-highlighting", &Options::syntaxHighlighting},
-    {"line-spacing", &Options::lineSpacing},
-    {"copy-font", &Options::copyWoff},
-    {"single-file", &Options::singleFile},
+    bool coloursGiven = false;
 };
 
 // One page option of the help, its text wrapped between words: a console of
@@ -95,7 +79,7 @@ void PrintUsage(std::ostream& os) {
     os << "Usage: listavo-cli [options] FILE.prg...\n"
           "       listavo-cli --tokenize [-o PATH] [--load-address ADDR] FILE.txt...\n"
           "       listavo-cli [options] IMAGE   (.d64 .d71 .d81 .t64 .p00)\n"
-          "Converts tokenized Commodore Plus/4 BASIC programs into HTML pages.\n"
+          "Converts tokenized Commodore BASIC programs into HTML pages.\n"
           "Each page is written beside its program as NAME.html unless -o says otherwise.\n\n"
           "Options:\n"
           "  -o, --output PATH   write to PATH: a file for one program, a directory for\n"
@@ -109,31 +93,24 @@ void PrintUsage(std::ostream& os) {
           "      --load-address ADDR  where --tokenize puts the program: 4097, $1001 or\n"
           "                      0x1001 (default $1001)\n"
           "      --c64-colours   --tokenize reads {lgrn} and {lblu} as C64 listings do\n"
+          "                      (the default for the C64 and C128)\n"
           "      --upper-case, --lower-case  --tokenize reads the text as typed in\n"
           "                      capitals, or in the lower-case form (default: capitals\n"
           "                      when every letter outside strings is one)\n"
+          "      --machine MACHINE  list or tokenize as MACHINE's BASIC: auto (default: by\n"
+          "                      the load address and tokens), plus4, c64, simons, c128,\n"
+          "                      vic20, pet\n"
           "      --select PATTERN  only an image's entries whose names match: * matches\n"
           "                      the rest of a name, ? one character (repeatable)\n"
           "      --dir           print an image's directory and convert nothing\n"
           "  -h, --help          show this help\n"
           "      --version       show the version\n"
           "      --              end of options: every later argument is a file\n";
-    const char* help[] = {
-        "line-number targets become links",
-        "use the lower-case character set",
-        "double size font (scale 2)",
-        "format the listing with spaces",
-        "break long lines at the window's edge",
-        "numbered list style: aligned line numbers, hanging indent",
-        "colour line numbers, keywords, strings and remarks",
-        "extra line spacing",
-        "copy the web font beside the page (only if it isn't there already)",
-        "put the web font inside the page; no font file is copied then",
-    };
     os << "\nPage options, on with --NAME and off with --no-NAME:\n";
-    for (std::size_t i = 0; i < std::size(kFlags); ++i) {
-        const bool on = d.*kFlags[i].member;
-        PrintOption(os, "--[no-]" + std::string(kFlags[i].name), std::string(help[i]) + (on ? " (default: on)" : " (default: off)"));
+    for (const OptionName& f : kOptionNames) {
+        if (f.flag.empty()) continue;
+        const bool on = d.*f.member;
+        PrintOption(os, "--[no-]" + std::string(f.flag), std::string(f.help) + (on ? " (default: on)" : " (default: off)"));
     }
     os << "\n";
     os << "An image is published as a folder (-o, or beside it named after it) with one\n"
@@ -189,6 +166,18 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             args.tokenizeOptions.letters = LetterCase::Upper;
         } else if (a == "--c64-colours") {
             args.tokenizeOptions.colours = ColourNames::C64;
+            args.coloursGiven = true;
+        } else if (const std::string flag = "--" + std::string(kMachineOptionName.flag);
+                   a == flag || (a.starts_with(flag) && a.substr(flag.size()).starts_with("="))) {
+            if (a == flag && i + 1 >= argc) return UsageError("option '" + flag + "' needs a machine");
+            const std::string_view value = a == flag ? std::string_view(argv[++i]) : a.substr(flag.size() + 1);
+            const auto machine = MachineForKey(value);
+            if (!machine) {
+                std::string known;
+                for (const MachineInfo& m : Machines()) known += (known.empty() ? "" : ", ") + std::string(m.key);
+                return UsageError("unknown machine '" + std::string(value) + "'; choose one of " + known);
+            }
+            args.options.machine = *machine;
         } else if (a == "--load-address" || a.starts_with("--load-address=")) {
             if (a == "--load-address" && i + 1 >= argc) return UsageError("option '--load-address' needs an address");
             const std::string_view value = a == "--load-address" ? std::string_view(argv[++i]) : a.substr(15);
@@ -210,11 +199,12 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             args.output = std::string(a.substr(9));
         } else if (a.starts_with("--")) {
             bool known = false;
-            for (const Flag& f : kFlags) {
-                if (a.substr(2) == f.name) {
+            for (const OptionName& f : kOptionNames) {
+                if (f.flag.empty()) continue;
+                if (a.substr(2) == f.flag) {
                     args.options.*f.member = true;
                     known = true;
-                } else if (a.starts_with("--no-") && a.substr(5) == f.name) {
+                } else if (a.starts_with("--no-") && a.substr(5) == f.flag) {
                     args.options.*f.member = false;
                     known = true;
                 }
@@ -227,11 +217,27 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
         }
     }
     if (args.text + args.tokenize + args.listingOnly > 1) return UsageError("choose one of --listing, --text, --tokenize");
-    if ((args.loadAddressGiven || args.tokenizeOptions.colours != ColourNames::Plus4) && !args.tokenize) {
+    if ((args.loadAddressGiven || args.coloursGiven) && !args.tokenize) {
         return UsageError("--load-address and --c64-colours go with --tokenize");
     }
     if (args.tokenizeOptions.letters == LetterCase::Upper && !args.tokenize) {
         return UsageError("--upper-case goes with --tokenize");
+    }
+    if (args.tokenize) {
+        // A text has no load address of its own: the one given, else the machine's, tells the machine.
+        TokenizeOptions& t = args.tokenizeOptions;
+        Machine machine = args.options.machine;
+        if (machine == Machine::Auto && args.loadAddressGiven) {
+            ProgramImage probe;
+            const std::uint8_t address[2] = {static_cast<std::uint8_t>(t.loadAddress & 0xFF),
+                                             static_cast<std::uint8_t>(t.loadAddress >> 8)};
+            FillFromBuffer(probe, address);
+            machine = DetectMachine(probe);
+        }
+        if (machine == Machine::Auto) machine = Machine::Plus4;
+        t.dialect = Info(machine).dialect;
+        if (!args.loadAddressGiven) t.loadAddress = Info(machine).loadAddress;
+        if (!args.coloursGiven) t.colours = Info(machine).colours;
     }
     if (args.files.empty()) return UsageError("no program given");
     if (args.output && args.output->empty()) return UsageError("empty output path");
@@ -250,6 +256,7 @@ bool IsDevice(const std::string& path) {
 struct Converted {
     Listing listing;
     int numberWidth = 0;
+    Machine machine = Machine::Plus4;
 };
 
 std::optional<Converted> Convert(const std::string& path, const Options& o, ProgramImage& image) {
@@ -258,11 +265,13 @@ std::optional<Converted> Convert(const std::string& path, const Options& o, Prog
         return std::nullopt;
     };
     if (Status s = ReadPrg(image, path); !s) return refuse(s);
+    const Machine machine = ResolveMachine(o.machine, image);
+    if (Status s = CheckMachineSize(image, machine); !s) return refuse(s);
     const ChainCheck chain = ChkPrg(image);
     if (!chain.status) return refuse(chain.status);
-    ListingBuild build = ProcessPrg(image, chain.numberWidth, {o.format, o.indented});
+    ListingBuild build = ProcessPrg(image, chain.numberWidth, {o.format, o.indented, Info(machine).dialect});
     if (!build.status) return refuse(build.status);
-    return Converted{std::move(build.listing), chain.numberWidth};
+    return Converted{std::move(build.listing), chain.numberWidth, machine};
 }
 
 }  // namespace
@@ -278,7 +287,7 @@ int main(int argc, char** argv) {
     if (auto early = Parse(argc, argv, args, out)) return *early;
     cli::ResultWriter results(out, args.files);
     const auto finish = [&out](int status) { return out.Finish() ? status : kExitRefused; };
-    if (args.text) return finish(cli::WriteProgramTexts(args.files, args.output, results));
+    if (args.text) return finish(cli::WriteProgramTexts(args.files, args.output, args.options.machine, results));
     if (args.tokenize) return finish(cli::TokenizeTextFiles(args.files, args.output, args.tokenizeOptions, results));
 
     const bool toStdout = args.output && *args.output == "-";
@@ -327,7 +336,7 @@ int main(int argc, char** argv) {
         if (args.listingOnly) {
             content = BuildListingText(c->listing, args.options.lowerCase);
         } else {
-            content = BuildHTMLPageText(c->listing, programName, args.options, c->numberWidth, args.options.scale(),
+            content = BuildHTMLPageText(c->listing, PageProgramName(programName, c->machine), args.options, c->numberWidth, args.options.scale(),
                                         assets::WebFont());
         }
         if (toStdout || (args.listingOnly && !args.output)) {

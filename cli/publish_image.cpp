@@ -13,6 +13,7 @@
 #include "listing/listing.h"
 #include "media/directory_lines.h"
 #include "media/entry_names.h"
+#include "machine/machine.h"
 #include "media/entry_program.h"
 #include "media/media_image.h"
 #include "media/publish.h"
@@ -52,8 +53,16 @@ std::string SiteFolder(const std::string& path, const ImageRequest& r) {
     return folder;
 }
 
-int PrintDirectory(const std::string& path, const Directory& dir, ResultWriter& results) {
-    const std::string text = DirectoryText(dir);
+// Each BASIC program's line names the machine it is listed as.
+int PrintDirectory(const std::string& path, const Media& media, const Directory& dir, Machine choice,
+                   ResultWriter& results) {
+    std::vector<std::string> machines(dir.entries.size());
+    const auto image = std::make_unique<ProgramImage>();
+    for (std::size_t i = 0; i < dir.entries.size(); ++i) {
+        const EntryConversion c = CheckEntry(media, dir.entries[i], *image, choice);
+        if (c.outcome == EntryOutcome::Converted) machines[i] = MachineTitle(c.machine);
+    }
+    const std::string text = DirectoryText(dir, machines);
     if (!results.ToStandardOutput(path, text)) return kRefused;
     if (dir.status) return kOk;
     Tell(dir.status.message());
@@ -70,7 +79,8 @@ int PrintListings(const std::string& path, const Media& media, const Directory& 
         bool chosen = r.select.empty();
         for (const std::string& p : r.select) chosen = chosen || MatchesWildcard(e.name, p);
         if (!chosen) continue;
-        const EntryConversion c = ConvertEntry(media, e, *image, {r.options.format, r.options.indented});
+        const EntryConversion c =
+            ConvertEntry(media, e, *image, {r.options.format, r.options.indented}, r.options.machine);
         if (c.outcome != EntryOutcome::Converted) {
             Tell(c.status.message());
             if (c.outcome == EntryOutcome::Refused) status = kRefused;
@@ -128,7 +138,7 @@ int Publish(const std::string& path, const Media& media, const ImageRequest& r, 
 }  // namespace
 
 int RunImage(const std::string& path, const Media& media, const ImageRequest& r, ResultWriter& results) {
-    if (r.directoryOnly) return PrintDirectory(path, ReadDirectory(media), results);
+    if (r.directoryOnly) return PrintDirectory(path, media, ReadDirectory(media), r.options.machine, results);
     if (r.listingOnly && (!r.output || *r.output == "-")) {
         const Directory dir = ReadDirectory(media);
         const int status = PrintListings(path, media, dir, r, results);

@@ -88,7 +88,7 @@ std::optional<std::uint16_t> ParseLoadAddress(std::string_view text) {
 }
 
 int WriteProgramTexts(const std::vector<std::string>& programs, const std::optional<std::string>& output,
-                      ResultWriter& results) {
+                      Machine choice, ResultWriter& results) {
     const Targets targets(output, programs.size(), ".txt");
     if (!targets.failed().empty()) {
         PrintMessage("listavo-cli: " + targets.failed());
@@ -104,18 +104,21 @@ int WriteProgramTexts(const std::vector<std::string>& programs, const std::optio
             continue;
         }
         Status s = ReadPrg(image, path);
+        const Machine machine = ResolveMachine(choice, image);
+        if (s) s = CheckMachineSize(image, machine);
         if (s) {
             const ChainCheck chain = ChkPrg(image);
             s = chain.status;
             // The builder also refuses lines with a zero byte inside, which the text could not hold.
-            if (s) s = ProcessPrg(image, chain.numberWidth, {}).status;
+            if (s) s = ProcessPrg(image, chain.numberWidth, {.dialect = Info(machine).dialect}).status;
         }
         if (!s) {
             Complain(path, s.message().text);
             status = 1;
             continue;
         }
-        if (!Emit(results, path, targets.For(path), targets.ToStdout(true), ProgramText(image))) {
+        if (!Emit(results, path, targets.For(path), targets.ToStdout(true), ProgramText(image, LetterCase::Lower, Info(machine).dialect,
+                                                                              Info(machine).colours))) {
             status = 1;
         } else if (const std::int32_t rest = BytesAfterProgram(image)) {
             Complain(path, "warning: the " + std::to_string(rest) +

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/machine.h"
 #include "text/text_reader.h"
 
 namespace listavo::cli {
@@ -22,9 +23,10 @@ std::optional<std::uint16_t> ParseLoadAddress(std::string_view text);
 
 // Each program's text to standard output, or with `output` to a file (one
 // program) or a directory (several, or an existing one) as NAME.txt; "-" is
-// standard output. Returns the exit status: 0, or 1 when any program failed.
+// standard output. Each is written in the BASIC of `choice` (Auto: its own
+// machine's). Returns the exit status: 0, or 1 when any program failed.
 int WriteProgramTexts(const std::vector<std::string>& programs, const std::optional<std::string>& output,
-                      ResultWriter& results);
+                      Machine choice, ResultWriter& results);
 
 // Each text listing tokenized to NAME.prg beside it, or to `output` as above;
 // "-" writes the program bytes to standard output.

@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ChainCheck chain = ChkPrg(image);
     // Build even what the check refused: the builder must stay inside the image on its own.
     const int width = chain.status.ok() ? chain.numberWidth : 5;
-    ListingBuild build = ProcessPrg(image, width, {(bits & 1) != 0, (bits & 2) != 0});
+    // The high bits of the name's length byte pick the dialect: two-byte tokens take their own paths.
+    const auto dialect = static_cast<Dialect>((data[1] >> 4) % 5u);
+    ListingBuild build = ProcessPrg(image, width, {(bits & 1) != 0, (bits & 2) != 0, dialect});
     Options o;
     o.links = (bits & 4) != 0;
     o.syntaxHighlighting = (bits & 8) != 0;

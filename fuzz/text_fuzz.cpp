@@ -31,11 +31,11 @@ bool Loads(ProgramImage& image) {
     return chain.status.ok() && ProcessPrg(image, chain.numberWidth, {}).status.ok();
 }
 
-void ComesBack(const ProgramImage& image) {
+void ComesBack(const ProgramImage& image, Dialect dialect) {
     const std::vector<std::uint8_t> bytes = ProgramBytes(image);
     for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
-        const TokenizedText back =
-            TokenizeText(ProgramText(image, letters), {.loadAddress = image.LoadAddress(), .letters = letters});
+        const TokenizedText back = TokenizeText(ProgramText(image, letters, dialect),
+                                                {.loadAddress = image.LoadAddress(), .letters = letters, .dialect = dialect});
         if (!back.status.ok() || back.bytes != bytes) __builtin_trap();
     }
 }
@@ -44,21 +44,23 @@ void ComesBack(const ProgramImage& image) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ProgramImage image;
+    // Each input is tried in one dialect, so that all of them are fuzzed at the cost of one.
+    const auto dialect = static_cast<Dialect>(size % 5u);
     FillFromBuffer(image, std::span<const std::uint8_t>(data, size));
-    if (Loads(image)) ComesBack(image);
+    if (Loads(image)) ComesBack(image, dialect);
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     // Nothing: the form is guessed from the text.
     for (const std::optional<LetterCase> letters : {std::optional<LetterCase>{}, std::optional(LetterCase::Lower),
                                                     std::optional(LetterCase::Upper)}) {
-        const TokenizedText t = TokenizeText(text, {.letters = letters});
+        const TokenizedText t = TokenizeText(text, {.letters = letters, .dialect = dialect});
         if (!t.status.ok()) {
             if (!t.bytes.empty()) __builtin_trap();
             continue;
         }
         FillFromBuffer(image, t.bytes);
         if (!Loads(image)) __builtin_trap();
-        ComesBack(image);
+        ComesBack(image, dialect);
     }
     return 0;
 }

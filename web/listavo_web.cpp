@@ -5,6 +5,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 #include "chain/line_chain.h"
 #include "charmap/petscii.h"
@@ -28,6 +30,7 @@
 #include "media/entry_program.h"
 #include "media/media_image.h"
 #include "media/publish.h"
+#include "machine/machine.h"
 #include "options.h"
 #include "page/html_page.h"
 #include "page/page_file.h"
@@ -40,25 +43,16 @@ namespace {
 
 using namespace listavo;
 
-struct OptionName {
-    const char* name;  // as the JavaScript options object spells it
-    bool Options::*member;
-};
-
-// The command line's options, in the bit order of listavo_convert's masks.
-constexpr OptionName kOptionNames[] = {
-    {"links", &Options::links},
-    {"lowerCase", &Options::lowerCase},
-    {"doubleSize", &Options::dblSize},
-    {"format", &Options::format},
-    {"lineBreak", &Options::lineBreak},
-    {"indented", &Options::indented},
-    {"syntaxHighlighting", &Options::syntaxHighlighting},
-    {"lineSpacing", &Options::lineSpacing},
-    {"copyFont", &Options::copyWoff},
-    {"singleFile", &Options::singleFile},
-};
-constexpr int kOptionNameCount = static_cast<int>(std::size(kOptionNames));
+// The options the binding has, numbered as listavo_convert's mask bits.
+constexpr auto kScriptOptions = [] {
+    std::array<const OptionName*, kOptionNames.size()> out{};
+    std::size_t n = 0;
+    for (const OptionName& o : kOptionNames) {
+        if (!o.script.empty()) out[n++] = &o;
+    }
+    return std::pair{out, n};
+}();
+constexpr int kOptionNameCount = static_cast<int>(kScriptOptions.second);
 
 enum Text { kMessage, kPage, kListing, kText };
 
@@ -67,7 +61,8 @@ struct Conversion {
     MessageKind kind = MessageKind::Error;
     std::string texts[4];
     int numberWidth = 0;
-    std::int32_t bytesAfter = 0;  // bytes after the program's end, which its text leaves out
+    std::int32_t bytesAfter = 0;       // bytes after the program's end, which its text leaves out
+    Machine machine = Machine::Plus4;  // the one listed with
 };
 
 // The answer of the calls that are not one conversion: a message and one
@@ -81,11 +76,13 @@ struct Reply {
 
 enum Part : std::uint32_t { kPagePart = 1, kListingPart = 2, kTextPart = 4 };
 
-Options OptionsFrom(std::uint32_t given, std::uint32_t values) {
+// `machine` is an index of Machines(); another number leaves the default.
+Options OptionsFrom(std::uint32_t given, std::uint32_t values, std::uint32_t machine) {
     Options o;
     for (int i = 0; i < kOptionNameCount; ++i) {
-        if (given & (1u << i)) o.*kOptionNames[i].member = (values >> i) & 1u;
+        if (given & (1u << i)) o.*kScriptOptions.first[static_cast<std::size_t>(i)]->member = (values >> i) & 1u;
     }
+    if (machine < Machines().size()) o.machine = Machines()[machine].machine;
     return o;
 }
 
@@ -95,16 +92,19 @@ void Refuse(Conversion& c, const Status& s) {
 }
 
 // The outputs of a program that passed every check.
-void Finish(Conversion& c, const ProgramImage& image, const Listing& listing, int numberWidth, std::string_view title,
-            const Options& o, std::uint32_t parts) {
+void Finish(Conversion& c, const ProgramImage& image, const Listing& listing, int numberWidth, std::string_view name,
+            Machine machine, const Options& o, std::uint32_t parts) {
     c.ok = true;
     c.numberWidth = numberWidth;
+    c.machine = machine;
     if (parts & kPagePart) {
-        c.texts[kPage] = BuildHTMLPageText(listing, title, o, numberWidth, o.scale(), assets::WebFont());
+        c.texts[kPage] =
+            BuildHTMLPageText(listing, PageProgramName(name, machine), o, numberWidth, o.scale(), assets::WebFont());
     }
     if (parts & kListingPart) c.texts[kListing] = BuildListingText(listing, o.lowerCase);
     if (parts & kTextPart) {
-        c.texts[kText] = ProgramText(image);
+        const MachineInfo& info = Info(machine);
+        c.texts[kText] = ProgramText(image, LetterCase::Lower, info.dialect, info.colours);
         c.bytesAfter = BytesAfterProgram(image);
     }
 }
@@ -114,11 +114,13 @@ void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view
     // The image is too large for the stack of a WebAssembly module.
     auto image = std::make_unique<ProgramImage>();
     if (Status s = ReadPrgBytes(*image, file); !s) return Refuse(c, s);
+    const Machine machine = ResolveMachine(o.machine, *image);
+    if (Status s = CheckMachineSize(*image, machine); !s) return Refuse(c, s);
     const ChainCheck chain = ChkPrg(*image);
     if (!chain.status) return Refuse(c, chain.status);
-    ListingBuild build = ProcessPrg(*image, chain.numberWidth, {o.format, o.indented});
+    ListingBuild build = ProcessPrg(*image, chain.numberWidth, {o.format, o.indented, Info(machine).dialect});
     if (!build.status) return Refuse(c, build.status);
-    Finish(c, *image, build.listing, chain.numberWidth, FileNameWithoutExtension(std::string(name)), o, parts);
+    Finish(c, *image, build.listing, chain.numberWidth, FileNameWithoutExtension(std::string(name)), machine, o, parts);
 }
 
 // The image these bytes hold, or nothing for a program. Refuses an image
@@ -212,14 +214,15 @@ std::string Join(const std::vector<Message>& notes) {
 extern "C" {
 
 // Options start from their defaults; bit i of `given` says that option i of
-// kOptionNames is set, to bit i of `values`. `parts`: 1 the page, 2 the
-// listing text, 4 the plain-text listing, or a sum of them; most callers want
-// only the page, the larger by far.
+// kScriptOptions is set, to bit i of `values`. `machine` is an index of
+// Machines() (0: automatic). `parts`: 1 the page, 2 the listing text, 4 the
+// plain-text listing, or a sum of them; most callers want only the page, the
+// larger by far.
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert(const std::uint8_t* bytes, std::uint32_t size, const char* name,
                                                  std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
-                                                 std::uint32_t parts) {
+                                                 std::uint32_t machine, std::uint32_t parts) {
     auto c = std::make_unique<Conversion>();
-    Convert(*c, {bytes, size}, {name, nameSize}, OptionsFrom(given, values), parts);
+    Convert(*c, {bytes, size}, {name, nameSize}, OptionsFrom(given, values, machine), parts);
     return c.release();
 }
 
@@ -228,6 +231,8 @@ EMSCRIPTEN_KEEPALIVE int listavo_ok(const Conversion* c) { return c->ok; }
 EMSCRIPTEN_KEEPALIVE int listavo_is_error(const Conversion* c) { return c->kind == MessageKind::Error; }
 EMSCRIPTEN_KEEPALIVE int listavo_number_width(const Conversion* c) { return c->numberWidth; }
 EMSCRIPTEN_KEEPALIVE std::int32_t listavo_bytes_after(const Conversion* c) { return c->bytesAfter; }
+// The index in Machines() of the machine the program was listed as.
+EMSCRIPTEN_KEEPALIVE int listavo_machine(const Conversion* c) { return static_cast<int>(c->machine); }
 // which: 0 message, 1 page, 2 listing, 3 text; UTF-8, not zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* listavo_text(const Conversion* c, int which) { return c->texts[which].data(); }
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_size(const Conversion* c, int which) {
@@ -253,7 +258,7 @@ EMSCRIPTEN_KEEPALIVE Reply* listavo_image_directory(const std::uint8_t* bytes, s
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_image_convert(const std::uint8_t* bytes, std::uint32_t size,
                                                        const char* name, std::uint32_t nameSize, std::uint32_t entry,
                                                        std::uint32_t given, std::uint32_t values,
-                                                       std::uint32_t parts) {
+                                                       std::uint32_t machine, std::uint32_t parts) {
     auto c = std::make_unique<Conversion>();
     Status status = Status::Success();
     const std::optional<Media> media = MediaOf({bytes, size}, {name, nameSize}, status);
@@ -266,15 +271,15 @@ EMSCRIPTEN_KEEPALIVE Conversion* listavo_image_convert(const std::uint8_t* bytes
         Refuse(*c, Status::Error(media->name + ": no such entry."));
         return c.release();
     }
-    const Options o = OptionsFrom(given, values);
+    const Options o = OptionsFrom(given, values, machine);
     const DirEntry& e = dir.entries[entry];
     auto image = std::make_unique<ProgramImage>();
-    const EntryConversion converted = ConvertEntry(*media, e, *image, {o.format, o.indented});
+    const EntryConversion converted = ConvertEntry(*media, e, *image, {o.format, o.indented}, o.machine);
     if (converted.outcome != EntryOutcome::Converted) {
         Refuse(*c, converted.status);
         return c.release();
     }
-    Finish(*c, *image, converted.listing, converted.numberWidth, EntryDisplayName(e.name), o, parts);
+    Finish(*c, *image, converted.listing, converted.numberWidth, EntryDisplayName(e.name), converted.machine, o, parts);
     return c.release();
 }
 
@@ -284,7 +289,7 @@ EMSCRIPTEN_KEEPALIVE Conversion* listavo_image_convert(const std::uint8_t* bytes
 // when anything was refused, though the archive holds what could be made.
 EMSCRIPTEN_KEEPALIVE Reply* listavo_image_site(const std::uint8_t* bytes, std::uint32_t size, const char* name,
                                                std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
-                                               int year, int month, int day, int hour, int minute, int second) {
+                                               std::uint32_t machine, int year, int month, int day, int hour, int minute, int second) {
     auto r = std::make_unique<Reply>();
     Status status = Status::Success();
     const std::optional<Media> media = MediaOf({bytes, size}, {name, nameSize}, status);
@@ -292,7 +297,7 @@ EMSCRIPTEN_KEEPALIVE Reply* listavo_image_site(const std::uint8_t* bytes, std::u
         r->message = status ? "Not a disk or tape image." : status.message().text;
         return r.release();
     }
-    const Options o = OptionsFrom(given, values);
+    const Options o = OptionsFrom(given, values, machine);
     const CalendarTime now{year, month, day, hour, minute, second};
     ZipWriter zip;
     Status written = Status::Success();
@@ -350,8 +355,16 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_image_read_limit() { return kMaxMedia
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_read_limit() { return kMaxTextFileSize + 1; }
 
 EMSCRIPTEN_KEEPALIVE int listavo_option_count() { return kOptionNameCount; }
-EMSCRIPTEN_KEEPALIVE const char* listavo_option_name(int i) { return kOptionNames[i].name; }
-EMSCRIPTEN_KEEPALIVE int listavo_option_default(int i) { return Options{}.*kOptionNames[i].member; }
+EMSCRIPTEN_KEEPALIVE const char* listavo_option_name(int i) {
+    return kScriptOptions.first[static_cast<std::size_t>(i)]->script.data();
+}
+EMSCRIPTEN_KEEPALIVE int listavo_option_default(int i) {
+    return Options{}.*kScriptOptions.first[static_cast<std::size_t>(i)]->member;
+}
+// The machine choice: its name in the options object, and its values.
+EMSCRIPTEN_KEEPALIVE const char* listavo_machine_option() { return kMachineOptionName.script.data(); }
+EMSCRIPTEN_KEEPALIVE int listavo_machine_count() { return static_cast<int>(Machines().size()); }
+EMSCRIPTEN_KEEPALIVE const char* listavo_machine_key(int i) { return Machines()[static_cast<std::size_t>(i)].key.data(); }
 
 EMSCRIPTEN_KEEPALIVE const char* listavo_version() { return product::kVersion.data(); }
 // Bytes worth copying in: a longer file is refused as a file of this size is.

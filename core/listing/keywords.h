@@ -1,65 +1,94 @@
 #pragma once
-// BASIC 3.5 keyword texts for the token bytes 0x80..0xFD. Some texts carry one
-// leading and/or trailing blank: they say where "Format listing with spaces"
-// puts blanks, and are never part of the keyword itself.
+// The keywords of each BASIC dialect, one table per dialect. Tokens are one
+// byte, or a prefix byte and a second byte (BASIC 7.0 after $CE and $FE,
+// Simons' BASIC after $64). Some texts carry one leading and/or trailing
+// blank: they say where "Format listing with spaces" puts blanks, and are
+// never part of the keyword itself.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace listavo {
 
-inline constexpr std::uint8_t kFirstToken = 0x80;
-inline constexpr std::uint8_t kLastToken = 0xFD;
+enum class Dialect : std::uint8_t { Basic2, Basic35, Basic4, Basic7, Simons };
 
-namespace token {
-inline constexpr std::uint8_t Goto = 0x89, Run = 0x8A, If = 0x8B, Restore = 0x8C, Gosub = 0x8D, Rem = 0x8F,
-                              On = 0x91, Get = 0xA1, To = 0xA4, Then = 0xA7, Go = 0xCB, Else = 0xD5,
-                              Resume = 0xD6, Trap = 0xD7, Key = 0xF9;
-}
+// A one-byte token is its byte; a two-byte token is prefix << 8 | second byte.
+using TokenCode = std::uint16_t;
 
-inline constexpr std::array<std::string_view, kLastToken - kFirstToken + 1> kKeywordTexts = {
-    "END",       "FOR ",    "NEXT",     "DATA ",    "INPUT#",  "INPUT ",  "DIM ",      "READ ",
-    "LET ",      "GOTO ",   "RUN ",     "IF ",      "RESTORE ", "GOSUB ", "RETURN",    "REM ",
-    "STOP",      "ON ",     "WAIT ",    "LOAD ",    "SAVE ",   "VERIFY ", "DEF ",      "POKE ",
-    "PRINT#",    "PRINT ",  "CONT",     "LIST ",    "CLR",     "CMD ",    "SYS ",      "OPEN ",
-    "CLOSE ",    "GET ",    "NEW",      "TAB(",     " TO ",    "FN",      "SPC(",      " THEN ",
-    " NOT ",     " STEP ",  "+",        "-",        "*",       "/",       "^",         " AND ",
-    " OR ",      ">",       "=",        "<",        "SGN",     "INT",     "ABS",       "USR",
-    "FRE",       "POS",     "SQR",      "RND",      "LOG",     "EXP",     "COS",       "SIN",
-    "TAN",       "ATN",     "PEEK",     "LEN",      "STR$",    "VAL",     "ASC",       "CHR$",
-    "LEFT$",     "RIGHT$",  "MID$",     "GO",       "RGR",     "RCLR",    "RLUM",      "JOY",
-    "RDOT",      "DEC",     "HEX$",     "ERR$",     "INSTR",   "ELSE ",   "RESUME ",   "TRAP ",
-    "TRON",      "TROFF",   "SOUND ",   "VOL ",     "AUTO ",   "PUDEF ",  "GRAPHIC ",  "PAINT ",
-    "CHAR ",     "BOX ",    "CIRCLE ",  "GSHAPE",   "SSHAPE",  "DRAW",    "LOCATE",    "COLOR ",
-    "SCNCLR",    "SCALE",   "HELP",     "DO ",      "LOOP ",   "EXIT",    "DIRECTORY ", "DSAVE ",
-    "DLOAD ",    "HEADER ", "SCRATCH ", "COLLECT ", "COPY ",   "RENAME ", "BACKUP ",   "DELETE ",
-    "RENUMBER ", "KEY ",    "MONITOR",  "USING ",   "UNTIL ",  "WHILE ",
+// A token found in stored bytes; size 0 when the bytes begin with none.
+struct TokenAt {
+    TokenCode code = 0;
+    std::uint8_t size = 0;
 };
 
-inline constexpr bool IsToken(std::uint8_t b) { return b >= kFirstToken && b <= kLastToken; }
+// Tokens every dialect stores alike, and a few that the listing rules name.
+namespace token {
+inline constexpr TokenCode Data = 0x83, Goto = 0x89, Run = 0x8A, If = 0x8B, Restore = 0x8C, Gosub = 0x8D,
+                           Rem = 0x8F, On = 0x91, Get = 0xA1, To = 0xA4, Then = 0xA7, Go = 0xCB, Else = 0xD5,
+                           Resume = 0xD6, Trap = 0xD7, Key = 0xF9;
+inline constexpr TokenCode Print = 0x99;
+// BASIC 7.0's COLLISION: its line number comes after the first comma.
+inline constexpr TokenCode Collision = 0xFE17;
+}  // namespace token
 
-// The stored text of a token, blanks included. Precondition: IsToken(b).
-inline constexpr std::string_view KeywordText(std::uint8_t b) { return kKeywordTexts[b - kFirstToken]; }
+class KeywordTable {
+public:
+    Dialect dialect;
+    std::string_view name;  // "BASIC 7.0"
 
-namespace detail {
-constexpr std::string_view Trim(std::string_view t) {
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    return t;
-}
-inline constexpr auto kTrimmedKeywords = [] {
-    std::array<std::string_view, kKeywordTexts.size()> a{};
-    for (std::size_t i = 0; i < a.size(); ++i) a[i] = Trim(kKeywordTexts[i]);
-    return a;
-}();
-}  // namespace detail
+    // The token the bytes at `p` begin with; `p[1]` is read only after a prefix
+    // byte, and a line's bytes always hold one more (its closing zero).
+    TokenAt At(const std::uint8_t* p) const {
+        const std::uint8_t b = p[0];
+        if (!single_[b].text.empty()) return {b, 1};
+        const std::uint8_t ext = prefix_[b];
+        if (ext != 0 && p[1] < kSeconds && !second_[ext - 1][p[1]].text.empty()) {
+            return {static_cast<TokenCode>(b << 8 | p[1]), 2};
+        }
+        return {};
+    }
+    // The stored text of a token, blanks included; empty for none.
+    std::string_view Text(TokenCode t) const { return Entry(t).text; }
+    // The keyword without its formatting blanks; empty for none.
+    std::string_view Word(TokenCode t) const { return Entry(t).word; }
+    // Whether digits after the keyword are line numbers.
+    bool JumpsToLine(TokenCode t) const { return Entry(t).jumps; }
+    // Whether `t` is a token of this dialect.
+    bool Has(TokenCode t) const { return !Entry(t).text.empty(); }
 
-// The keyword without its formatting blanks. Precondition: IsToken(b).
-inline constexpr std::string_view TrimmedKeyword(std::uint8_t b) { return detail::kTrimmedKeywords[b - kFirstToken]; }
+    // The tokens in the order the machine's editor tries them when crunching.
+    std::span<const TokenCode> CrunchOrder() const { return order_; }
 
-// The token whose trimmed keyword is `word` (upper case), if any.
-std::optional<std::uint8_t> TokenForKeyword(std::string_view word);
+    // The token whose keyword is `word` (upper case), if any.
+    std::optional<TokenCode> TokenFor(std::string_view word) const;
+
+    struct Spec;
+    explicit KeywordTable(const Spec& spec);
+
+private:
+    static constexpr std::size_t kSeconds = 128;
+    struct Keyword {
+        std::string_view text, word;
+        bool jumps = false;
+    };
+    const Keyword& Entry(TokenCode t) const {
+        static constexpr Keyword kNone{};
+        if (t < 0x100) return single_[t];
+        const std::uint8_t ext = prefix_[t >> 8];
+        return (ext != 0 && (t & 0xFF) < kSeconds) ? second_[ext - 1][t & 0xFF] : kNone;
+    }
+
+    std::array<Keyword, 256> single_{};
+    std::array<std::uint8_t, 256> prefix_{};  // 1 + index into second_, 0 for no prefix
+    std::array<std::array<Keyword, kSeconds>, 2> second_{};
+    std::vector<TokenCode> order_;
+};
+
+const KeywordTable& Keywords(Dialect d);
 
 }  // namespace listavo

@@ -13,16 +13,6 @@ constexpr std::uint8_t kBlank = 0x20, kQuote = 0x22, kComma = 0x2C, kColon = 0x3
 
 constexpr bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
-constexpr bool ExpectsTarget(std::uint8_t t) {
-    switch (t) {
-        case token::Goto: case token::Run: case token::Restore: case token::Gosub:
-        case token::Then: case token::Else: case token::Resume: case token::Trap:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Appends to a buffer that the caller has sized for the worst case of one
 // line, so that the hot loop carries no capacity checks.
 struct Out {
@@ -75,9 +65,10 @@ struct LineState {
     bool remarkPending = false;
     bool blankPending = false;
     bool targetExpected = false;
+    bool targetAfterComma = false;
     bool onStatement = false;
     bool getStatement = false;
-    std::uint8_t previousToken = 0;
+    TokenCode previousToken = 0;
 };
 
 }  // namespace
@@ -94,6 +85,7 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
     const std::int32_t limit = image.byteCount;
     const auto& img = image.bytes;
     const bool format = fmt.format;
+    const KeywordTable& keywords = Keywords(fmt.dialect);
     const int fieldWidth = fmt.indented ? numberWidth : 0;
 
     std::string scratch;
@@ -125,6 +117,8 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
 
         for (;;) {
             const std::uint8_t b = img[static_cast<std::size_t>(image.cursor)];
+            // Inside the line: its closing zero lies behind any byte but the last.
+            const TokenAt tok = (b != 0 && !s.quote) ? keywords.At(img.data() + image.cursor) : TokenAt{};
             std::uint8_t last = b;  // the stored byte handled last
             if (b == 0) {
                 // end of line: nothing written
@@ -135,23 +129,26 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
                     s.quote = false;
                 }
             } else {
-                if (s.blankPending && b != kBlank && b != kColon && !(s.getStatement && b == token::Key)) {
+                // A byte of no keyword has code 0, so these only meet the dialect's own tokens.
+                if (s.blankPending && b != kBlank && b != kColon && !(s.getStatement && tok.code == token::Key)) {
                     out.Put(' ');
                 } else if (s.onStatement && format && previousByte != kBlank &&
-                           (b == token::Goto || b == token::Gosub)) {
+                           (tok.code == token::Goto || tok.code == token::Gosub)) {
                     out.Put(' ');
                 }
                 s.blankPending = false;
 
-                if (IsToken(b)) {
-                    s.targetExpected = ExpectsTarget(b) || (b == token::To && s.previousToken == token::Go);
-                    if (b == token::Rem) s.remarkPending = true;
-                    if (b == token::On) s.onStatement = true;
-                    if (b == token::Get) s.getStatement = true;
-                    s.previousToken = b;
+                if (tok.size != 0) {
+                    const TokenCode t = tok.code;
+                    s.targetExpected = keywords.JumpsToLine(t) || (t == token::To && s.previousToken == token::Go);
+                    if (t == token::Rem) s.remarkPending = true;
+                    if (t == token::On) s.onStatement = true;
+                    if (t == token::Collision) s.targetAfterComma = true;
+                    if (t == token::Get) s.getStatement = true;
+                    s.previousToken = t;
 
-                    const std::string_view text = KeywordText(b);
-                    const std::string_view word = TrimmedKeyword(b);
+                    const std::string_view text = keywords.Text(t);
+                    const std::string_view word = keywords.Word(t);
                     if (format && !s.remark) {
                         if (text.front() == ' ' && previousByte != kBlank) out.Put(' ');
                         if (text.back() == ' ') s.blankPending = true;
@@ -161,6 +158,11 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
                         out.Open(SpanClass::Remark);
                         s.remark = true;
                         s.remarkPending = false;
+                    }
+                    if (tok.size == 2) {
+                        ++length;
+                        ++image.cursor;
+                        last = img[static_cast<std::size_t>(image.cursor)];
                     }
                 } else if (IsDigit(b) && s.targetExpected) {
                     std::int32_t end = image.cursor + 1;
@@ -180,6 +182,11 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
                         s.previousToken = 0;
                     }
                     if (b == kComma && format && !s.remark) s.blankPending = true;
+                    if (b == kComma && s.targetAfterComma) {
+                        s.targetExpected = true;
+                        s.targetAfterComma = false;
+                    }
+                    if (b == kColon) s.targetAfterComma = false;
                     if (b == kQuote) {
                         if (!s.remark) out.Open(SpanClass::String);
                         s.quote = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/program_image.h"
+#include "listing/keywords.h"
 #include "status.h"
 
 namespace listavo {
@@ -25,6 +26,7 @@ struct ListingBuild {
 struct ListingFormat {
     bool format = true;    // insert blanks for readability
     bool indented = true;  // right-align line numbers to numberWidth
+    Dialect dialect = Dialect::Basic35;
 };
 
 // Builds from the image's first byte; uses the image's read cursor.

@@ -53,12 +53,14 @@ std::string DirectoryLineText(const DirectoryLine& l) {
     return text;
 }
 
-std::string DirectoryText(const Directory& dir) {
+std::string DirectoryText(const Directory& dir, std::span<const std::string> notes) {
     std::string out;
     for (const DirectoryLine& l : DirectoryLines(dir)) {
         for (const std::string* part : {&l.lead, &l.quoted, &l.tail}) {
             for (const char c : *part) AppendPETSCIIasUTF8(out, static_cast<std::uint8_t>(c), false);
         }
+        const auto i = static_cast<std::size_t>(l.entry);
+        if (l.entry >= 0 && i < notes.size() && !notes[i].empty()) out += "  " + notes[i];
         out += '\n';
     }
     return out;

@@ -4,6 +4,7 @@
 //   13   "HELLO"            PRG
 //   651 BLOCKS FREE.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ std::vector<DirectoryLine> DirectoryLines(const Directory& dir);
 std::string DirectoryLineText(const DirectoryLine& line);
 
 // The lines as UTF-8 text (the font's code points for graphics), each ending in "\n".
-std::string DirectoryText(const Directory& dir);
+
+// The lines as UTF-8 text (the font's code points for graphics), each ending
+// in "\n". An entry with a non-empty `notes[i]` (ASCII) has it at its line's end.
+std::string DirectoryText(const Directory& dir, std::span<const std::string> notes = {});
 
 }  // namespace listavo

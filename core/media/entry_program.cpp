@@ -13,7 +13,7 @@ EntryConversion Skip(std::string text) {
     return {EntryOutcome::NotBasic, Status::Information(std::move(text)), {}, 0};
 }
 
-EntryConversion Checked(const Media& media, const DirEntry& entry, ProgramImage& image) {
+EntryConversion Checked(const Media& media, const DirEntry& entry, ProgramImage& image, Machine choice) {
     const std::string label = EntryLabel(media, entry);
     if (entry.type != FileType::Prg)
         return Skip(label + ": a " + std::string(FileTypeName(entry.type)) + " file, not a BASIC program.");
@@ -27,9 +27,12 @@ EntryConversion Checked(const Media& media, const DirEntry& entry, ProgramImage&
     if (const Status s = ReadPrgBytes(image, bytes.bytes, label); !s)
         return Skip(s.message().text.substr(0, label.size() + 2) + "not a BASIC program (" +
                     s.message().text.substr(label.size() + 2) + ")");
+    const Machine machine = ResolveMachine(choice, image);
+    if (const Status s = CheckMachineSize(image, machine); !s)
+        return Skip(label + ": not a BASIC program (" + s.message().text + ")");
     const ChainCheck chain = ChkPrg(image);
     if (!chain.status) return Skip(label + ": not a BASIC program (" + chain.status.message().text + ")");
-    return {EntryOutcome::Converted, Status::Success(), {}, chain.numberWidth};
+    return {EntryOutcome::Converted, Status::Success(), {}, chain.numberWidth, machine};
 }
 
 }  // namespace
@@ -40,13 +43,15 @@ Status FillFromEntry(ProgramImage& image, const Media& media, const DirEntry& en
     return ReadPrgBytes(image, bytes.bytes, EntryLabel(media, entry));
 }
 
-EntryConversion CheckEntry(const Media& media, const DirEntry& entry, ProgramImage& image) {
-    return Checked(media, entry, image);
+EntryConversion CheckEntry(const Media& media, const DirEntry& entry, ProgramImage& image, Machine choice) {
+    return Checked(media, entry, image, choice);
 }
 
-EntryConversion ConvertEntry(const Media& media, const DirEntry& entry, ProgramImage& image, ListingFormat format) {
-    EntryConversion c = Checked(media, entry, image);
+EntryConversion ConvertEntry(const Media& media, const DirEntry& entry, ProgramImage& image, ListingFormat format,
+                             Machine choice) {
+    EntryConversion c = Checked(media, entry, image, choice);
     if (c.outcome != EntryOutcome::Converted) return c;
+    format.dialect = Info(c.machine).dialect;
     ListingBuild build = ProcessPrg(image, c.numberWidth, format);
     // Machine code behind a BASIC start line can pass the chain check; what
     // cannot be listed is no BASIC program, as other such entries are not.

@@ -6,6 +6,7 @@
 
 #include "image/program_image.h"
 #include "listing/listing.h"
+#include "machine/machine.h"
 #include "media/directory.h"
 #include "media/entry_names.h"
 #include "status.h"
@@ -26,12 +27,16 @@ struct EntryConversion {
     Status status = Status::Success();  // why it was skipped or refused
     Listing listing;
     int numberWidth = 0;
+    Machine machine = Machine::Plus4;  // the one listed with
 };
 
-// Runs the whole load for one entry. `image` is working space.
-EntryConversion ConvertEntry(const Media& media, const DirEntry& entry, ProgramImage& image, ListingFormat format);
+// Runs the whole load for one entry, listed as `choice` says (Auto: each
+// entry's own machine). `image` is working space.
+EntryConversion ConvertEntry(const Media& media, const DirEntry& entry, ProgramImage& image, ListingFormat format,
+                             Machine choice = Machine::Auto);
 
 // Only the checks (read, size, chain), for showing what can be chosen.
-EntryConversion CheckEntry(const Media& media, const DirEntry& entry, ProgramImage& image);
+EntryConversion CheckEntry(const Media& media, const DirEntry& entry, ProgramImage& image,
+                           Machine choice = Machine::Auto);
 
 }  // namespace listavo

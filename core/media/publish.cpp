@@ -7,6 +7,7 @@
 
 #include "image/program_image.h"
 #include "media/entry_names.h"
+#include "machine/machine.h"
 #include "media/entry_program.h"
 #include "media/media_image.h"
 #include "page/html_page.h"
@@ -69,7 +70,8 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
             }
             continue;
         }
-        const EntryConversion c = ConvertEntry(media, entry, *image, {options.format, options.indented});
+        const EntryConversion c =
+            ConvertEntry(media, entry, *image, {options.format, options.indented}, options.machine);
         if (c.outcome != EntryOutcome::Converted) {
             site.notes.push_back(c.status.message());
             site.refused = site.refused || c.outcome == EntryOutcome::Refused;
@@ -77,8 +79,8 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         }
         SitePage page;
         page.fileName = namer.Take(entry.name) + ".html";
-        page.text = BuildHTMLPageText(c.listing, EntryDisplayName(entry.name), options, c.numberWidth, options.scale(),
-                                      webFont);
+        page.text = BuildHTMLPageText(c.listing, PageProgramName(EntryDisplayName(entry.name), c.machine), options,
+                                      c.numberWidth, options.scale(), webFont);
         written += page.text.size() - std::min(fontShare, page.text.size());
         if (written > limit) {
             site.notes.push_back(Status::Error(media.name + ": publishing stopped at " + EntryDisplayName(entry.name) +

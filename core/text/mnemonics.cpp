@@ -77,7 +77,21 @@ constexpr auto kPreferred = [] {
 
 std::span<const Mnemonic> Mnemonics() { return kTable; }
 
-std::string_view MnemonicFor(std::uint8_t b) { return kPreferred[b]; }
+std::string_view MnemonicFor(std::uint8_t b, ColourNames colours) {
+    if (colours == ColourNames::C64) {
+        // The C64's keys: its greys where the Plus/4 has other colours, and its
+        // own light green and light blue.
+        switch (b) {
+            case 0x97: return "gry1";
+            case 0x98: return "gry2";
+            case 0x99: return "lgrn";
+            case 0x9A: return "lblu";
+            case 0x9B: return "gry3";
+            default: break;
+        }
+    }
+    return kPreferred[b];
+}
 
 std::optional<std::uint8_t> ByteForMnemonic(std::string_view name, ColourNames colours) {
     if (colours == ColourNames::C64) {

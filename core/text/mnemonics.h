@@ -20,12 +20,12 @@ struct Mnemonic {
 
 std::span<const Mnemonic> Mnemonics();
 
-// The name the writer uses for `b`, or empty when `b` is written as {$xx}.
-std::string_view MnemonicFor(std::uint8_t b);
-
 // Which machine's colour keys the colour names follow. Only {lgrn} and {lblu}
 // differ: C64 listings use them for 0x99 and 0x9A.
 enum class ColourNames { Plus4, C64 };
+
+// The name the writer uses for `b`, or empty when `b` is written as {$xx}.
+std::string_view MnemonicFor(std::uint8_t b, ColourNames colours = ColourNames::Plus4);
 
 // The byte a name inside braces stands for (letter case ignored).
 std::optional<std::uint8_t> ByteForMnemonic(std::string_view name, ColourNames colours = ColourNames::Plus4);

@@ -7,7 +7,6 @@ namespace listavo {
 namespace {
 
 constexpr std::uint8_t kQuote = 0x22, kColon = 0x3A, kShift = 0x80;
-constexpr std::uint8_t kPrintToken = 0x99, kDataToken = 0x83;
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
@@ -47,7 +46,7 @@ void CrunchState::Advance(std::uint8_t stored) {
         data_ = stored != kColon;
     } else if (stored == token::Rem) {
         remark_ = true;
-    } else if (stored == kDataToken) {
+    } else if (stored == token::Data) {
         data_ = true;
     }
 }
@@ -71,18 +70,19 @@ std::size_t MatchLength(std::string_view word, std::span<const TextUnit> units) 
 
 }  // namespace
 
-Crunched CrunchAt(std::span<const TextUnit> units) {
+Crunched CrunchAt(std::span<const TextUnit> units, const KeywordTable& keywords) {
     const TextUnit first = units.front();
     // Blanks, digits, ':' and ';', and shifted characters never begin a keyword.
     if (!first.typed || first.byte == ' ' || first.byte >= kShift || (first.byte >= '0' && first.byte <= ';')) {
-        return {first.byte, 1};
+        return {first.byte, 1, 1};
     }
-    if (first.byte == '?') return {kPrintToken, 1};
-    for (int t = kFirstToken; t <= kLastToken; ++t) {
-        const auto token = static_cast<std::uint8_t>(t);
-        if (const std::size_t n = MatchLength(TrimmedKeyword(token), units)) return {token, n};
+    if (first.byte == '?') return {token::Print, 1, 1};
+    for (const TokenCode t : keywords.CrunchOrder()) {
+        if (const std::size_t n = MatchLength(keywords.Word(t), units)) {
+            return {t, static_cast<std::uint8_t>(t < 0x100 ? 1 : 2), n};
+        }
     }
-    return {first.byte, 1};
+    return {first.byte, 1, 1};
 }
 
 }  // namespace listavo

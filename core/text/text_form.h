@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "listing/keywords.h"
+
 namespace listavo {
 
 // Which ASCII case stands for the unshifted letters 0x41..0x5A. Lower is the
@@ -44,7 +46,8 @@ private:
 };
 
 struct Crunched {
-    std::uint8_t byte;   // a token or the byte itself
+    TokenCode code;      // a token, or the first unit's byte
+    std::uint8_t size;   // stored bytes: 2 for a two-byte token, else 1
     std::size_t length;  // units consumed
 };
 
@@ -52,6 +55,6 @@ struct Crunched {
 // where it crunches: the first keyword of the table that the typed units spell,
 // in full or abbreviated as on the machine (letters, then one shifted letter),
 // '?' for PRINT, else the first byte unchanged.
-Crunched CrunchAt(std::span<const TextUnit> units);
+Crunched CrunchAt(std::span<const TextUnit> units, const KeywordTable& keywords);
 
 }  // namespace listavo

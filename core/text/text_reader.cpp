@@ -130,15 +130,17 @@ bool DecodeText(std::string_view text, std::size_t column, const TokenizeOptions
     return true;
 }
 
-std::vector<std::uint8_t> Crunch(std::span<const TextUnit> units) {
+std::vector<std::uint8_t> Crunch(std::span<const TextUnit> units, const KeywordTable& keywords) {
     std::vector<std::uint8_t> out;
     out.reserve(units.size());
     CrunchState state;
     std::size_t i = 0;
     while (i < units.size()) {
-        const Crunched c = state.Crunching() ? CrunchAt(units.subspan(i)) : Crunched{units[i].byte, 1};
-        out.push_back(c.byte);
-        state.Advance(c.byte);
+        const Crunched c = state.Crunching() ? CrunchAt(units.subspan(i), keywords) : Crunched{units[i].byte, 1, 1};
+        const auto first = static_cast<std::uint8_t>(c.size == 2 ? c.code >> 8 : c.code);
+        out.push_back(first);
+        if (c.size == 2) out.push_back(static_cast<std::uint8_t>(c.code & 0xFF));
+        state.Advance(first);
         i += c.length;
     }
     return out;
@@ -195,6 +197,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
     const LetterCase looks = GuessLetterCase(text);
     const LetterCase letters = options.letters.value_or(looks);
 
+    const KeywordTable& keywords = Keywords(options.dialect);
     int textLine = 0, lines = 0;
     long previousNumber = -1;
     std::vector<TextUnit> units;
@@ -230,7 +233,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         Refusal refusal;
         if (!DecodeText(line.substr(i), i, options, letters, units, refusal)) return refuseLine(refusal.what);
         if (units.empty()) return refuseLine("no text after the line number (typed so, it would delete the line)");
-        const std::vector<std::uint8_t> crunched = Crunch(units);
+        const std::vector<std::uint8_t> crunched = Crunch(units, keywords);
 
         const std::size_t start = prg.size();
         // Link, number, text, closing zero, and the end marker after it; the

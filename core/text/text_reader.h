@@ -32,6 +32,7 @@ struct TokenizeOptions {
     // Nothing: the form the text looks typed in (see GuessLetterCase).
     std::optional<LetterCase> letters = std::nullopt;
     ColourNames colours = ColourNames::Plus4;
+    Dialect dialect = Dialect::Basic35;
 };
 
 struct TokenizedText {

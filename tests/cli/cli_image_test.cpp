@@ -80,10 +80,10 @@ TEST_F(CliImageTest, DirectoryAndListingsAsText) {
     EXPECT_EQ(dir.status, 0) << dir.err;
     EXPECT_EQ(dir.out,
               "0 \"MY DISK         \" AB 2A\n"
-              "1    \"HELLO\"            PRG\n"
+              "1    \"HELLO\"            PRG  Plus/4, BASIC 3.5\n"
               "1    \"CODE\"             PRG\n"
               "1    \"NOTES\"            SEQ\n"
-              "1    \"BYE\"              PRG\n"
+              "1    \"BYE\"              PRG  Plus/4, BASIC 3.5\n"
               "664 BLOCKS FREE.\n");  // our writer leaves the BAM as formatted
     EXPECT_FALSE(fs::exists(dir_ / "games"));
 
@@ -94,6 +94,30 @@ TEST_F(CliImageTest, DirectoryAndListingsAsText) {
     Put("a.prg", kHello);
     EXPECT_EQ(Cli("--dir a.prg").status, 1);
     EXPECT_EQ(Cli("-o - games.d64").status, 2);
+}
+
+// Each entry is listed as its own machine, unless the user names one for all.
+TEST_F(CliImageTest, EachEntryIsJudgedOnItsOwn) {
+    DiskWriter w(DiskWriter::Kind::D64, "MIXED");
+    w.AddFile("FAST", testprg::Program({{10, Hex("FE 25")}}, 0x1C01));  // C128: 10 FAST
+    w.AddFile("DOPEN", testprg::Program({{10, Hex("CD")}}, 0x0401));    // PET: 10 DOPEN
+    w.AddFile("BYE", kBye);
+    Put("mixed.d64", w.bytes());
+
+    const CliRun dir = Cli("--dir mixed.d64");
+    EXPECT_EQ(dir.status, 0) << dir.err;
+    EXPECT_NE(dir.out.find("\"FAST\"             PRG  C128, BASIC 7.0\n"), std::string::npos) << dir.out;
+    EXPECT_NE(dir.out.find("\"DOPEN\"            PRG  PET, BASIC 4.0\n"), std::string::npos) << dir.out;
+    EXPECT_NE(dir.out.find("\"BYE\"              PRG  Plus/4, BASIC 3.5\n"), std::string::npos) << dir.out;
+
+    const CliRun listing = Cli("--listing --no-indented mixed.d64");
+    EXPECT_EQ(listing.out, "FAST\n10 FAST\n\nDOPEN\n10 DOPEN\n\nBYE\n5 END\n");
+    const CliRun asPlus4 = Cli("--listing --no-indented --machine plus4 mixed.d64");
+    EXPECT_NE(asPlus4.out.find("DOPEN\n10 RCLR\n"), std::string::npos) << asPlus4.out;
+
+    EXPECT_EQ(Cli("-o site mixed.d64").status, 0);
+    EXPECT_NE(Slurp(dir_ / "site" / "FAST.html").find("<title>FAST (C128, BASIC 7.0)</title>"), std::string::npos);
+    EXPECT_NE(Slurp(dir_ / "site" / "BYE.html").find("<title>BYE</title>"), std::string::npos);
 }
 
 TEST_F(CliImageTest, DamagedEntryIsRefusedAndTheRestPublished) {

@@ -154,4 +154,35 @@ TEST_F(TextCliTest, UsageErrors) {
     }
 }
 
+// The machine decides the keywords, colour names and load address of texts,
+// and the memory a program must fit.
+TEST_F(TextCliTest, EachMachinesBasic) {
+    // 10 DOPEN"X":PRINT"{lgrn}" as a C128 program; $FE $0D is DOPEN there.
+    const Bytes c128 = testprg::Program({{10, Hex("FE 0D 22 58 22 3A 99 22 99 22")}}, 0x1C01);
+    Put("c128.prg", c128);
+    const CliRun text = Cli("--text c128.prg");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "10 dopen\"x\":print\"{lgrn}\"\n");
+    Put("c128.txt", text.out);
+    ASSERT_EQ(Cli("--tokenize --machine c128 c128.txt").status, 0);
+    EXPECT_EQ(Read("c128.prg"), c128);  // at the C128's address, with its colour names
+    ASSERT_EQ(Cli("--tokenize --load-address 0x1c01 -o again.prg c128.txt").status, 0);
+    EXPECT_EQ(Read("again.prg"), c128);
+    // As a Plus/4's, the same bytes are no keyword.
+    EXPECT_EQ(Cli("--text --machine plus4 c128.prg").out, "10 {$fe}{$0d}\"x\":print\"{lblu}\"\n");
+
+    Bytes big = testprg::Program({{10, Hex("80")}}, 0x0801);
+    big.resize(40000, 0);
+    Put("big.prg", big);
+    const CliRun refused = Cli("--listing big.prg");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "big.prg: This program would be too large for a C64!\n");
+    EXPECT_EQ(Cli("--listing --machine c128 big.prg").status, 0);
+
+    const CliRun unknown = Cli("--machine c65 big.prg");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown machine 'c65'; choose one of auto, plus4, c64, simons, c128, vic20, pet"),
+              std::string::npos);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "chain/line_chain.h"
 #include "charmap/petscii.h"
 #include "listing/listing.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::string AsText(const ListingLine& line) {
 TEST(Corpus, EveryProgramListsLikeTheReference) {
     if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
     int programs = 0, comparedLines = 0;
-    for (const char* folder : {"plus4", "c64", "synthetic", "other"}) {
+    for (const char* folder : {"plus4", "c64", "c128", "synthetic", "other"}) {
         if (!fs::is_directory(kCorpus / folder)) continue;
         for (const auto& entry : fs::directory_iterator(kCorpus / folder)) {
             if (entry.path().extension() != ".prg") continue;
@@ -53,13 +54,15 @@ TEST(Corpus, EveryProgramListsLikeTheReference) {
             ASSERT_TRUE(ReadPrg(image, entry.path().string()).ok());
             const ChainCheck chain = ChkPrg(image);
             ASSERT_TRUE(chain.status.ok()) << chain.status.message().text;
-            const ListingBuild build = ProcessPrg(image, chain.numberWidth, {false, false});
+            // Each listed in its own machine's BASIC, as the reference is.
+            const Machine machine = DetectMachine(image);
+            const ListingBuild build = ProcessPrg(image, chain.numberWidth, {false, false, Info(machine).dialect});
             ASSERT_TRUE(build.status.ok());
             const auto expected = ReferenceLines(ref);
             ASSERT_EQ(build.listing.size(), expected.size());
             ++programs;
-            // Extension tokens of other machines are other keywords there.
-            const bool sameDialect = std::string(folder) != "other";
+            // Programs of machines told apart by no load address, and extension tokens.
+            const bool sameDialect = std::string(folder) != "other" || machine == Machine::C128;
             for (std::size_t i = 0; i < expected.size(); ++i) {
                 const std::string ours = WithoutBlanks(AsText(build.listing[i]));
                 const std::string theirs = WithoutBlanks(expected[i]);

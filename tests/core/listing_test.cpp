@@ -150,20 +150,41 @@ TEST(ListingBuilder, RebuildWithOtherOptionsReadsTheSameImage) {
     }
 }
 
-TEST(Keywords, TableShape) {
-    int leading = 0;
-    for (int b = kFirstToken; b <= kLastToken; ++b) {
-        const auto text = KeywordText(static_cast<std::uint8_t>(b));
-        EXPECT_LE(text.size(), 10u);
-        if (text.front() == ' ') {
-            ++leading;
-            EXPECT_EQ(text.back(), ' ') << text;
+TEST(Keywords, EveryDialectsTableIsWellFormed) {
+    for (const Dialect d : {Dialect::Basic2, Dialect::Basic35, Dialect::Basic4, Dialect::Basic7, Dialect::Simons}) {
+        const KeywordTable& k = Keywords(d);
+        SCOPED_TRACE(std::string(k.name));
+        for (const TokenCode t : k.CrunchOrder()) {
+            const std::string_view text = k.Text(t);
+            EXPECT_LE(text.size(), 10u);
+            // A leading blank always has a trailing one: binary operators.
+            if (text.front() == ' ') {
+                EXPECT_EQ(text.back(), ' ') << text;
+            }
+            EXPECT_EQ(k.TokenFor(k.Word(t)), t) << text;
+            // Found where it is stored, one byte or two.
+            const std::uint8_t stored[3] = {static_cast<std::uint8_t>(t < 0x100 ? t : t >> 8),
+                                            static_cast<std::uint8_t>(t & 0xFF), 0};
+            const TokenAt at = k.At(t < 0x100 ? stored + 1 : stored);
+            EXPECT_EQ(at.code, t);
+            EXPECT_EQ(at.size, t < 0x100 ? 1 : 2);
         }
-        EXPECT_EQ(TokenForKeyword(TrimmedKeyword(static_cast<std::uint8_t>(b))), b);
     }
-    EXPECT_EQ(leading, 6);
-    EXPECT_EQ(KeywordText(0xFD), "WHILE ");
-    EXPECT_EQ(KeywordText(0xCB), "GO");
+    struct Case {
+        Dialect dialect;
+        TokenCode token;
+        std::string_view text;  // empty: no keyword
+    };
+    const Case cases[] = {
+        {Dialect::Basic35, 0xFD, "WHILE "},  {Dialect::Basic35, 0xCB, "GO"},     {Dialect::Basic35, 0xCE, "RLUM"},
+        {Dialect::Basic2, 0xCB, "GO"},       {Dialect::Basic2, 0xCC, ""},        {Dialect::Basic4, 0xCC, "CONCAT "},
+        {Dialect::Basic4, 0xDA, "DIRECTORY "}, {Dialect::Basic4, 0xDB, ""},      {Dialect::Basic7, 0xCE, ""},
+        {Dialect::Basic7, 0xCE02, "POT"},    {Dialect::Basic7, 0xCE0A, "POINTER"}, {Dialect::Basic7, 0xCE0B, ""},
+        {Dialect::Basic7, 0xFE02, "BANK "},  {Dialect::Basic7, 0xFE20, ""},       {Dialect::Basic7, 0xFE26, "SLOW"},
+        {Dialect::Basic7, 0xFE27, ""},       {Dialect::Simons, 0x6401, "HIRES "}, {Dialect::Simons, 0x647F, "OUT "},
+        {Dialect::Simons, 0x6422, ""},       {Dialect::Simons, 0x6400, ""},       {Dialect::Simons, 0xCC, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Keywords(c.dialect).Text(c.token), c.text) << std::hex << c.token;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "image/program_image.h"
 #include "media/directory_lines.h"
 #include "media/entry_names.h"
+#include "machine/machine.h"
 #include "media/entry_program.h"
 #include "media/media_image.h"
 #include "media/publish.h"
@@ -143,7 +144,8 @@ TEST_F(MediaToolTest, RealProgramsComeBackFromADiskAsTheyWent) {
         const ChainCheck chain = ChkPrg(*fromFile);
         EXPECT_EQ(c.outcome == EntryOutcome::Converted, chain.status.ok());
         if (chain.status.ok()) {
-            EXPECT_EQ(c.listing, ProcessPrg(*fromFile, chain.numberWidth, {}).listing);
+            const Dialect dialect = Info(DetectMachine(*fromFile)).dialect;
+            EXPECT_EQ(c.listing, ProcessPrg(*fromFile, chain.numberWidth, {.dialect = dialect}).listing);
         }
     }
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <unistd.h>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -25,21 +24,10 @@ using testprg::ShellQuote;
 
 const fs::path kCorpus = LISTAVO_CORPUS_DIR;
 
-// Built once per run into the build tree; empty when it cannot be.
-const fs::path& Petcat() {
-    static const fs::path built = [] {
-        const fs::path script = kCorpus.parent_path() / "tools" / "petcat" / "build.sh";
-        const fs::path out = fs::path(LISTAVO_PETCAT_DIR) / "petcat";
-        if (fs::exists(out)) return out;
-        if (!fs::exists(script)) return fs::path();
-        // Tests run in parallel processes: each builds its own and the first rename wins.
-        const fs::path own = out.string() + "-" + std::to_string(::getpid());
-        const int status = testprg::RunShell("bash " + ShellQuote(script) + " " + ShellQuote(own) + " >/dev/null 2>&1");
-        std::error_code ec;
-        if (status == 0) fs::rename(own, out, ec);
-        return fs::exists(out) ? out : fs::path();
-    }();
-    return built;
+// Built when the tests are configured; empty when it could not be.
+fs::path Petcat() {
+    const fs::path built = LISTAVO_PETCAT;
+    return !built.empty() && fs::exists(built) ? built : fs::path();
 }
 
 Bytes ReadBytes(const fs::path& p) {

@@ -11,6 +11,7 @@
 
 #include "chain/line_chain.h"
 #include "image/program_image.h"
+#include "machine/machine.h"
 #include "text/text_reader.h"
 #include "text/text_writer.h"
 
@@ -30,7 +31,7 @@ struct Program {
 
 std::vector<Program> CorpusPrograms() {
     std::vector<Program> out;
-    for (const char* folder : {"plus4", "c64", "synthetic", "other"}) {
+    for (const char* folder : {"plus4", "c64", "c128", "synthetic", "other"}) {
         if (!fs::is_directory(kCorpus / folder)) continue;
         for (const auto& entry : fs::directory_iterator(kCorpus / folder)) {
             if (entry.path().extension() != ".prg") continue;
@@ -72,11 +73,18 @@ TEST(TextCorpus, EveryProgramComesBackFromItsText) {
     if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
     int programs = 0;
     for (const Program& p : CorpusPrograms()) {
-        for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
-            const TokenizedText back =
-                TokenizeText(ProgramText(p.image, letters), {.loadAddress = p.image.LoadAddress(), .letters = letters});
-            ASSERT_TRUE(back.status.ok()) << p.path << ": " << back.status.message().text;
-            EXPECT_EQ(back.bytes, p.bytes) << p.path << ", first different BASIC line " << FirstDifferentLine(back.bytes, p.bytes);
+        // In BASIC 3.5 as before, and in the program's own machine's BASIC.
+        for (const Machine m : {Machine::Plus4, DetectMachine(p.image)}) {
+            const MachineInfo& info = Info(m);
+            for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
+                const TokenizedText back =
+                    TokenizeText(ProgramText(p.image, letters, info.dialect, info.colours),
+                                 {.loadAddress = p.image.LoadAddress(), .letters = letters, .colours = info.colours,
+                                  .dialect = info.dialect});
+                ASSERT_TRUE(back.status.ok()) << p.path << ": " << back.status.message().text;
+                EXPECT_EQ(back.bytes, p.bytes)
+                    << p.path << " as " << info.key << ", first different BASIC line " << FirstDifferentLine(back.bytes, p.bytes);
+            }
         }
         ++programs;
     }
@@ -93,10 +101,12 @@ TEST(TextCorpus, ReferenceListingsTokenizeToTheProgram) {
         ++compared;
         const std::string text = FileText(ref);
         const std::string name = p.path.parent_path().filename().string() + "/" + p.path.filename().string();
-        // C64 listings name two colours differently; a user picks the names the listing uses.
-        TokenizedText t = TokenizeText(text, {.loadAddress = p.image.LoadAddress()});
+        // Read as the machine's BASIC with its colour names; C64 listings name two
+        // colours differently, and a user picks the names the listing uses.
+        const MachineInfo& info = Info(DetectMachine(p.image));
+        TokenizedText t = TokenizeText(text, {.loadAddress = p.image.LoadAddress(), .dialect = info.dialect});
         if (t.status.ok() && t.bytes != p.bytes) {
-            t = TokenizeText(text, {.loadAddress = p.image.LoadAddress(), .colours = ColourNames::C64});
+            t = TokenizeText(text, {.loadAddress = p.image.LoadAddress(), .colours = ColourNames::C64, .dialect = info.dialect});
         }
         if (!t.status.ok()) {
             ADD_FAILURE() << name << ": " << t.status.message().text;

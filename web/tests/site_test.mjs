@@ -40,7 +40,7 @@ const SITE_OPTIONS = ['links', 'lowerCase', 'doubleSize', 'format', 'lineBreak',
   'syntaxHighlighting', 'lineSpacing'];
 
 function flags(options) {
-  return Object.entries(options).map(([name, on]) =>
+  return Object.entries(options).map(([name, on]) => typeof on === 'string' ? `--${name}=${on}` :
     (on ? '--' : '--no-') + name.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase()));
 }
 
@@ -208,6 +208,12 @@ test('Listavo.convert gives the command line\'s page and listing for every optio
       assert.deepEqual(Buffer.from(r.page, 'utf8'), cliPage(p.path, options), `${p.name} ${JSON.stringify(options)}`);
       ++compared;
     }
+    // The machine found, and a machine chosen, as the command line lists them.
+    for (const machine of ['auto', 'c128']) {
+      const r = await convertIn(page, p.bytes, p.name, { machine });
+      assert.deepEqual(Buffer.from(r.page, 'utf8'), cliPage(p.path, { machine }), `${p.name} as ${machine}`);
+      if (machine === 'c128') assert.equal(r.machine, 'c128');
+    }
     const listing = await convertIn(page, p.bytes, p.name, { lowerCase: true });
     assert.deepEqual(Buffer.from(listing.listing, 'utf8'), cliPage(p.path, { lowerCase: true }, ['--listing']));
     assert.ok(listing.numberWidth >= 1 && listing.numberWidth <= 5);
@@ -244,6 +250,7 @@ test('a refused file is named and keeps the program loaded; the API gives the co
   assert.deepEqual(await take('jumps.html', () => page.click('#downloadBtn')), Buffer.from(shown.bytes));
   await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { lowercase: true }), /unknown option "lowercase"/);
   await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { links: 'no' }), /must be true or false/);
+  await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { machine: 'c65' }), /"machine" must be one of auto, plus4/);
   assert.deepEqual(escaped, []);
   await page.close();
 });
