@@ -1,0 +1,41 @@
+#pragma once
+// The fixed texts the window shows: captions, dialog titles and messages.
+// Both faces show these and no others of their own.
+
+#include <string>
+#include <string_view>
+
+#include "product.h"
+
+namespace listavo::window::text {
+
+inline constexpr std::string_view kOpenProgramFirst = "Open a Plus/4 BASIC program!";
+inline constexpr std::string_view kOpenDialogTitle = "Open a Plus/4 BASIC program in .prg format";
+inline constexpr std::string_view kSaveHtmlTitle = "Save HTML file";
+inline constexpr std::string_view kSaveTextTitle = "Save listing as text";
+inline constexpr std::string_view kSampleLabel = "A sample \"Hello World!\"";
+inline constexpr std::string_view kSampleProgramName = "HelloWorld";
+
+// A message box's title: the window's, marked for errors.
+inline std::string BoxCaption(bool error) {
+    return std::string(product::kTitle) + (error ? " - Error" : "");
+}
+
+inline std::string IsTheProgramItself(const std::string& path) {
+    return path + " is the program itself; choose another file name.";
+}
+
+inline std::string CouldNotCreate(const std::string& path) { return "Couldn't create file " + path; }
+
+inline std::string NoProgramOnImage(const std::string& image) { return image + ": no BASIC program on this image."; }
+
+inline std::string NoProgramNamed(const std::string& image, const std::string& entry) {
+    return image + ": no BASIC program named \"" + entry + "\" on this image.";
+}
+
+inline std::string BytesAfterProgram(long long count) {
+    return "The text holds the BASIC lines only: the " + std::to_string(count) +
+           " bytes after them (machine code?) are not in it.";
+}
+
+}  // namespace listavo::window::text
