@@ -170,8 +170,8 @@ void TForm1::BuildUi() {
         row->addStretch(1);
         left->addLayout(row);
     };
-    auto note = [&](const QString& text) {
-        QLabel* label = NoteLabel(text, column);
+    auto note = [&](bool Options::*member) {
+        QLabel* label = NoteLabel(Str(window::OptionRowOf(member).note), column);
         indented(label, 16);
         return label;
     };
@@ -192,38 +192,38 @@ void TForm1::BuildUi() {
 
     left->addWidget(logo);
     left->addSpacing(16);
-    Label1 = NoteLabel(QStringLiteral("Browse for a Plus/4 BASIC program:"), column);
+    Label1 = NoteLabel(Str(window::text::kBrowseNote), column);
     indented(Label1, 11);
     left->addSpacing(6);
-    prgOpenBtn = button(QStringLiteral("Open a .prg file"), "prgOpenBtn", 43);
+    prgOpenBtn = button(Str(window::text::kOpenButton), "prgOpenBtn", 43);
     left->addSpacing(16);
     linksChkBox = box(&Options::links);
-    Label3 = note(QStringLiteral("(after GO TO, GOTO, GOSUB, RUN, THEN,\nELSE, RESTORE, RESUME and TRAP)"));
+    Label3 = note(&Options::links);
     left->addSpacing(10);
     lowerChkBox = box(&Options::lowerCase);
-    Label2 = note(QStringLiteral("(as if switching by [C=] + [Shift])"));
+    Label2 = note(&Options::lowerCase);
     left->addSpacing(8);
     dblsizeChkBox = box(&Options::dblSize);
     left->addSpacing(13);
     formatChkBox = box(&Options::format);
-    Label5 = note(QStringLiteral("(replace lines like  IFA>0THENPRINT\"OK\"\nwith IF A>0 THEN PRINT \"OK\")"));
+    Label5 = note(&Options::format);
     left->addSpacing(10);
     breakChkBox = box(&Options::lineBreak);
     left->addSpacing(13);
     indentedChkBox = box(&Options::indented);
-    Label7 = note(QStringLiteral("(line numbers aligned right; indented lines)"));
+    Label7 = note(&Options::indented);
     left->addSpacing(9);
     synhltChkBox = box(&Options::syntaxHighlighting);
     left->addSpacing(13);
     linespcChkBox = box(&Options::lineSpacing);
     left->addSpacing(53);
-    startBtn = button(QStringLiteral("Create HTML file"), "startBtn", 45);
+    startBtn = button(Str(window::text::kExportButton), "startBtn", 45);
     left->addSpacing(3);
     copywoffChkBox = box(&Options::copyWoff);
-    Label6 = note(QStringLiteral("(only if it isn't there already)"));
+    Label6 = note(&Options::copyWoff);
     left->addSpacing(9);
     singleFileChkBox = box(&Options::singleFile);
-    note(QStringLiteral("(the page needs no font file beside it)"));
+    note(&Options::singleFile);
     left->addSpacing(9);
     browserChkBox = box(&Options::openBrowser);
     left->addStretch(1);
@@ -260,18 +260,18 @@ void TForm1::BuildUi() {
     outer->addWidget(options);
     outer->addLayout(right, 1);
 
-    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* fileMenu = menuBar()->addMenu(Str(window::text::kFileMenu));
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
     OpenPrg = fileMenu->addAction(ThemeIcon("document-open", QStyle::SP_DialogOpenButton, this),
-                                  QStringLiteral("&Open .prg"));
-    OpenRecentMenu = fileMenu->addMenu(QStringLiteral("Open &Recent"));
+                                  Str(window::text::kOpenMenu));
+    OpenRecentMenu = fileMenu->addMenu(Str(window::text::kRecentMenu));
     OpenRecentMenu->setObjectName(QStringLiteral("OpenRecentMenu"));
     HTMLmenu = fileMenu->addAction(ThemeIcon("document-save-as", QStyle::SP_DialogSaveButton, this),
-                                   QStringLiteral("&Create HTML"));
+                                   Str(window::text::kExportMenu));
     fileMenu->addSeparator();
     QuitMenu = fileMenu->addAction(ThemeIcon("application-exit", QStyle::SP_DialogCloseButton, this),
-                                   QStringLiteral("&Quit"));
-    AboutMenu = menuBar()->addAction(QStringLiteral("&About"));
+                                   Str(window::text::kQuitMenu));
+    AboutMenu = menuBar()->addAction(Str(window::text::kAboutMenu));
     OpenPrg->setShortcut(QKeySequence::Open);
     // Ctrl+S where saving is the habit, Ctrl+E for "export".
     HTMLmenu->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_E)});
@@ -279,9 +279,9 @@ void TForm1::BuildUi() {
     AboutMenu->setShortcut(QKeySequence(Qt::Key_F1));
     // A top-level menu-bar item's shortcut works only when the window holds the action.
     addAction(AboutMenu);
-    prgOpenBtn->setToolTip(QStringLiteral("Open a Plus/4 BASIC program (Ctrl+O)"));
-    startBtn->setToolTip(QStringLiteral("Write the listing as an HTML page (Ctrl+S)"));
-    for (QLabel* img : {TitleImg, TitleImg2}) img->setToolTip(QStringLiteral("About Listavo (F1)"));
+    prgOpenBtn->setToolTip(Str(window::text::kOpenButtonTip));
+    startBtn->setToolTip(Str(window::text::kExportButtonTip));
+    for (QLabel* img : {TitleImg, TitleImg2}) img->setToolTip(Str(window::text::kLogoTip));
     OpenPrg->setObjectName(QStringLiteral("OpenPrg"));
     HTMLmenu->setObjectName(QStringLiteral("HTMLmenu"));
     QuitMenu->setObjectName(QStringLiteral("QuitMenu"));

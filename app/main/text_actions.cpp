@@ -6,20 +6,22 @@
 #include <QMenuBar>
 
 #include "main/form1.h"
+#include "main/qt_text.h"
+#include "messages.h"
 
 namespace listavo::app {
 
 TextActions::TextActions(TForm1& form) : QObject(&form) {
     QMenuBar* bar = form.menuBar();
-    saveTextAction = new QAction(QStringLiteral("Save listing as text…"), &form);
+    saveTextAction = new QAction(Str(window::text::kSaveTextMenu), &form);
     saveTextAction->setObjectName(QStringLiteral("SaveTextMenu"));
     if (auto* file = bar->findChild<QMenu*>(QStringLiteral("FileMenu"))) {
         file->insertAction(form.QuitMenu, saveTextAction);
     }
-    auto* edit = new QMenu(QStringLiteral("Edit"), bar);
+    auto* edit = new QMenu(Str(window::text::kEditMenu), bar);
     edit->setObjectName(QStringLiteral("EditMenu"));
     bar->insertMenu(form.AboutMenu, edit);
-    copyTextAction = edit->addAction(QStringLiteral("Copy listing as text"));
+    copyTextAction = edit->addAction(Str(window::text::kCopyTextMenu));
     copyTextAction->setObjectName(QStringLiteral("CopyTextMenu"));
     copyTextAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     // The shortcut works wherever the focus is in the window, the preview included.
