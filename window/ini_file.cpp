@@ -128,7 +128,7 @@ bool FolderTakesNewFiles(const std::string& dir) {
 
 bool IniFile::Load(const std::string& path) {
     lines_.clear();
-    newline_ = "\n";
+    newline_.assign(1, '\n');
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(PathFromUtf8(path), ec);
     if (!fs::exists(st)) return true;
@@ -140,7 +140,7 @@ bool IniFile::Load(const std::string& path) {
 
 void IniFile::SetBytes(std::string_view bytes) {
     lines_.clear();
-    newline_ = "\n";
+    newline_.assign(1, '\n');
     bool endSeen = false;
     std::size_t start = 0;
     while (start < bytes.size()) {
