@@ -55,8 +55,10 @@ TEST_F(LoadTest, AnActivationDuringOtherWorkWaitsForIt) {
 
 TEST_F(LoadTest, TheCommandLinesFileIsLoadedAbsoluteAndRemembered) {
     const std::string prg = WriteFile("game.prg", SmallProgram());
+    const fs::path before = fs::current_path();
     fs::current_path(dir_);
     auto b = Started({"game.prg"});
+    fs::current_path(before);  // the folder must go at the end, which Windows refuses for the current one
     ASSERT_TRUE(b->ProgramLoaded()) << testing::PrintToString(face.Texts());
     EXPECT_EQ(face.rows, (std::vector<std::string>{"10 PRINT \"A\":GOTO 10", "20 REM HI"}));
     EXPECT_EQ(face.label, prg);
@@ -76,7 +78,7 @@ TEST_F(LoadTest, AFailedLoadSaysWhyAndShowsNothing) {
     EXPECT_TRUE(face.messages[0].error);
     EXPECT_TRUE(face.rows.empty());
     EXPECT_TRUE(face.label.empty());
-    EXPECT_EQ(b->openDialog.initialDir, dir_.string() + "/");
+    EXPECT_EQ(b->openDialog.initialDir, (dir_ / "").string());
     EXPECT_TRUE(face.openEnabled);
 }
 
@@ -219,7 +221,7 @@ TEST_F(ExportTest, ThePageGoesWhereTheUserChoseWithTheFontAndTheBrowser) {
     b->CreateHTML();
     ASSERT_EQ(face.dialogsRun.size(), 1u);
     EXPECT_EQ(face.dialogsRun[0].fileName, "game.html");
-    EXPECT_EQ(face.dialogsRun[0].initialDir, dir_.string() + "/");
+    EXPECT_EQ(face.dialogsRun[0].initialDir, (dir_ / "").string());
     EXPECT_TRUE(face.messages.empty()) << testing::PrintToString(face.Texts());
     const std::string page = Slurp(Path("out/page.html"));
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html")) << page.substr(0, 80);
