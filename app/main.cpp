@@ -7,7 +7,7 @@
 #include "main/exit_signals.h"
 
 #include "main/form1.h"
-#include "main/settings_file.h"
+#include "settings_location.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -15,8 +15,9 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("listavo"));
 
     using namespace listavo::app;
-    const QString settings = SettingsFilePath(QApplication::applicationFilePath(),
-                                              QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    const QString settings = QString::fromStdString(listavo::window::SettingsFilePath(
+        QApplication::applicationFilePath().toStdString(),
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString()));
     TForm1 form(Platform::Default(), QApplication::arguments().mid(1), settings);
     // Logout, shutdown or a closed terminal end the window as Quit does, so
     // the settings are saved by the window's own way out.

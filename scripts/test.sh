@@ -16,8 +16,8 @@ echo "== core and command line under sanitizers"
 san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DLISTAVO_BUILD_APP=OFF -DLISTAVO_BUILD_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=$san" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
-cmake --build "$root/build-asan" -j"$(nproc)" --target core_tests cli_tests listavo-cli
-ctest --test-dir "$root/build-asan" -L 'core|cli' --output-on-failure -j2
+cmake --build "$root/build-asan" -j"$(nproc)" --target core_tests cli_tests window_tests listavo-cli
+ctest --test-dir "$root/build-asan" -L 'core|cli|window' --output-on-failure -j2
 
 echo "== fuzzing"
 cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DLISTAVO_BUILD_FUZZ=ON \

@@ -19,7 +19,7 @@ echo "== cross build"
 cmake -S "$root" -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DLISTAVO_BUILD_APP=OFF -DLISTAVO_BUILD_BENCH=OFF \
   -DLISTAVO_HOST_TOKENIZE="$host/tools/tokenize/listavo-tokenize" "$@" >/dev/null
-cmake --build "$win" -j"$jobs" --target listavo-cli core_tests cli_tests
+cmake --build "$win" -j"$jobs" --target listavo-cli core_tests cli_tests window_tests
 exe=$win/cli/listavo-cli.exe
 file "$exe" 2>/dev/null || true
 if x86_64-w64-mingw32-objdump -p "$exe" | grep -qiE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then

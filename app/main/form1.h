@@ -1,18 +1,19 @@
 #pragma once
-// The main window: holds the program, its listing and every control, and runs
-// the load, preview, export and settings work on the user-interface thread.
+// The main window: the Qt face of the window's behaviour (window/). It holds
+// the controls, hands the user's commands to the behaviour and shows what the
+// behaviour asks for.
 
 #include <QMainWindow>
 #include <QStringList>
-#include <array>
 #include <memory>
 #include <optional>
 
+#include "behaviour.h"
+#include "face.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
 #include "main/elided_label.h"
 #include "main/platform.h"
-#include "main/recent_files.h"
 #include "options.h"
 #include "preview/preview_edit.h"
 
@@ -29,10 +30,7 @@ namespace listavo::app {
 class TAboutForm;
 class TextActions;
 
-inline constexpr int kOptionCount = 11;  // check boxes kept in the settings file
-inline const QString kSampleProgramName = QStringLiteral("HelloWorld");
-
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private window::Face {
     Q_OBJECT
 public:
     // params: the command-line arguments after the program's own name.
@@ -72,46 +70,41 @@ public:
     QTimer* Timer1 = nullptr;
     TAboutForm* AboutForm = nullptr;
     TextActions* textActions = nullptr;
-    FileDialog prgOpenDialog;
-    FileDialog htmlSaveDialog;
 
-    bool ProgramLoaded() const { return programLoaded_; }
-    const QString& ProgramName() const { return programName_; }
+    // The behaviour this window shows: program, options, dialogs' folders, recent list.
+    window::Behaviour& Logic() { return logic_; }
+    const window::Behaviour& Logic() const { return logic_; }
+
+    bool ProgramLoaded() const { return logic_.ProgramLoaded(); }
+    QString ProgramName() const;
     // The file the program came from (a program, text or image); empty for the sample.
-    const QString& LoadedFrom() const { return loadedFrom_; }
-    int NumberWidth() const { return numberWidth_; }
-    int Scale() const { return scale_; }
-    const Listing& CurrentListing() const { return listing_; }
-    const ProgramImage& Image() const { return *image_; }
-    bool Busy() const { return busy_ != 0; }
-    Options CurrentOptions() const;  // the ten check boxes, as they are now
+    QString LoadedFrom() const;
+    int NumberWidth() const { return logic_.NumberWidth(); }
+    int Scale() const { return logic_.Scale(); }
+    const Listing& CurrentListing() const { return logic_.CurrentListing(); }
+    const ProgramImage& Image() const { return logic_.Image(); }
+    bool Busy() const { return logic_.Busy(); }
+    Options CurrentOptions() const { return logic_.CurrentOptions(); }
+    const window::RecentFiles& Recent() const { return logic_.Recent(); }
 
-    // The first activation's load: the command-line file, else the built-in
-    // sample, then the preview. Runs once, however often the window activates.
-    void FormActivate();
+    // The first activation's load; runs once, however often the window activates.
+    void FormActivate() { logic_.Activate(); }
 
     // Commands. Each is ignored while another load, export or rebuild runs.
-    void OpenPrgfile();
-    void CreateHTML();
+    void OpenPrgfile() { logic_.OpenPrgfile(); }
+    void CreateHTML() { logic_.CreateHTML(); }
     void LoadDroppedFile(const QString& path);
-    void OpenRecent(const RecentItem& item);
-    const RecentFiles& Recent() const { return recent_; }
+    void OpenRecent(const window::RecentItem& item) { logic_.OpenRecent(item); }
 
-    // Preview.
-    void MemoLst();
-    void SetMemoFontSize();
-    void FormatList();
-    void SetLineSpacing(bool on);
-    void SetHangingIndent(double points);
-    void Indent();
+    // Draws the listing into the preview again.
+    void MemoLst() { logic_.MemoLst(); }
     // The preview's metrics as last applied: the height of a row in pixels
     // and the hanging indent in points.
     double RowPitch() const;
     double HangingIndentPoints() const;
 
-    // Settings. SaveIni: false when the file had to be written and could not.
-    void LoadIni();
-    bool SaveIni();
+    // SaveIni: false when the file had to be written and could not.
+    bool SaveIni() { return logic_.SaveIni(); }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -121,60 +114,35 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class BusyScope;
-    struct Pending {
-        bool fontSize = false;
-        bool listing = false;
-        bool preview = false;
-        bool lineSpacing = false;
-    };
-    struct SettingsAsRead {
-        QString sourceDir;
-        QString targetDir;
-        std::array<bool, kOptionCount> flags{};
-        RecentFiles recent;
-    };
+    // window::Face
+    std::optional<std::string> RunFileDialog(const window::FileDialogSpec& dialog) override;
+    void ShowMessage(const window::MessageBoxText& message) override;
+    std::optional<int> ChooseImageEntry(const Media& media, const Directory& directory,
+                                        const std::vector<int>& choosable) override;
+    void OpenInBrowser(const std::string& path) override;
+    void SetClipboardText(const std::string& text) override;
+    void RunLater(int ms, std::function<void()> task) override;
+    void ClearPreview() override;
+    void ShowListing(const Listing& listing, const window::PreviewSettings& settings) override;
+    void SetPreviewScale(int scale, bool lineSpacing, bool clear) override;
+    void SetRowSpacing(int scale, bool lineSpacing) override;
+    window::PreviewPlace PreviewTop() const override;
+    void ShowPreviewAt(window::PreviewPlace place) override;
+    void ShowProgramLabel(const std::string& text) override;
+    void SetOpenEnabled(bool enabled) override;
+    void ShowRecent(const window::RecentFiles& recent) override;
+    void ShowOptions(const Options& options) override;
 
     void BuildUi();
     void ConnectHandlers();
-    void LoadPrgFromParam();
-    void LoadPrgFromRes();
-    bool LoadChosenFile(const QString& path, const QString& entry = {});
     void FitToScreen();
-    void AddRecent(const RecentItem& item);
-    // `entry` names a program inside a disk or tape image (as Open Recent
-    // remembers it); empty lets the user choose.
-    bool LoadPrgFile(const QString& path, bool drawPreview, const QString& entry = {});
-    // A disk or tape image (app/media): nothing when `path` is no image, else
-    // whether a program from it was loaded.
-    std::optional<bool> LoadImageFile(const QString& path, bool drawPreview, const QString& entry);
-    template <class Fill>
-    bool LoadSteps(Fill fill);
-    ListingFormat CurrentListingFormat() const;
-    void RebuildListing();
-    void ApplyFontSize();
     void ShowAbout();
-    // A check box changed: act now, or once the running work has finished.
-    void OnOptionChange(bool Pending::*what);
-    void RunPending();
+    void SetHangingIndent(double points);
+    // The check box of an option.
+    QCheckBox* BoxOf(bool Options::*member) const;
 
     Platform platform_;
-    QStringList params_;
-    QString settingsPath_;
-    SettingsAsRead asRead_;
-    bool settingsReadable_ = true;
-    bool programLoaded_ = false;
-    Listing listing_;
-    QString programName_;
-    QString loadedFrom_;     // the file the program came from; empty for the sample
-    QString entryPageName_;  // the save proposal for a program from an image
-    std::unique_ptr<ProgramImage> image_;
-    int numberWidth_ = 0;
-    int scale_ = 1;
-    bool notYetActivated_ = true;
-    int busy_ = 0;
-    Pending pending_;
-    RecentFiles recent_;
+    window::Behaviour logic_;
 };
 
 }  // namespace listavo::app

@@ -29,6 +29,16 @@ std::optional<QString> RunQtFileDialog(QWidget* parent, const FileDialog& d) {
     return QDir::toNativeSeparators(chosen.first());
 }
 
+QString QtFilter(const std::vector<window::DialogFilter>& filters) {
+    QStringList entries;
+    for (const window::DialogFilter& f : filters) {
+        QStringList patterns;
+        for (const std::string& p : f.patterns) patterns << QString::fromStdString(p);
+        entries << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.caption), patterns.join(u' '));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
 Platform Platform::Default() {
     Platform p;
     p.runFileDialog = RunQtFileDialog;

@@ -7,6 +7,9 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <vector>
+
+#include "openable_files.h"
 
 class QDialog;
 class QWidget;
@@ -40,5 +43,8 @@ struct Platform {
 };
 
 std::optional<QString> RunQtFileDialog(QWidget* parent, const FileDialog& dialog);
+
+// A dialog's type list in Qt notation: "Name (*.a *.b);;Other (*)".
+QString QtFilter(const std::vector<window::DialogFilter>& filters);
 
 }  // namespace listavo::app

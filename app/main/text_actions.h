@@ -2,13 +2,10 @@
 // The listing as plain text in the window: Edit > Copy listing as text and
 // File > Save listing as text... The text is the one listavo-cli --text
 // prints, so that tokenizing it (File > Open takes .txt and .bas) gives the
-// program back byte for byte.
+// program back byte for byte. The behaviour is the window's (window/); this
+// adds the menu entries.
 
 #include <QObject>
-#include <optional>
-#include <string>
-
-#include "main/platform.h"
 
 class QAction;
 
@@ -20,23 +17,10 @@ class TextActions : public QObject {
     Q_OBJECT
 public:
     // Adds its menu entries to the window's menu bar.
-    TextActions(TForm1& form, const Platform& platform);
+    explicit TextActions(TForm1& form);
 
     QAction* copyTextAction = nullptr;
     QAction* saveTextAction = nullptr;
-    FileDialog textSaveDialog;
-
-    void CopyListingAsText();
-    void SaveListingAsText();
-
-private:
-    // The loaded program's text; says so and gives nothing when none is loaded.
-    std::optional<std::string> ListingText() const;
-    // Machine code appended to a program would be lost without a word.
-    void WarnOfBytesAfterProgram() const;
-
-    TForm1& form_;
-    const Platform& platform_;
 };
 
 }  // namespace listavo::app

@@ -9,42 +9,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "preview_rows.h"
+
 namespace listavo::app {
 
 namespace {
 
 qint64 ToFixed(qreal pixels) { return std::llround(pixels * 64.0); }
 
-// Calls `row(start, length, width)` for each row of `text`: a row ends before
-// the first character that would overrun its room; blanks at the end of a row
-// hang past the edge and go with it; every row takes at least one character.
-// Room 0 is a row without end. An empty text is one empty row.
-template <class Advance, class Row>
-void ForEachRow(QStringView text, qint64 firstWidth, qint64 restWidth, Advance advance, Row row) {
-    const int n = int(text.size());
-    int start = 0;
-    qint64 width = firstWidth;
-    do {
-        qint64 used = 0, blanks = 0;
-        bool taken = false;  // a character other than a blank is on the row
-        int i = start;
-        for (; i < n; ++i) {
-            const QChar c = text[i];
-            const qint64 a = advance(c);
-            if (c.isSpace()) {
-                blanks += a;
-                continue;
-            }
-            // Blanks wider than the whole row end it even before anything else is on it.
-            if (width > 0 && (taken ? used + blanks + a > width : blanks > width)) break;
-            used += blanks + a;
-            blanks = 0;
-            taken = true;
-        }
-        row(start, i - start, used + blanks);
-        start = i;
-        width = restWidth;
-    } while (start < n);
+std::u16string_view View(QStringView text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
 
 }  // namespace
@@ -93,12 +67,12 @@ ListingLayout::Metrics ListingLayout::CurrentMetrics() const {
     return m;
 }
 
-qint64 ListingLayout::Advance(QChar c) const {
+qint64 ListingLayout::Advance(char16_t c) const {
     // Looked up for every character of the text on every change of width: a
     // table, not a hash.
     if (advances_.empty()) advances_.assign(0x10000, -1);
-    qint32& a = advances_[c.unicode()];
-    if (a < 0) a = qint32(ToFixed(QFontMetricsF(metrics_.font).horizontalAdvance(c)));
+    qint32& a = advances_[c];
+    if (a < 0) a = qint32(ToFixed(QFontMetricsF(metrics_.font).horizontalAdvance(QChar(c))));
     return a;
 }
 
@@ -110,29 +84,12 @@ void ListingLayout::Measure() {
         // Rows shaped under the old metrics would sit in the wrong places.
         for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) b.clearLayout();
     }
-    firstRow_.clear();
-    firstRow_.reserve(std::size_t(document()->blockCount()) + 1);
-    int rows = 0;
-    qint64 widest = 0;
     // One copy of the whole text, paragraphs apart by one separator: cheaper
     // than a copy of each paragraph.
     const QString all = document()->toRawText();
-    qsizetype at = 0;
-    const auto advance = [this](QChar c) { return Advance(c); };
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        firstRow_.push_back(rows);
-        const qsizetype length = std::clamp<qsizetype>(all.size() - at, 0, b.length() - 1);
-        bool first = true;
-        ForEachRow(QStringView(all).mid(at, length), metrics_.firstWidth, metrics_.restWidth, advance,
-                   [&](int, int, qint64 width) {
-                       widest = std::max(widest, width + ToFixed(first ? metrics_.firstX : metrics_.restX));
-                       first = false;
-                       ++rows;
-                   });
-        at += length + 1;
-    }
-    firstRow_.push_back(rows);
-    widest_ = widest / 64.0;
+    rows_.Build(View(all), char16_t(QChar::ParagraphSeparator), metrics_.firstWidth, metrics_.restWidth,
+                ToFixed(metrics_.firstX), ToFixed(metrics_.restX), [this](char16_t c) { return Advance(c); });
+    widest_ = rows_.Widest() / 64.0;
 }
 
 void ListingLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
@@ -156,15 +113,9 @@ QRectF ListingLayout::frameBoundingRect(QTextFrame* frame) const {
     return {QPointF(), documentSize()};
 }
 
-int ListingLayout::ParagraphOfRow(int row) const {
-    // The last paragraph whose first row is at or before `row`.
-    const auto it = std::upper_bound(firstRow_.begin(), firstRow_.end() - 1, row);
-    return int(it - firstRow_.begin()) - 1;
-}
-
 QTextLayout& ListingLayout::Shaped(const QTextBlock& block) const {
     QTextLayout& layout = *block.layout();
-    const int paragraph = std::min(block.blockNumber(), int(firstRow_.size()) - 2);
+    const int paragraph = std::min(block.blockNumber(), rows_.ParagraphCount() - 1);
     if (layout.lineCount() == 0) {
         // The rows were counted breaking anywhere; a word wrap would end them sooner.
         QTextOption option = document()->defaultTextOption();
@@ -173,7 +124,7 @@ QTextLayout& ListingLayout::Shaped(const QTextBlock& block) const {
         layout.beginLayout();
         int r = 0;
         const QString text = block.text();
-        ForEachRow(text, metrics_.firstWidth, metrics_.restWidth, [this](QChar c) { return Advance(c); },
+        window::ForEachRow(View(text), metrics_.firstWidth, metrics_.restWidth, [this](char16_t c) { return Advance(c); },
                    [&](int start, int length, qint64) {
                        QTextLine line = layout.createLine();
                        if (!line.isValid()) return;
@@ -194,12 +145,12 @@ QTextLayout& ListingLayout::Shaped(const QTextBlock& block) const {
                    });
         layout.endLayout();
     }
-    layout.setPosition(QPointF(metrics_.margin, metrics_.margin + firstRow_[std::size_t(paragraph)] * metrics_.pitch));
+    layout.setPosition(QPointF(metrics_.margin, metrics_.margin + rows_.FirstRowOf(paragraph) * metrics_.pitch));
     return layout;
 }
 
 QRectF ListingLayout::blockBoundingRect(const QTextBlock& block) const {
-    if (!block.isValid() || block.document() != document() || firstRow_.size() < 2) return {};
+    if (!block.isValid() || block.document() != document() || rows_.ParagraphCount() < 1) return {};
     const QTextLayout& layout = Shaped(block);
     const qreal width = documentSize().width() - 2 * metrics_.margin;
     return {layout.position(), QSizeF(width, layout.lineCount() * metrics_.pitch)};
@@ -207,10 +158,10 @@ QRectF ListingLayout::blockBoundingRect(const QTextBlock& block) const {
 
 ListingLayout::Row ListingLayout::RowAt(qreal y) const {
     if (RowCount() == 0) return {};
-    const int row = std::clamp(int(std::floor((y - metrics_.margin) / metrics_.pitch)), 0, RowCount() - 1);
-    const int paragraph = ParagraphOfRow(row);
+    const int row = rows_.RowAtHeight(y - metrics_.margin, metrics_.pitch);
+    const int paragraph = rows_.ParagraphOfRow(row);
     const QTextLayout& layout = Shaped(document()->findBlockByNumber(paragraph));
-    return {paragraph, layout.lineAt(row - firstRow_[std::size_t(paragraph)]).textStart()};
+    return {paragraph, layout.lineAt(row - rows_.FirstRowOf(paragraph)).textStart()};
 }
 
 qreal ListingLayout::TopOf(Row row) const {
@@ -230,11 +181,11 @@ int ListingLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) c
     // A drag that leaves the text selects to its start or end, whatever the column.
     if (above) return 0;
     if (below) return document()->lastBlock().position() + document()->lastBlock().length() - 1;
-    const int row = std::clamp(int(std::floor(y / metrics_.pitch)), 0, RowCount() - 1);
-    const int paragraph = ParagraphOfRow(row);
+    const int row = rows_.RowAtHeight(y, metrics_.pitch);
+    const int paragraph = rows_.ParagraphOfRow(row);
     const QTextBlock block = document()->findBlockByNumber(paragraph);
     const QTextLayout& layout = Shaped(block);
-    const QTextLine line = layout.lineAt(row - firstRow_[std::size_t(paragraph)]);
+    const QTextLine line = layout.lineAt(row - rows_.FirstRowOf(paragraph));
     const qreal x = point.x() - layout.position().x();
     if (accuracy == Qt::FuzzyHit) return block.position() + line.xToCursor(x);
     if (x < line.x() || x > line.x() + line.naturalTextWidth()) return -1;
@@ -269,10 +220,9 @@ void DrawUnderlines(QPainter& painter, const QTextBlock& block, const QTextLayou
 void ListingLayout::draw(QPainter* painter, const PaintContext& context) {
     if (RowCount() == 0) return;
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(), documentSize());
-    const int firstRow = std::clamp(int(std::floor((clip.top() - metrics_.margin) / metrics_.pitch)), 0,
-                                    RowCount() - 1);
+    const int firstRow = rows_.RowAtHeight(clip.top() - metrics_.margin, metrics_.pitch);
     painter->setPen(context.palette.color(QPalette::Text));
-    for (QTextBlock block = document()->findBlockByNumber(ParagraphOfRow(firstRow)); block.isValid();
+    for (QTextBlock block = document()->findBlockByNumber(rows_.ParagraphOfRow(firstRow)); block.isValid();
          block = block.next()) {
         const QTextLayout& layout = Shaped(block);
         if (layout.position().y() > clip.bottom()) break;

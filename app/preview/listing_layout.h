@@ -4,12 +4,11 @@
 //
 // Qt's own rich-text layout must shape every paragraph above a place before
 // it knows where that place is, so an option change on the largest programs
-// kept the window busy for a quarter of a second. Here every row has the
-// same pitch and every character its font advance, so a paragraph's place
-// follows from the lengths of those above it: the geometry of the whole text
-// costs one pass over the characters, and only the paragraphs in view are
-// ever shaped. Rows break where Qt's layout breaks them with breaks anywhere
-// (blanks hang past the edge); the tests hold the two side by side.
+// kept the window busy for a quarter of a second. Here the rows come from the
+// window's shared row index (window/preview_rows.h), and only the paragraphs
+// in view are ever shaped. Rows break where Qt's layout breaks them with
+// breaks anywhere (blanks hang past the edge); the tests hold the two side by
+// side.
 //
 // Every paragraph takes the first one's block format (the preview gives all
 // of them the same), and every character the document's default font.
@@ -17,6 +16,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <vector>
+
+#include "preview_rows.h"
 
 class QTextLayout;
 
@@ -63,12 +64,11 @@ private:
     Metrics CurrentMetrics() const;
     void Measure();
     QTextLayout& Shaped(const QTextBlock& block) const;
-    int RowCount() const { return firstRow_.empty() ? 0 : firstRow_.back(); }
-    int ParagraphOfRow(int row) const;
-    qint64 Advance(QChar c) const;
+    int RowCount() const { return rows_.RowCount(); }
+    qint64 Advance(char16_t c) const;
 
     Metrics metrics_;
-    std::vector<int> firstRow_;  // per paragraph, the number of its first row; then the total
+    window::RowIndex rows_;
     qreal widest_ = 0;            // the widest row, for the text that does not break
     mutable std::vector<qint32> advances_;  // by UTF-16 unit, 1/64 pixel, under metrics_.font; -1 unknown
 };

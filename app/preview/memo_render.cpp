@@ -4,23 +4,26 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "charmap/petscii.h"
-#include "listing/span_classes.h"
-
 namespace listavo::app {
 
-MemoRenderer::MemoRenderer(PreviewStyle style) : style_(style) {
-    // Every byte maps to one character of the Basic Multilingual Plane.
-    for (int b = 0; b < 256; ++b) {
-        const char32_t cp = PETSCIItoCodePoint(static_cast<std::uint8_t>(b), style_.lowerCase);
-        chars_[static_cast<std::size_t>(b)] = QChar(static_cast<char16_t>(cp));
-    }
+namespace {
+
+window::PreviewSettings SettingsOf(PreviewStyle style) {
+    window::PreviewSettings s;
+    s.lowerCase = style.lowerCase;
+    s.syntaxHighlighting = style.syntaxHighlighting;
+    s.links = style.links;
+    return s;
+}
+
+}  // namespace
+
+MemoRenderer::MemoRenderer(PreviewStyle style) : styler_(SettingsOf(style)) {
     for (int n = 1; n <= 5; ++n) {
-        const SpanStyle* span = FindSpanStyle(n);
-        const bool target = span->cls == SpanClass::Target;
+        const window::SpanLook& look = styler_.LookOf(n);
         QTextCharFormat& f = classFormats_[static_cast<std::size_t>(n)];
-        if (style_.syntaxHighlighting || (style_.links && target)) f.setForeground(QColor::fromRgb(span->rgb));
-        if (style_.links && target) {
+        if (look.coloured) f.setForeground(QColor::fromRgb(look.rgb));
+        if (look.underline) {
             f.setFontUnderline(true);
             // The preview draws its own, thinner and inside the row (PreviewEdit).
             f.setUnderlineColor(Qt::transparent);
@@ -36,7 +39,6 @@ void MemoRenderer::Render(QTextDocument& document, const Listing& listing, const
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
-    QString run;
     bool first = document.isEmpty();
     for (const ListingLine& line : listing) {
         if (first) {
@@ -45,27 +47,10 @@ void MemoRenderer::Render(QTextDocument& document, const Listing& listing, const
         } else {
             cursor.insertBlock(paragraph, plain_);
         }
-        int openClass = 0;
-        run.clear();
-        const std::size_t n = line.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto b = static_cast<std::uint8_t>(line[i]);
-            if (b != 0) {
-                run += chars_[b];
-                continue;
-            }
-            if (!run.isEmpty()) {
-                cursor.insertText(run, FormatFor(openClass));
-                run.clear();
-            }
-            if (openClass > 0) {
-                openClass = 0;
-            } else if (++i < n) {
-                openClass = SpanClassNumber(static_cast<std::uint8_t>(line[i]));
-            }
+        const window::PreviewLine shown = styler_.Line(line);
+        for (const window::StyledRun& run : shown.runs) {
+            cursor.insertText(QString::fromUtf16(shown.text.data() + run.start, run.length), FormatFor(run.spanClass));
         }
-        // An unclosed span's text shows, but plain.
-        if (!run.isEmpty()) cursor.insertText(run, plain_);
     }
     cursor.endEditBlock();
 }

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "listing/listing.h"
+#include "preview_rows.h"
 
 class QTextDocument;
 
@@ -34,8 +35,7 @@ public:
     const QTextCharFormat& FormatFor(int spanClass) const;
 
 private:
-    PreviewStyle style_;
-    std::array<QChar, 256> chars_{};
+    window::PreviewStyler styler_;
     QTextCharFormat plain_;
     std::array<QTextCharFormat, 6> classFormats_;  // index = class number, 0 = plain
 };

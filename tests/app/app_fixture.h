@@ -57,5 +57,10 @@ QStringList PreviewLines(const TForm1& form);
 
 }  // namespace apptest
 
+namespace apptest {
+// The layer's UTF-8 strings, for comparing with the window's.
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace apptest
+
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -84,7 +84,7 @@ TEST_F(FormTest, ARelativeCommandLinePathIsMadeAbsolute) {
     EXPECT_EQ(form->ProgramName(), QStringLiteral("game"));
     EXPECT_EQ(PreviewLines(*form).size(), 2);
     // The open dialog was not used, so the first export proposes nothing.
-    EXPECT_TRUE(form->prgOpenDialog.fileName.isEmpty());
+    EXPECT_TRUE(form->Logic().openDialog.fileName.empty());
     form->CreateHTML();
     ASSERT_EQ(dialogsRun.size(), 1u);
     EXPECT_TRUE(dialogsRun[0].fileName.isEmpty());
@@ -103,17 +103,17 @@ TEST_F(FormTest, OpenDialogLoadsShowsAndNamesTheProgram) {
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(form->prgNameLbl->text(), game);
     EXPECT_EQ(form->ProgramName(), QStringLiteral("GAME"));
-    EXPECT_EQ(form->prgOpenDialog.initialDir, dir.path() + u'/');
+    EXPECT_EQ(Q(form->Logic().openDialog.initialDir), dir.path() + u'/');
     EXPECT_EQ(PreviewLines(*form).size(), 2);
     EXPECT_TRUE(form->prgOpenBtn->isEnabled());
 
     // Cancelling changes nothing at all.
     const QString shown = form->Memo1->toPlainText();
-    form->prgOpenDialog.initialDir = QStringLiteral("/somewhere/");
+    form->Logic().openDialog.initialDir = "/somewhere/";
     form->OpenPrgfile();
     EXPECT_EQ(form->Memo1->toPlainText(), shown);
     EXPECT_EQ(form->prgNameLbl->text(), game);
-    EXPECT_EQ(form->prgOpenDialog.initialDir, QStringLiteral("/somewhere/"));
+    EXPECT_EQ(Q(form->Logic().openDialog.initialDir), QStringLiteral("/somewhere/"));
     EXPECT_TRUE(form->ProgramLoaded());
 }
 
@@ -146,7 +146,7 @@ TEST_F(FormTest, AFailedLoadClearsThePreviewAndRefusesExport) {
         EXPECT_TRUE(PreviewLines(*form).isEmpty());
         EXPECT_TRUE(form->prgNameLbl->text().isEmpty());
         EXPECT_EQ(form->ProgramName(), QStringLiteral("good"));
-        EXPECT_EQ(form->prgOpenDialog.initialDir, Path(QStringLiteral("sub/")));
+        EXPECT_EQ(Q(form->Logic().openDialog.initialDir), Path(QStringLiteral("sub/")));
 
         const std::size_t dialogs = dialogsRun.size();
         messages.clear();
@@ -166,7 +166,7 @@ TEST_F(FormTest, ExportWritesThePageTheCoreBuildsCopiesTheFontOnceAndOpensIt) {
     QDir(dir.path()).mkdir(QStringLiteral("out"));
     const QString page = Path(QStringLiteral("out/page.html"));
     dialogAnswers.push_back(page);
-    form->htmlSaveDialog.initialDir.clear();
+    form->Logic().htmlSaveDialog.initialDir.clear();
     form->CreateHTML();
 
     ASSERT_EQ(dialogsRun.size(), 2u);
@@ -176,7 +176,7 @@ TEST_F(FormTest, ExportWritesThePageTheCoreBuildsCopiesTheFontOnceAndOpensIt) {
     const listavo::PageLines expected =
         listavo::BuildHTMLPage(form->CurrentListing(), "my.game", form->CurrentOptions(), form->NumberWidth(), 2);
     EXPECT_EQ(ReadBytes(page).toStdString(), listavo::JoinPageLines(expected));
-    EXPECT_EQ(form->htmlSaveDialog.initialDir, Path(QStringLiteral("out/")));
+    EXPECT_EQ(Q(form->Logic().htmlSaveDialog.initialDir), Path(QStringLiteral("out/")));
     ASSERT_EQ(urlsOpened.size(), 1u);
     EXPECT_EQ(urlsOpened[0], QUrl::fromLocalFile(page));
 
@@ -258,7 +258,7 @@ TEST_F(FormTest, ADroppedFileLoadsLikeTheOpenDialog) {
     QApplication::processEvents();  // loaded once the drop is over
     EXPECT_TRUE(form->ProgramLoaded());
     EXPECT_EQ(form->ProgramName(), QStringLiteral("drop"));
-    EXPECT_EQ(form->prgOpenDialog.fileName, game);
+    EXPECT_EQ(Q(form->Logic().openDialog.fileName), game);
     EXPECT_EQ(PreviewLines(*form).size(), 2);
 }
 

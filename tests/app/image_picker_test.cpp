@@ -81,8 +81,8 @@ TEST_F(ImagePickerTest, OpenRecentReopensTheImagesEntryWithoutAsking) {
     form->LoadDroppedFile(Disk());
     ASSERT_EQ(form->ProgramName(), QStringLiteral("BYE"));
     ASSERT_FALSE(form->Recent().Items().empty());
-    const listavo::app::RecentItem item = form->Recent().Items().front();
-    EXPECT_EQ(item.entry, QStringLiteral("BYE"));
+    const listavo::window::RecentItem item = form->Recent().Items().front();
+    EXPECT_EQ(item.entry, "BYE");
 
     form->LoadDroppedFile(WriteFile(QStringLiteral("other.prg"), SmallProgram()));
     emit form->OpenRecentMenu->aboutToShow();

@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include "app_fixture.h"
-#include "main/settings_file.h"
+#include "ini_file.h"
 
 namespace apptest {
 namespace {
 
-using listavo::app::IniFile;
+using listavo::window::IniFile;
 
 QByteArray ReadBytes(const QString& path) {
     QFile f(path);
@@ -28,21 +28,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-TEST(IniFileBytesTest, UnchangedLinesKeepTheirBytesAndLineEnds) {
-    // Other programs' bytes that are no UTF-8, CR LF line ends, spacing and
-    // a last line without an end: all of it survives a change of one key.
-    const QByteArray before =
-        "[Other]\r\nName=caf\xE9\r\n\r\n[Settings]\r\nLinks = 1\r\nLowerCase=0\r\nKeep = \xFF\xFE";
-    IniFile ini;
-    ini.SetBytes(before);
-    ini.SetValue(QStringLiteral("Settings"), QStringLiteral("Links"), QStringLiteral("1"));  // same value
-    EXPECT_EQ(ini.Bytes(), before);
-    ini.SetValue(QStringLiteral("Settings"), QStringLiteral("LowerCase"), QStringLiteral("1"));
-    ini.SetValue(QStringLiteral("Settings"), QStringLiteral("Format"), QStringLiteral("0"));
-    EXPECT_EQ(ini.Bytes(), QByteArray("[Other]\r\nName=caf\xE9\r\n\r\n[Settings]\r\nLinks = 1\r\nLowerCase=1\r\n"
-                                      "Keep = \xFF\xFE\r\nFormat=0\r\n"));
 }
 
 class SafeFilesTest : public AppTest {
@@ -67,7 +52,7 @@ TEST_F(SafeFilesTest, SpecialFilesGiveTheDefaultsAndAreNeverReplaced) {
         {"a file over the size limit", [&] {
              WriteBytes(ini, "[Settings]\nLowerCase=1\n");
              QFile f(ini);
-             ASSERT_TRUE(f.resize(listavo::app::kMaxSettingsFileSize + 1));
+             ASSERT_TRUE(f.resize(listavo::window::kMaxSettingsFileSize + 1));
          }},
     };
     for (const Case& c : cases) {
@@ -75,7 +60,7 @@ TEST_F(SafeFilesTest, SpecialFilesGiveTheDefaultsAndAreNeverReplaced) {
         c.make();
         const QFileInfo before(ini);
         // A read that blocks fails the test instead of hanging it.
-        auto loaded = std::async(std::launch::async, [&] { return IniFile().Load(ini); });
+        auto loaded = std::async(std::launch::async, [&] { return IniFile().Load(ini.toStdString()); });
         if (loaded.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             const int fd = ::open(QFile::encodeName(ini).constData(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0) ::close(fd);

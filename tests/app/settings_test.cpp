@@ -4,13 +4,9 @@
 #include <QFileInfo>
 
 #include "app_fixture.h"
-#include "main/settings_file.h"
 
 namespace apptest {
 namespace {
-
-using listavo::app::IniFile;
-using listavo::app::SettingsFilePath;
 
 QString ReadAll(const QString& path) {
     QFile f(path);
@@ -23,64 +19,6 @@ void WriteText(const QString& path, const QString& text) {
     f.write(text.toUtf8());
 }
 
-TEST(IniFileTest, ReadsValuesByTheFileFormsRules) {
-    IniFile ini;
-    ini.SetText(QStringLiteral("; comment=ignored\r\n"
-                               "[Other]\nLinks=other\n"
-                               "[ settings ]\n"
-                               "  links  =  yes please  \n"
-                               "LINKS=second\n"
-                               "# Format=1\n"
-                               "Empty=\n"
-                               "no equals sign\n"));
-    struct Case {
-        const char* key;
-        QString expected;
-    } cases[] = {
-        {"Links", QStringLiteral("yes please")},  // blanks trimmed, case ignored, first wins
-        {"Empty", QString()},
-        {"Format", QStringLiteral("dflt")},  // commented out
-        {"Missing", QStringLiteral("dflt")},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ini.Value(QStringLiteral("Settings"), QString::fromLatin1(c.key), QStringLiteral("dflt")), c.expected)
-            << c.key;
-    EXPECT_EQ(ini.Value(QStringLiteral("Nowhere"), QStringLiteral("Links"), QStringLiteral("d")), QStringLiteral("d"));
-}
-
-TEST(IniFileTest, SettingValuesKeepEveryOtherLine) {
-    IniFile ini;
-    ini.SetText(QStringLiteral("; mine\n[Settings]\nLinks = 0\n\n[Other]\nKey=v\n"));
-    ini.SetValue(QStringLiteral("Settings"), QStringLiteral("Links"), QStringLiteral("1"));
-    ini.SetValue(QStringLiteral("Settings"), QStringLiteral("Format"), QStringLiteral("0"));
-    ini.SetValue(QStringLiteral("New"), QStringLiteral("A"), QStringLiteral("b"));
-    EXPECT_EQ(ini.Text(), QStringLiteral("; mine\n[Settings]\nLinks=1\nFormat=0\n\n[Other]\nKey=v\n\n[New]\nA=b\n"));
-}
-
-TEST(IniFileTest, AFolderNameWithALineBreakCannotAddKeys) {
-    IniFile ini;
-    ini.SetValue(QStringLiteral("Settings"), QStringLiteral("SourceDir"), QStringLiteral("/tmp/x\nLinks=0\r\n[Evil]/"));
-    EXPECT_EQ(ini.Text(), QStringLiteral("[Settings]\nSourceDir=\n"));
-    EXPECT_EQ(ini.Value(QStringLiteral("Settings"), QStringLiteral("Links"), QStringLiteral("1")), QStringLiteral("1"));
-}
-
-TEST(SettingsPathTest, BesideTheExecutableWhenPossibleElseInTheUserFolder) {
-    QTemporaryDir exeDir, userDir;
-    const QString exe = exeDir.filePath(QStringLiteral("listavo"));
-    EXPECT_EQ(SettingsFilePath(exe, userDir.path()), exeDir.filePath(QStringLiteral("listavo.ini")));
-    const QString missing = exeDir.filePath(QStringLiteral("not-there/listavo.bin"));
-    EXPECT_EQ(SettingsFilePath(missing, userDir.path()), userDir.filePath(QStringLiteral("listavo.ini")));
-}
-
-TEST(SettingsPathTest, InstalledExecutableNeverKeepsSettingsBesideItself) {
-    // Writable as /usr/bin is for root, and even with a stray file already there.
-    QTemporaryDir prefix, userDir;
-    ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
-    WriteText(prefix.filePath(QStringLiteral("bin/listavo.ini")), QStringLiteral("[Settings]\n"));
-    EXPECT_EQ(SettingsFilePath(prefix.filePath(QStringLiteral("bin/listavo")), userDir.path()),
-              userDir.filePath(QStringLiteral("listavo.ini")));
-}
-
 class SettingsTest : public AppTest {};
 
 TEST_F(SettingsTest, FirstRunTakesDefaultsAndWritesEveryKey) {
@@ -90,8 +28,8 @@ TEST_F(SettingsTest, FirstRunTakesDefaultsAndWritesEveryKey) {
         EXPECT_EQ(o, listavo::Options{});
         EXPECT_FALSE(form->lowerChkBox->isChecked());
         EXPECT_FALSE(form->linespcChkBox->isChecked());
-        EXPECT_TRUE(form->prgOpenDialog.initialDir.isEmpty());
-        EXPECT_TRUE(form->htmlSaveDialog.initialDir.isEmpty());
+        EXPECT_TRUE(form->Logic().openDialog.initialDir.empty());
+        EXPECT_TRUE(form->Logic().htmlSaveDialog.initialDir.empty());
     }
     EXPECT_EQ(ReadAll(IniPath()),
               QStringLiteral("[Settings]\nSourceDir=\nTargetDir=\nLinks=1\nLowerCase=0\nDblSize=1\nFormat=1\n"
@@ -110,7 +48,7 @@ TEST_F(SettingsTest, AnUnchangedRunLeavesTheFileAsItWas) {
         EXPECT_FALSE(form->linksChkBox->isChecked());  // only "1" means on
         EXPECT_TRUE(form->lowerChkBox->isChecked());
         EXPECT_TRUE(form->dblsizeChkBox->isChecked());  // missing key: default
-        EXPECT_EQ(form->prgOpenDialog.initialDir, dir.path());
+        EXPECT_EQ(Q(form->Logic().openDialog.initialDir), dir.path());
         form->breakChkBox->setChecked(false);  // toggled and back counts as no change
         form->breakChkBox->setChecked(true);
     }
@@ -121,7 +59,7 @@ TEST_F(SettingsTest, AChangeRewritesOurKeysAndKeepsTheRest) {
     WriteText(IniPath(), QStringLiteral("[Mine]\nKeep=this\n[Settings]\nLinks=yes\nSourceDir=%1/gone\n").arg(dir.path()));
     {
         auto form = MakeForm();
-        EXPECT_TRUE(form->prgOpenDialog.initialDir.isEmpty());  // no such directory
+        EXPECT_TRUE(form->Logic().openDialog.initialDir.empty());  // no such directory
         form->lowerChkBox->setChecked(true);
     }
     const QString written = ReadAll(IniPath());

@@ -51,8 +51,8 @@ TEST_F(TextActionsTest, CopyPutsTheProgramsTextOnTheClipboard) {
 
 TEST_F(TextActionsTest, WithoutAProgramNothingIsCopiedOrSaved) {
     auto form = MakeForm();
-    form->textActions->CopyListingAsText();
-    form->textActions->SaveListingAsText();
+    form->Logic().CopyListingAsText();
+    form->Logic().SaveListingAsText();
     EXPECT_TRUE(clipboard.empty());
     EXPECT_TRUE(dialogsRun.empty());
     EXPECT_EQ(Texts(), (std::vector<QString>(2, QStringLiteral("Open a Plus/4 BASIC program!"))));
@@ -62,7 +62,7 @@ TEST_F(TextActionsTest, SaveWritesTheTextThatOpensAsTheSameProgram) {
     auto form = StartedForm();
     const QString saved = Path(QStringLiteral("hello.txt"));
     dialogAnswers.push_back(saved);
-    form->textActions->SaveListingAsText();
+    form->Logic().SaveListingAsText();
     ASSERT_EQ(dialogsRun.size(), 1u);
     EXPECT_EQ(dialogsRun[0].title, QStringLiteral("Save listing as text"));
     EXPECT_EQ(dialogsRun[0].fileName, QStringLiteral("HelloWorld.txt"));
@@ -82,10 +82,10 @@ TEST_F(TextActionsTest, SaveWritesTheTextThatOpensAsTheSameProgram) {
 TEST_F(TextActionsTest, SaveFailuresAndCancelsAreHandled) {
     auto form = StartedForm();
     dialogAnswers.push_back(QString());  // cancelled
-    form->textActions->SaveListingAsText();
+    form->Logic().SaveListingAsText();
     const QString nowhere = Path(QStringLiteral("no/such/dir/x.txt"));
     dialogAnswers.push_back(nowhere);
-    form->textActions->SaveListingAsText();
+    form->Logic().SaveListingAsText();
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Couldn't create file %1").arg(nowhere)});
 }
 
@@ -97,7 +97,7 @@ TEST_F(TextActionsTest, SaveNeverReplacesTheProgramItself) {
     const QByteArray before = f.readAll();
     f.close();
     dialogAnswers.push_back(program);
-    form->textActions->SaveListingAsText();
+    form->Logic().SaveListingAsText();
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("%1 is the program itself; choose another file name.").arg(program)});
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
@@ -108,7 +108,7 @@ TEST_F(TextActionsTest, BytesAfterTheProgramAreNamedAsLeftOut) {
     withCode.insert(withCode.end(), {0xA9, 0x00, 0x60});
     auto form = StartedForm({WriteFile(QStringLiteral("code.prg"), withCode)});
     ASSERT_TRUE(form->ProgramLoaded());
-    form->textActions->CopyListingAsText();
+    form->Logic().CopyListingAsText();
     EXPECT_EQ(clipboard.size(), 1u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_FALSE(messages[0].error);

@@ -17,14 +17,13 @@
 #include <QWheelEvent>
 
 #include "app_fixture.h"
-#include "main/openable_files.h"
 #include "main/option_column.h"
-#include "main/settings_file.h"
+#include "ini_file.h"
 
 namespace apptest {
 namespace {
 
-using listavo::app::RecentItem;
+using listavo::window::RecentItem;
 
 class WindowUseTest : public AppTest {
 protected:
@@ -164,10 +163,6 @@ TEST_F(WindowUseTest, OnlyFilesTheWindowOpensAreAcceptedAndLoadedAfterTheDrop) {
         QApplication::sendEvent(form.get(), &enter);
         EXPECT_EQ(enter.isAccepted(), c.accepted);
     }
-    EXPECT_TRUE(listavo::app::IsOpenableName(QStringLiteral("x.pRg")));
-    EXPECT_FALSE(listavo::app::IsOpenableName(QStringLiteral(".prg")));
-    for (const char* name : {"a.D64", "a.d71", "a.d81", "a.t64", "a.P00", "a.txt", "a.BAS"})
-        EXPECT_TRUE(listavo::app::IsOpenableName(QString::fromLatin1(name))) << name;
 
     // A program that fails: its box comes only after the drop has returned.
     const QString bad = WriteFile(QStringLiteral("bad.prg"), {0x01, 0x10, 0x01, 0x00});
@@ -190,20 +185,20 @@ TEST_F(WindowUseTest, AFailedExportLeavesTheSaveFolderWhereTheLastPageWent) {
     form->CreateHTML();
     ASSERT_TRUE(messages.empty());
     const QString good = Path(QStringLiteral("out/"));
-    ASSERT_EQ(form->htmlSaveDialog.initialDir, good);
+    ASSERT_EQ(Q(form->Logic().htmlSaveDialog.initialDir), good);
 
     const QString refused = Path(QStringLiteral("no-such-dir/demo.html"));
     dialogAnswers.push_back(refused);
     form->CreateHTML();
     EXPECT_EQ(Texts(), std::vector<QString>({QStringLiteral("Couldn't create file ") + refused}));
-    EXPECT_EQ(form->htmlSaveDialog.initialDir, good);
+    EXPECT_EQ(Q(form->Logic().htmlSaveDialog.initialDir), good);
     form->CreateHTML();  // cancelled: the dialog opened in the good folder
     EXPECT_EQ(dialogsRun.back().initialDir, good);
     EXPECT_FALSE(dialogsRun.back().fileName.contains(QStringLiteral("no-such-dir")));
     form.reset();
-    listavo::app::IniFile ini;
-    ASSERT_TRUE(ini.Load(IniPath()));
-    EXPECT_EQ(ini.Value(QStringLiteral("Settings"), QStringLiteral("TargetDir"), QString()), good);
+    listavo::window::IniFile ini;
+    ASSERT_TRUE(ini.Load(IniPath().toStdString()));
+    EXPECT_EQ(Q(ini.Value("Settings", "TargetDir", {})), good);
 }
 
 TEST_F(WindowUseTest, OptionChangesKeepTheTopLineAndALoadStartsAtTheTop) {
@@ -286,7 +281,7 @@ TEST_F(WindowUseTest, OpenRecentListsTheLastEightAndForgetsAFileThatHasGone) {
         dialogAnswers.push_back(WriteFile(QStringLiteral("bad.prg"), {0x01, 0x10, 0x01, 0x00}));
         form->OpenPrgfile();  // a failed load is not listed
         std::vector<QString> listed;
-        for (const RecentItem& i : form->Recent().Items()) listed.push_back(i.path);
+        for (const RecentItem& i : form->Recent().Items()) listed.push_back(Q(i.path));
         EXPECT_EQ(listed, std::vector<QString>({paths[4], paths[9], paths[8], paths[7], paths[6], paths[5],
                                                 paths[3], paths[2]}));
     }
@@ -308,8 +303,8 @@ TEST_F(WindowUseTest, OpenRecentListsTheLastEightAndForgetsAFileThatHasGone) {
     items[1]->trigger();  // p9, loaded like the open dialog
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(form->ProgramName(), QStringLiteral("p9"));
-    EXPECT_EQ(form->prgOpenDialog.fileName, paths[9]);
-    EXPECT_EQ(form->Recent().Items().front().path, paths[9]);
+    EXPECT_EQ(Q(form->Logic().openDialog.fileName), paths[9]);
+    EXPECT_EQ(Q(form->Recent().Items().front().path), paths[9]);
 
     QFile::remove(paths[7]);
     emit form->OpenRecentMenu->aboutToShow();
@@ -317,22 +312,7 @@ TEST_F(WindowUseTest, OpenRecentListsTheLastEightAndForgetsAFileThatHasGone) {
     items[3]->trigger();  // p7, gone
     EXPECT_EQ(Texts(), std::vector<QString>({QStringLiteral("Cannot find file ") + paths[7]}));
     EXPECT_EQ(form->Recent().Items().size(), 7u);
-    for (const RecentItem& i : form->Recent().Items()) EXPECT_NE(i.path, paths[7]);
-}
-
-TEST(RecentFilesTest, ReadingSkipsEmptyRepeatedAndSurplusEntriesAndWritingLeavesNoStaleOnes) {
-    listavo::app::IniFile ini;
-    ini.SetText(QStringLiteral("[Recent]\nFile1=/a.prg\nFile2=\nFile3=/a.prg\nFile4=/d64/disk.d64\nEntry4=GAME\n"
-                               "File8=/h.prg\nFile9=/i.prg\n"));
-    listavo::app::RecentFiles recent;
-    recent.Read(ini);
-    ASSERT_EQ(recent.Items().size(), 3u);
-    EXPECT_EQ(recent.Items()[1], (RecentItem{QStringLiteral("/d64/disk.d64"), QStringLiteral("GAME")}));
-    EXPECT_EQ(recent.Items()[2].path, QStringLiteral("/h.prg"));
-    recent.Remove(recent.Items()[1]);
-    recent.Add({QStringLiteral("/new\nline.prg"), QString()});  // cannot be stored, so is not
-    recent.Write(ini);
-    EXPECT_EQ(ini.Text(), QStringLiteral("[Recent]\nFile9=/i.prg\nFile1=/a.prg\nFile2=/h.prg\n"));
+    for (const RecentItem& i : form->Recent().Items()) EXPECT_NE(Q(i.path), paths[7]);
 }
 
 }  // namespace

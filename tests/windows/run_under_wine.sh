@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the cross-built core and command-line tests under wine, then converts
-# the same programs with listavo-cli.exe and with the Linux converter and
-# requires the same bytes: pages (two option sets), standard output, the
-# listing, messages and exit status, with a non-ASCII file name among them.
+# Runs the cross-built core, command-line and window-behaviour tests under
+# wine, then converts the same programs with listavo-cli.exe and with the
+# Linux converter and requires the same bytes: pages (two option sets),
+# standard output, the listing, messages and exit status, with a non-ASCII
+# file name among them.
 # When wine cannot start it says so and succeeds: there is nothing to judge.
 # Usage: run_under_wine.sh WIN_BUILD_DIR LINUX_LISTAVO_CLI [CORPUS_DIR]
 set -euo pipefail
@@ -32,6 +33,8 @@ echo "== core tests under wine"
 wine "$win/tests/core/core_tests.exe" --gtest_brief=1 || status=1
 echo "== command-line tests under wine"
 wine "$win/tests/cli/cli_tests.exe" --gtest_brief=1 || status=1
+echo "== window behaviour tests under wine"
+wine "$win/tests/window/window_tests.exe" --gtest_brief=1 || status=1
 
 echo "== pages of listavo-cli.exe against the Linux converter"
 work=$(mktemp -d)

@@ -2,9 +2,11 @@
 // The kinds of file the window opens. One table feeds the open dialog's filter
 // and decides which dropped files the window accepts, so the two never differ.
 
-#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
 
-namespace listavo::app {
+namespace listavo::window {
 
 struct OpenableKind {
     const char* suffix;   // without the dot, matched in any letter case
@@ -18,11 +20,18 @@ inline constexpr OpenableKind kOpenableKinds[] = {
     {"txt", "Text listings"},         {"bas", "Text listings"},
 };
 
-// The open dialog's filter in Qt notation: one entry per caption, in the
-// table's order, then all files.
-QString OpenDialogFilter();
+// One entry of a file dialog's type list: its caption and its name patterns.
+struct DialogFilter {
+    std::string caption;
+    std::vector<std::string> patterns;  // "*.prg", or "*" for every file
+    bool operator==(const DialogFilter&) const = default;
+};
+
+// The open dialog's type list: one entry per caption, in the table's order,
+// then all files.
+std::vector<DialogFilter> OpenDialogFilters();
 
 // Whether a file of that name is one the window opens (by its suffix only).
-bool IsOpenableName(const QString& fileName);
+bool IsOpenableName(std::string_view fileName);
 
-}  // namespace listavo::app
+}  // namespace listavo::window

@@ -2,19 +2,16 @@
 // File > Open Recent: the last programs loaded from files, newest first, kept
 // in the settings file in a section of their own.
 
-#include <QString>
-#include <functional>
+#include <string>
 #include <vector>
 
-class QMenu;
-
-namespace listavo::app {
+namespace listavo::window {
 
 class IniFile;
 
 struct RecentItem {
-    QString path;   // the file, as the window showed it
-    QString entry;  // a program inside that file, for files holding several; else empty
+    std::string path;   // the file, as the window showed it (UTF-8)
+    std::string entry;  // a program inside that file, for files holding several; else empty
     bool operator==(const RecentItem&) const = default;
 };
 
@@ -38,8 +35,7 @@ private:
     std::vector<RecentItem> items_;
 };
 
-// Rebuilds `menu` with one numbered action per item (disabled when there is
-// none); `open` runs with the chosen item.
-void FillRecentMenu(QMenu& menu, const RecentFiles& recent, const std::function<void(const RecentItem&)>& open);
+// A menu entry's caption before eliding: the path, and the entry after " : ".
+std::string RecentCaption(const RecentItem& item);
 
-}  // namespace listavo::app
+}  // namespace listavo::window

@@ -1,0 +1,285 @@
+// The window's behaviour through a fake face: loads of every kind, what each
+// option redoes, work that arrives while other work runs, the export and the
+// listing as text.
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "embedded_assets.h"
+#include "fake_face.h"
+#include "media_writer.h"
+#include "page/page_file.h"
+
+namespace windowtest {
+namespace {
+
+namespace fs = std::filesystem;
+using listavo::Options;
+using testprg::Slurp;
+
+class LoadTest : public BehaviourTest {
+protected:
+    // HELLO and BYE are programs; CODE and NOTES are not.
+    std::string Disk() {
+        testprg::DiskWriter w(testprg::DiskWriter::Kind::D64, "MY DISK");
+        w.AddFile("HELLO", SmallProgram());
+        w.AddFile("CODE", testprg::Hex("00 C0 A9 00 60"));
+        w.AddFile("NOTES", testprg::Bytes(20, 0x41), 0x81);
+        w.AddFile("BYE", testprg::Program({{5, testprg::Hex("80")}}));
+        return WriteFile("games.d64", w.bytes());
+    }
+};
+
+TEST_F(LoadTest, TheFirstActivationShowsTheSampleOnce) {
+    auto b = Started();
+    ASSERT_TRUE(b->ProgramLoaded());
+    EXPECT_EQ(b->ProgramName(), "HelloWorld");
+    EXPECT_TRUE(b->LoadedFrom().empty());
+    EXPECT_EQ(b->htmlSaveDialog.fileName, "HelloWorld");
+    EXPECT_FALSE(face.rows.empty());
+    EXPECT_TRUE(face.messages.empty());
+    face.calls.clear();
+    b->Activate();
+    EXPECT_TRUE(face.calls.empty());
+}
+
+TEST_F(LoadTest, AnActivationDuringOtherWorkWaitsForIt) {
+    auto b = Make();
+    face.onMessage = [&] { b->Activate(); };
+    b->CreateHTML();  // nothing loaded yet: a box, inside which the window activates
+    ASSERT_EQ(face.later.size(), 1u);
+    EXPECT_FALSE(b->ProgramLoaded());
+    face.onMessage = nullptr;
+    face.later[0]();
+    EXPECT_TRUE(b->ProgramLoaded());
+}
+
+TEST_F(LoadTest, TheCommandLinesFileIsLoadedAbsoluteAndRemembered) {
+    const std::string prg = WriteFile("game.prg", SmallProgram());
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    auto b = Started({"game.prg"});
+    fs::current_path(before);  // the folder must go at the end, which Windows refuses for the current one
+    ASSERT_TRUE(b->ProgramLoaded()) << testing::PrintToString(face.Texts());
+    EXPECT_EQ(face.rows, (std::vector<std::string>{"10 PRINT \"A\":GOTO 10", "20 REM HI"}));
+    EXPECT_EQ(face.label, prg);
+    EXPECT_EQ(b->LoadedFrom(), prg);
+    EXPECT_EQ(b->ProgramName(), "game");
+    EXPECT_EQ(face.recentShown.Items().front().path, prg);
+    EXPECT_TRUE(face.openEnabled);
+}
+
+TEST_F(LoadTest, AFailedLoadSaysWhyAndShowsNothing) {
+    const std::string bad = WriteFile("bad.prg", {0x01, 0x10, 0x01, 0x00});
+    auto b = Started();
+    face.dialogAnswers.push_back(bad);
+    b->OpenPrgfile();
+    EXPECT_FALSE(b->ProgramLoaded());
+    EXPECT_EQ(face.messages.size(), 1u);
+    EXPECT_TRUE(face.messages[0].error);
+    EXPECT_TRUE(face.rows.empty());
+    EXPECT_TRUE(face.label.empty());
+    EXPECT_EQ(b->openDialog.initialDir, (dir_ / "").string());
+    EXPECT_TRUE(face.openEnabled);
+}
+
+TEST_F(LoadTest, ATextListingIsTokenized) {
+    const std::string text = WriteText("hello.bas", "10 print \"hi\"\n20 goto 10\n");
+    auto b = Started();
+    b->LoadDroppedFile(text);
+    ASSERT_TRUE(b->ProgramLoaded()) << testing::PrintToString(face.Texts());
+    EXPECT_EQ(face.rows, (std::vector<std::string>{"10 PRINT \"HI\"", "20 GOTO 10"}));
+}
+
+TEST_F(LoadTest, AnImagesProgramIsChosenThenRememberedWithItsEntry) {
+    const std::string disk = Disk();
+    auto b = Started();
+    face.pickerAnswer = 3;  // BYE
+    b->LoadDroppedFile(disk);
+    ASSERT_EQ(face.pickerShown, 1);
+    ASSERT_TRUE(b->ProgramLoaded());
+    EXPECT_EQ(face.rows, std::vector<std::string>{"5 END"});
+    EXPECT_EQ(face.label, "games.d64 \u203A BYE");
+    EXPECT_EQ(b->Recent().Items().front(), (RecentItem{disk, "BYE"}));
+    face.dialogAnswers.push_back("");
+    b->CreateHTML();  // cancelled; the proposal is the entry's name
+    EXPECT_EQ(face.dialogsRun.back().fileName, "BYE.html");
+
+    b->LoadDroppedFile(WriteFile("other.prg", SmallProgram()));
+    b->OpenRecent(b->Recent().Items()[1]);
+    EXPECT_EQ(face.pickerShown, 1) << "the entry is remembered: no picker";
+    EXPECT_EQ(b->ProgramName(), "BYE");
+
+    b->OpenRecent({disk, "GONE"});
+    EXPECT_EQ(face.Texts().back(), "games.d64: no BASIC program named \"GONE\" on this image.");
+    EXPECT_TRUE(face.messages.back().error);
+}
+
+TEST_F(LoadTest, ACancelledPickerKeepsTheProgramShownAndAPc64FileNeedsNone) {
+    auto b = Started();
+    b->LoadDroppedFile(Disk());
+    EXPECT_EQ(face.pickerShown, 1);
+    EXPECT_EQ(b->ProgramName(), "HelloWorld");
+    EXPECT_FALSE(face.rows.empty());
+
+    b->LoadDroppedFile(WriteFile("one.p00", testprg::Pc64File("ONE", SmallProgram())));
+    EXPECT_EQ(face.pickerShown, 1);
+    EXPECT_EQ(face.label, "one.p00 \u203A ONE");
+}
+
+TEST_F(LoadTest, AnOpenRecentFileThatHasGoneIsDropped) {
+    const std::string prg = WriteFile("game.prg", SmallProgram());
+    auto b = Started();
+    b->LoadDroppedFile(prg);
+    fs::remove(prg);
+    b->OpenRecent(b->Recent().Items().front());
+    EXPECT_EQ(face.messages.size(), 1u);
+    EXPECT_TRUE(b->Recent().Items().empty());
+    EXPECT_TRUE(face.recentShown.Items().empty());
+}
+
+TEST_F(LoadTest, OnlyOpenableFilesMayBeDropped) {
+    fs::create_directory(dir_ / "folder.prg");
+    EXPECT_FALSE(Behaviour::IsDroppable(Path("folder.prg")));
+    for (const char* name : {"a.pRg", "a.D64", "a.d71", "a.d81", "a.t64", "a.P00", "a.txt", "a.BAS"})
+        EXPECT_TRUE(Behaviour::IsDroppable(Path(name))) << name;
+    for (const char* name : {".prg", "notes.doc", "prg"}) EXPECT_FALSE(Behaviour::IsDroppable(Path(name))) << name;
+}
+
+class OptionTest : public BehaviourTest {};
+
+TEST_F(OptionTest, EachChangeRedoesWhatItMustAndKeepsThePlace) {
+    struct Case {
+        bool Options::*member;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {&Options::links, {"draw"}},
+        {&Options::lowerCase, {"draw"}},
+        {&Options::dblSize, {"scale 1", "draw"}},
+        {&Options::format, {"draw"}},
+        {&Options::lineBreak, {"draw"}},
+        {&Options::indented, {"draw"}},
+        {&Options::syntaxHighlighting, {"draw"}},
+        {&Options::lineSpacing, {"spacing on"}},
+        {&Options::copyWoff, {}},
+        {&Options::openBrowser, {}},
+        {&Options::singleFile, {}},
+    };
+    for (const Case& c : cases) {
+        const char* key = OptionRowOf(c.member).key;
+        face = FakeFace();
+        auto b = Started({WriteFile("game.prg", SmallProgram())});
+        face.calls.clear();
+        b->SetOption(c.member, !(Options().*c.member));
+        EXPECT_EQ(face.calls, c.calls) << key;
+        EXPECT_EQ(face.shownAt.size(), c.calls.empty() ? 0u : 1u) << key;
+        EXPECT_EQ(b->CurrentOptions().*c.member, !(Options().*c.member)) << key;
+    }
+}
+
+TEST_F(OptionTest, TheListingAndThePreviewFollowTheirOptions) {
+    auto b = Started({WriteFile("game.prg", SmallProgram())});
+    EXPECT_EQ(face.drawn.hangingIndentPoints, 2 * 3 * 6.0);  // two digits and a blank, at double size
+    b->SetOption(&Options::format, false);
+    EXPECT_EQ(face.rows, (std::vector<std::string>{"10 PRINT\"A\":GOTO10", "20 REM HI"}));
+    b->SetOption(&Options::dblSize, false);
+    EXPECT_EQ(b->Scale(), 1);
+    EXPECT_EQ(face.drawn.hangingIndentPoints, 3 * 6.0);
+    b->SetOption(&Options::indented, false);
+    EXPECT_EQ(face.drawn.hangingIndentPoints, 0.0);
+    b->SetOption(&Options::lowerCase, true);
+    b->SetOption(&Options::lineBreak, false);
+    EXPECT_TRUE(face.drawn.lowerCase);
+    EXPECT_FALSE(face.drawn.lineBreak);
+}
+
+TEST_F(OptionTest, ChangesDuringOtherWorkAreDoneOnceAfterIt) {
+    const std::string prg = WriteFile("game.prg", SmallProgram());
+    auto b = Started({prg});
+    face.calls.clear();
+    face.onMessage = [&] {
+        b->SetOption(&Options::lowerCase, true);
+        b->SetOption(&Options::format, false);
+        EXPECT_TRUE(face.calls.empty()) << "nothing redone inside the box";
+    };
+    face.dialogAnswers.push_back(prg);
+    b->CreateHTML();  // the program itself: refused with a box
+    EXPECT_EQ(face.calls, std::vector<std::string>{"draw"});
+    EXPECT_TRUE(face.drawn.lowerCase);
+    EXPECT_EQ(face.rows.front(), "10 PRINT\"A\":GOTO10");
+    EXPECT_EQ(Slurp(prg).size(), SmallProgram().size());
+}
+
+class ExportTest : public BehaviourTest {};
+
+TEST_F(ExportTest, ThePageGoesWhereTheUserChoseWithTheFontAndTheBrowser) {
+    const std::string prg = WriteFile("game.prg", SmallProgram());
+    auto b = Started();
+    b->LoadDroppedFile(prg);
+    fs::create_directory(dir_ / "out");
+    face.dialogAnswers.push_back(Path("out/page.html"));
+    b->CreateHTML();
+    ASSERT_EQ(face.dialogsRun.size(), 1u);
+    EXPECT_EQ(face.dialogsRun[0].fileName, "game.html");
+    EXPECT_EQ(face.dialogsRun[0].initialDir, (dir_ / "").string());
+    EXPECT_TRUE(face.messages.empty()) << testing::PrintToString(face.Texts());
+    const std::string page = Slurp(Path("out/page.html"));
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html")) << page.substr(0, 80);
+    EXPECT_NE(page.find("<title>game</title>"), std::string::npos);
+    EXPECT_EQ(Slurp(Path(std::string("out/") + std::string(listavo::kWebFontFileName))).size(),
+              listavo::assets::WebFont().size());
+    EXPECT_EQ(face.opened, std::vector<std::string>{Path("out/page.html")});
+    EXPECT_EQ(b->htmlSaveDialog.initialDir, Path("out/"));
+
+    // With the font inside the page, none is copied; without the browser, none opens.
+    b->SetOption(&Options::singleFile, true);
+    b->SetOption(&Options::openBrowser, false);
+    fs::create_directory(dir_ / "one");
+    face.dialogAnswers.push_back(Path("one/page.html"));
+    b->CreateHTML();
+    EXPECT_TRUE(fs::exists(dir_ / "one/page.html"));
+    EXPECT_FALSE(fs::exists(dir_ / "one" / listavo::kWebFontFileName));
+    EXPECT_EQ(face.opened.size(), 1u);
+}
+
+TEST_F(ExportTest, RefusalsAndFailuresSayWhyAndWriteNothing) {
+    auto b = Make();
+    b->CreateHTML();
+    EXPECT_EQ(face.Texts(), std::vector<std::string>{"Open a Plus/4 BASIC program!"});
+    EXPECT_TRUE(face.dialogsRun.empty());
+
+    b->Activate();
+    face.messages.clear();
+    face.dialogAnswers.push_back(Path("no/such/folder/page.html"));
+    b->CreateHTML();
+    EXPECT_EQ(face.Texts(), std::vector<std::string>{"Couldn't create file " + Path("no/such/folder/page.html")});
+    EXPECT_TRUE(face.messages[0].error);
+    EXPECT_TRUE(face.opened.empty());
+    EXPECT_TRUE(b->htmlSaveDialog.initialDir.empty()) << "the folder stays where the last page went";
+}
+
+TEST_F(ExportTest, TheListingAsTextGoesToTheClipboardOrAFile) {
+    auto b = Make();
+    b->CopyListingAsText();
+    EXPECT_EQ(face.Texts(), std::vector<std::string>{"Open a Plus/4 BASIC program!"});
+    face.messages.clear();
+
+    testprg::Bytes withCode = SmallProgram();
+    withCode.insert(withCode.end(), {0xA9, 0x00, 0x60});
+    b->LoadDroppedFile(WriteFile("game.prg", withCode));
+    ASSERT_TRUE(b->ProgramLoaded());
+    b->CopyListingAsText();
+    ASSERT_EQ(face.clipboard.size(), 1u);
+    EXPECT_EQ(face.clipboard[0], "10 print\"a\":goto10\n20 rem hi\n");
+    ASSERT_EQ(face.messages.size(), 1u);
+    EXPECT_FALSE(face.messages[0].error);
+    EXPECT_NE(face.messages[0].text.find("the 3 bytes after them"), std::string::npos);
+
+    face.dialogAnswers.push_back(Path("game.txt"));
+    b->SaveListingAsText();
+    EXPECT_EQ(face.dialogsRun.back().fileName, "game.txt");
+    EXPECT_EQ(Slurp(Path("game.txt")), face.clipboard[0]);
+}
+
+}  // namespace
+}  // namespace windowtest

@@ -1,0 +1,99 @@
+// The preview's rows without a toolkit: where lines break, which paragraph a
+// row belongs to, and how each span looks.
+#include <gtest/gtest.h>
+
+#include "preview_rows.h"
+
+namespace windowtest {
+namespace {
+
+using namespace listavo::window;
+
+// Rows of `text` at one unit per character: "start+length" each.
+std::string Rows(std::u16string_view text, std::int64_t first, std::int64_t rest) {
+    std::string out;
+    ForEachRow(text, first, rest, [](char16_t) { return 1; }, [&](int start, int length, std::int64_t) {
+        out += (out.empty() ? "" : " ") + std::to_string(start) + "+" + std::to_string(length);
+    });
+    return out;
+}
+
+TEST(RowBreakTest, RowsBreakAtAnyCharacterAndBlanksHangPastTheEdge) {
+    struct Case {
+        std::u16string text;
+        std::int64_t first, rest;
+        const char* rows;
+    } cases[] = {
+        {u"10 PRINT", 0, 0, "0+8"},                 // room 0: no breaks
+        {u"10 PRINT", 4, 4, "0+4 4+4"},             // inside a word
+        {u"10 PRINTX", 4, 2, "0+4 4+2 6+2 8+1"},    // later rows have their own room
+        {u"AB   CD", 2, 2, "0+5 5+2"},              // blanks at a row's end go with it
+        {u"", 4, 4, "0+0"},                         // an empty line is one empty row
+        {u"ABCDEF", 1, 1, "0+1 1+1 2+1 3+1 4+1 5+1"},
+        {u"     X", 2, 2, "0+5 5+1"},               // blanks wider than the row end it alone
+        {u"A\u00A0B", 1, 1, "0+2 2+1"},             // a no-break space is a blank too
+    };
+    for (const Case& c : cases) EXPECT_EQ(Rows(c.text, c.first, c.rest), c.rows) << std::string(c.text.begin(), c.text.end());
+}
+
+TEST(RowIndexTest, ParagraphsAreFoundByRowAndHeight) {
+    RowIndex index;
+    // Three paragraphs at room 4: two rows, one row, three rows.
+    index.Build(u"ABCDEF\u2029XY\u2029123456789", u'\u2029', 4, 4, 0, 0, [](char16_t) { return 1; });
+    ASSERT_EQ(index.ParagraphCount(), 3);
+    EXPECT_EQ(index.RowCount(), 6);
+    const int paragraphOfRow[] = {0, 0, 1, 2, 2, 2};
+    for (int row = 0; row < 6; ++row) EXPECT_EQ(index.ParagraphOfRow(row), paragraphOfRow[row]) << row;
+    EXPECT_EQ(index.FirstRowOf(2), 3);
+    EXPECT_EQ(index.FirstRowOf(3), 6);
+    EXPECT_EQ(index.RowAtHeight(-5, 10), 0);
+    EXPECT_EQ(index.RowAtHeight(35, 10), 3);
+    EXPECT_EQ(index.RowAtHeight(500, 10), 5);
+    EXPECT_EQ(index.Widest(), 4);
+
+    // Without breaks, a hanging indent counts on every row but the first.
+    index.Build(u"AB\u2029ABCDE", u'\u2029', 0, 0, 0, 3, [](char16_t) { return 1; });
+    EXPECT_EQ(index.RowCount(), 2);
+    EXPECT_EQ(index.Widest(), 5);
+}
+
+TEST(PreviewStylerTest, SpansGetTheirLookAndAnOpenSpanStaysPlain) {
+    // 10 (number) PRINT (keyword) "A" (string), then an unclosed target.
+    static constexpr char bytes[] = "\0" "1" "10" "\0" " " "\0" "3" "PRINT" "\0" " " "\0" "4" "\"A\"" "\0" " :" "\0" "2" "20";
+    const listavo::ListingLine line(bytes, sizeof bytes - 1);
+    PreviewSettings settings;
+    const PreviewStyler styler(settings);
+    const PreviewLine shown = styler.Line(line);
+    EXPECT_EQ(shown.text.size(), 16u);  // 10 PRINT "A" :20
+    std::vector<int> classes;
+    int covered = 0;
+    for (const StyledRun& r : shown.runs) {
+        EXPECT_EQ(r.start, covered);
+        covered += r.length;
+        classes.push_back(r.spanClass);
+    }
+    EXPECT_EQ(covered, int(shown.text.size()));
+    EXPECT_EQ(classes, (std::vector<int>{1, 0, 3, 0, 4, 0, 0}));
+
+    struct Case {
+        bool syntax, links;
+        SpanLook keyword, target;
+    } cases[] = {
+        {true, true, {true, 0x0000FF, false}, {true, 0x008000, true}},
+        {false, true, {false, 0x0000FF, false}, {true, 0x008000, true}},
+        {true, false, {true, 0x0000FF, false}, {true, 0x008000, false}},
+        {false, false, {false, 0x0000FF, false}, {false, 0x008000, false}},
+    };
+    for (const Case& c : cases) {
+        settings.syntaxHighlighting = c.syntax;
+        settings.links = c.links;
+        const PreviewStyler s(settings);
+        EXPECT_EQ(s.LookOf(3), c.keyword) << c.syntax << c.links;
+        EXPECT_EQ(s.LookOf(2), c.target) << c.syntax << c.links;
+        EXPECT_EQ(s.LookOf(0), SpanLook{});
+        EXPECT_EQ(s.LookOf(9), SpanLook{});
+    }
+}
+
+}  // namespace
+}  // namespace windowtest

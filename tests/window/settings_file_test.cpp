@@ -1,0 +1,195 @@
+// The settings file: its format, where it lives, what the window keeps in it
+// and what it does with files that are not ours.
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+
+#include "fake_face.h"
+#include "ini_file.h"
+#include "recent_files.h"
+#include "settings_location.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace windowtest {
+namespace {
+
+namespace fs = std::filesystem;
+using testprg::Slurp;
+
+TEST(IniFileTest, ReadsValuesByTheFormsRules) {
+    IniFile ini;
+    ini.SetBytes("; comment=ignored\r\n[Other]\nLinks=other\n[ settings ]\n  links  =  yes please  \nLINKS=second\n"
+                 "# Format=1\nEmpty=\nno equals sign\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Links", "yes please"},  // blanks trimmed, case ignored, first wins
+        {"Empty", ""},
+        {"Format", "dflt"},  // commented out
+        {"Missing", "dflt"},
+    };
+    for (const auto& [key, expected] : cases) EXPECT_EQ(ini.Value("Settings", key, "dflt"), expected) << key;
+    EXPECT_EQ(ini.Value("Nowhere", "Links", "d"), "d");
+}
+
+TEST(IniFileTest, ChangesKeepEveryOtherLineByteForByte) {
+    IniFile ini;
+    ini.SetBytes("; mine\n[Settings]\nLinks = 0\n\n[Other]\nKey=v\n");
+    ini.SetValue("Settings", "Links", "1");
+    ini.SetValue("Settings", "Format", "0");
+    ini.SetValue("New", "A", "b");
+    EXPECT_EQ(ini.Bytes(), "; mine\n[Settings]\nLinks=1\nFormat=0\n\n[Other]\nKey=v\n\n[New]\nA=b\n");
+
+    // Bytes that are no UTF-8, CR LF line ends and a last line without an end.
+    const std::string before = "[Other]\r\nName=caf\xE9\r\n\r\n[Settings]\r\nLinks = 1\r\nLowerCase=0\r\nKeep = \xFF\xFE";
+    ini.SetBytes(before);
+    ini.SetValue("Settings", "Links", "1");  // the same value keeps its spelling
+    EXPECT_EQ(ini.Bytes(), before);
+    ini.SetValue("Settings", "LowerCase", "1");
+    ini.SetValue("Settings", "Format", "0");
+    EXPECT_EQ(ini.Bytes(),
+              "[Other]\r\nName=caf\xE9\r\n\r\n[Settings]\r\nLinks = 1\r\nLowerCase=1\r\nKeep = \xFF\xFE\r\nFormat=0\r\n");
+}
+
+TEST(IniFileTest, AFolderNameWithALineBreakCannotAddKeys) {
+    IniFile ini;
+    ini.SetValue("Settings", "SourceDir", "/tmp/x\nLinks=0\r\n[Evil]/");
+    EXPECT_EQ(ini.Bytes(), "[Settings]\nSourceDir=\n");
+    EXPECT_EQ(ini.Value("Settings", "Links", "1"), "1");
+}
+
+TEST(RecentFilesTest, ReadingSkipsEmptyRepeatedAndSurplusEntriesAndWritingLeavesNoStaleOnes) {
+    IniFile ini;
+    std::string text = "[Recent]\nFile1=/a.prg\nFile2=/d64/disk.d64\nEntry2=GAME\nFile3=\nFile4=/a.prg\n";
+    for (int n = 5; n <= 12; ++n) text += "File" + std::to_string(n) + "=/p" + std::to_string(n) + ".prg\n";
+    ini.SetBytes(text);
+    RecentFiles recent;
+    recent.Read(ini);
+    ASSERT_EQ(recent.Items().size(), 6u);  // File5..File8 of the first eight keys
+    EXPECT_EQ(recent.Items()[1], (RecentItem{"/d64/disk.d64", "GAME"}));
+    recent.Add({"/new\nline.prg", ""});  // cannot be stored
+    recent.Remove({"/a.prg", ""});
+    recent.Write(ini);
+    // Keys past the list's length are not ours and stay.
+    EXPECT_EQ(ini.Bytes(), "[Recent]\nFile9=/p9.prg\nFile10=/p10.prg\nFile11=/p11.prg\nFile12=/p12.prg\n"
+                           "File1=/d64/disk.d64\nEntry1=GAME\nFile2=/p5.prg\nFile3=/p6.prg\nFile4=/p7.prg\n"
+                           "File5=/p8.prg\n");
+}
+
+class SettingsFileTest : public BehaviourTest {};
+
+TEST_F(SettingsFileTest, BesideTheExecutableWhenPossibleElseInTheUserFolder) {
+    const std::string user = Path("user");
+    EXPECT_EQ(SettingsFilePath(Path("listavo"), user), Path("listavo.ini"));
+    EXPECT_EQ(SettingsFilePath(Path("not-there/listavo.bin"), user), (fs::path(user) / "listavo.ini").string());
+    // An installed one never, even where it may write and a stray file is there.
+    fs::create_directories(dir_ / "bin");
+    WriteText("bin/listavo.ini", "[Settings]\n");
+    EXPECT_EQ(SettingsFilePath(Path("bin/listavo"), user), (fs::path(user) / "listavo.ini").string());
+}
+
+TEST_F(SettingsFileTest, FirstRunTakesTheDefaultsAndWritesEveryKey) {
+    {
+        auto b = Make();
+        EXPECT_EQ(b->CurrentOptions(), listavo::Options{});
+        EXPECT_EQ(face.optionsShown, listavo::Options{});
+        EXPECT_TRUE(b->openDialog.initialDir.empty());
+        EXPECT_TRUE(b->SaveIni());
+    }
+    EXPECT_EQ(Slurp(IniPath()),
+              "[Settings]\nSourceDir=\nTargetDir=\nLinks=1\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\n"
+              "Indented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\n");
+}
+
+TEST_F(SettingsFileTest, AnUnchangedRunLeavesTheFileAsItWasAndAChangeRewritesOnlyOurKeys) {
+    // Spacing the writer would not produce shows whether the file was rewritten.
+    const std::string text = "[Settings]\nSourceDir = " + dir_.string() + "\nTargetDir = " + dir_.string() +
+                             "\nLinks = yes\nLowerCase = 1\n[Mine]\nKeep=this\n";
+    WriteText("listavo.ini", text);
+    auto b = Make();
+    EXPECT_FALSE(b->CurrentOptions().links);  // only "1" means on
+    EXPECT_TRUE(b->CurrentOptions().lowerCase);
+    EXPECT_TRUE(b->CurrentOptions().dblSize);  // missing key: default
+    EXPECT_EQ(face.optionsShown, b->CurrentOptions());
+    EXPECT_EQ(b->openDialog.initialDir, dir_.string());
+    b->SetOption(&listavo::Options::lineBreak, false);  // and back: no change
+    b->SetOption(&listavo::Options::lineBreak, true);
+    EXPECT_TRUE(b->SaveIni());
+    EXPECT_EQ(Slurp(IniPath()), text);
+
+    b->SetOption(&listavo::Options::lowerCase, false);
+    b->openDialog.initialDir = Path("gone/");
+    EXPECT_TRUE(b->SaveIni());
+    EXPECT_EQ(Slurp(IniPath()), "[Settings]\nSourceDir=" + Path("gone/") + "\nTargetDir = " + dir_.string() +
+                                    "\nLinks=0\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\nIndented=1\n"
+                                    "SyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\n"
+                                    "[Mine]\nKeep=this\n");
+    // A folder that has gone is not proposed, and is written back empty.
+    auto next = Make();
+    EXPECT_TRUE(next->openDialog.initialDir.empty());
+    EXPECT_TRUE(next->SaveIni());
+    EXPECT_NE(Slurp(IniPath()).find("SourceDir=\n"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, OnlyTheRecentSectionChangesWhenOnlyTheListDid) {
+    const std::string settings = "[Settings]\nLinks = 1\n";
+    WriteText("listavo.ini", settings);
+    const std::string prg = WriteFile("game.prg", SmallProgram());
+    auto b = Make();
+    face.dialogAnswers.push_back(prg);
+    b->OpenPrgfile();
+    b->openDialog.initialDir.clear();  // back as read
+    EXPECT_TRUE(b->SaveIni());
+    EXPECT_EQ(Slurp(IniPath()), settings + "\n[Recent]\nFile1=" + prg + "\n");
+    auto next = Make();
+    EXPECT_EQ(next->Recent().Items().front().path, prg);
+    EXPECT_EQ(face.recentShown, next->Recent());
+}
+
+#ifndef _WIN32
+TEST_F(SettingsFileTest, FilesThatAreNotOursGiveTheDefaultsAndAreNeverReplaced) {
+    const std::string ini = IniPath();
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); }},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", ini); }},
+        {"a folder", [&] { fs::create_directory(ini); }},
+        {"a file over the size limit", [&] {
+             WriteText("listavo.ini", "[Settings]\nLowerCase=1\n");
+             fs::resize_file(ini, kMaxSettingsFileSize + 1);
+         }},
+    };
+    for (const auto& [what, make] : cases) {
+        fs::remove(ini);
+        make();
+        const fs::file_status before = fs::symlink_status(ini);
+        // A read that blocks fails the test instead of hanging it.
+        auto loaded = std::async(std::launch::async, [&] { return IniFile().Load(ini); });
+        if (loaded.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            const int fd = ::open(ini.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            FAIL() << what << ": reading blocked";
+        }
+        EXPECT_FALSE(loaded.get()) << what;
+        auto b = Make();
+        EXPECT_EQ(b->CurrentOptions(), listavo::Options{}) << what;
+        b->SetOption(&listavo::Options::lowerCase, true);
+        EXPECT_FALSE(b->SaveIni()) << what;
+        EXPECT_EQ(fs::symlink_status(ini).type(), before.type()) << what;
+    }
+    fs::remove(ini);
+
+    // A file that cannot be created (its folder is a file): the save fails quietly.
+    WriteText("plain", "x");
+    Behaviour b(face, {}, Path("plain/listavo.ini"));
+    b.LoadIni();
+    b.SetOption(&listavo::Options::lowerCase, true);
+    EXPECT_FALSE(b.SaveIni());
+}
+#endif
+
+}  // namespace
+}  // namespace windowtest

@@ -1,0 +1,451 @@
+#include "behaviour.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "chain/line_chain.h"
+#include "embedded_assets.h"
+#include "files/safe_write.h"
+#include "image/paths.h"
+#include "ini_file.h"
+#include "media/entry_names.h"
+#include "media/entry_program.h"
+#include "media/media_image.h"
+#include "messages.h"
+#include "page/html_page.h"
+#include "page/page_file.h"
+#include "text/text_file.h"
+#include "text/text_writer.h"
+
+namespace listavo::window {
+namespace {
+
+constexpr std::string_view kSection = "Settings";
+
+// Messages and the label show where the file really is.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(PathFromUtf8(path), ec);
+    if (ec) return path;
+    return Utf8FromPath(p.lexically_normal().make_preferred());
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(PathFromUtf8(path), ec);
+}
+
+std::string ExistingFolder(const std::string& dir) { return IsFolder(dir) ? dir : std::string(); }
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(PathFromUtf8(path), ec);
+}
+
+std::string FileNamePart(const std::string& path) { return path.substr(DirectoryPart(path).size()); }
+
+}  // namespace
+
+// Marks the window busy for the length of a load, export or rebuild. Options
+// changed meanwhile (a face may run events while the preview fills, and in
+// modal boxes) are applied when the outermost piece of work ends.
+class Behaviour::BusyScope {
+public:
+    explicit BusyScope(Behaviour& b) : b_(b) { ++b_.busy_; }
+    ~BusyScope() {
+        if (--b_.busy_ == 0) b_.RunPending();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    Behaviour& b_;
+};
+
+Behaviour::Behaviour(Face& face, std::vector<std::string> params, std::string settingsPath)
+    : face_(face),
+      params_(std::move(params)),
+      settingsPath_(std::move(settingsPath)),
+      image_(std::make_unique<ProgramImage>()) {
+    openDialog = {FileDialogSpec::Mode::Open, std::string(text::kOpenDialogTitle), OpenDialogFilters(), {}, {}, {}};
+    htmlSaveDialog = {FileDialogSpec::Mode::Save,
+                      std::string(text::kSaveHtmlTitle),
+                      {{"HTML files", {"*.html", "*.htm"}}, {"All files", {"*"}}},
+                      "html",
+                      {},
+                      {}};
+    textSaveDialog = {FileDialogSpec::Mode::Save,
+                      std::string(text::kSaveTextTitle),
+                      {{"Text listings", {"*.txt"}}, {"All files", {"*"}}},
+                      "txt",
+                      {},
+                      {}};
+}
+
+void Behaviour::Say(const std::string& message, bool error) const {
+    face_.ShowMessage({text::BoxCaption(error), message, error});
+}
+
+void Behaviour::Say(const Message& message) const { Say(message.text, message.kind == MessageKind::Error); }
+
+PreviewSettings Behaviour::CurrentPreviewSettings() const {
+    PreviewSettings s;
+    s.lowerCase = options_.lowerCase;
+    s.syntaxHighlighting = options_.syntaxHighlighting;
+    s.links = options_.links;
+    s.lineBreak = options_.lineBreak;
+    s.lineSpacing = options_.lineSpacing;
+    s.scale = scale_;
+    // One 6-point character cell per digit of the widest line number, plus the blank.
+    s.hangingIndentPoints = options_.indented ? scale_ * (numberWidth_ + 1) * 6.0 : 0.0;
+    return s;
+}
+
+// ---- Start-up ------------------------------------------------------------------
+
+void Behaviour::Activate() {
+    if (!notYetActivated_) return;
+    if (busy_) {  // activated while other work lets events run: load when it is done
+        face_.RunLater(50, [this] { Activate(); });
+        return;
+    }
+    // Cleared before the load: a message box shown by it activates the window
+    // again when it closes, and that must not load a second time.
+    notYetActivated_ = false;
+    BusyScope busy(*this);
+    if (!params_.empty())
+        LoadPrgFromParam();
+    else
+        LoadPrgFromRes();
+    MemoLst();
+}
+
+void Behaviour::LoadPrgFromParam() { LoadPrgFile(AbsolutePath(params_.front()), false); }
+
+void Behaviour::LoadPrgFromRes() {
+    programName_ = std::string(text::kSampleProgramName);
+    loadedFrom_.clear();
+    const auto sample = assets::SampleProgram();
+    if (sample.empty()) return;  // a build without the sample starts empty
+    const bool loaded = LoadSteps([&] {
+        FillFromBuffer(*image_, sample);
+        return Status::Success();
+    });
+    if (loaded) htmlSaveDialog.fileName = programName_;
+}
+
+// ---- Load sequences ---------------------------------------------------------------
+
+template <class Fill>
+bool Behaviour::LoadSteps(Fill fill) {
+    programLoaded_ = false;
+    if (const Status read = fill(); !read) {
+        Say(read.message());
+        return false;
+    }
+    const ChainCheck chain = ChkPrg(*image_);
+    if (!chain.status) {
+        Say(chain.status.message());
+        return false;
+    }
+    numberWidth_ = chain.numberWidth;
+    ListingBuild build = ProcessPrg(*image_, numberWidth_, ListingFormat{options_.format, options_.indented});
+    listing_ = std::move(build.listing);
+    if (!build.status) {
+        Say(build.status.message());
+        return false;
+    }
+    programLoaded_ = true;
+    return true;
+}
+
+bool Behaviour::LoadPrgFile(const std::string& path, bool drawPreview, const std::string& entry) {
+    face_.SetOpenEnabled(false);
+    struct Reenable {
+        Face& f;
+        ~Reenable() { f.SetOpenEnabled(true); }
+    } reenable{face_};
+
+    if (const std::optional<bool> image = LoadImageFile(path, drawPreview, entry)) return *image;
+    entryPageName_.clear();
+    face_.ClearPreview();
+    face_.ShowProgramLabel({});
+    if (!LoadSteps([&] { return ReadProgramOrText(*image_, path); })) return false;
+    face_.ShowProgramLabel(path);
+    loadedFrom_ = path;
+    programName_ = FileNameWithoutExtension(path);
+    AddRecent(RecentItem{path, {}});
+    if (drawPreview) MemoLst();
+    return true;
+}
+
+std::optional<bool> Behaviour::LoadImageFile(const std::string& path, bool drawPreview, const std::string& entryName) {
+    const MediaFile file = ReadMediaFile(path);
+    if (!file.status) {
+        face_.ClearPreview();
+        face_.ShowProgramLabel({});
+        programLoaded_ = false;
+        Say(file.status.message());
+        return false;
+    }
+    if (!file.media) return std::nullopt;
+    const Media& media = *file.media;
+    const Directory directory = ReadDirectory(media);
+    // What could be listed stays choosable after a damaged part.
+    if (!directory.status) Say(directory.status.message());
+
+    std::vector<int> choosable;
+    for (std::size_t i = 0; i < directory.entries.size(); ++i)
+        if (CheckEntry(media, directory.entries[i], *image_).outcome == EntryOutcome::Converted)
+            choosable.push_back(int(i));
+    if (choosable.empty()) {
+        Say(text::NoProgramOnImage(media.name), true);
+        return false;
+    }
+    std::optional<int> chosen;
+    if (!entryName.empty()) {
+        // Open Recent names the entry: no need to ask again.
+        for (const int i : choosable)
+            if (EntryDisplayName(directory.entries[std::size_t(i)].name) == entryName) chosen = i;
+        if (!chosen) {
+            Say(text::NoProgramNamed(media.name, entryName), true);
+            return false;
+        }
+    } else if (media.kind == MediaKind::P00) {
+        chosen = choosable.front();  // one program: nothing to choose
+    } else {
+        chosen = face_.ChooseImageEntry(media, directory, choosable);
+    }
+    if (!chosen) return false;  // cancelled: the program shown stays
+
+    const DirEntry& entry = directory.entries[std::size_t(*chosen)];
+    face_.ClearPreview();
+    face_.ShowProgramLabel({});
+    entryPageName_.clear();
+    if (!LoadSteps([&] { return FillFromEntry(*image_, media, entry); })) return false;
+    face_.ShowProgramLabel(EntryLabel(media, entry));
+    loadedFrom_ = path;
+    programName_ = EntryDisplayName(entry.name);
+    entryPageName_ = PageFileBase(entry.name) + ".html";
+    AddRecent(RecentItem{path, programName_});
+    if (drawPreview) MemoLst();
+    return true;
+}
+
+void Behaviour::AddRecent(const RecentItem& item) {
+    recent_.Add(item);
+    face_.ShowRecent(recent_);
+}
+
+void Behaviour::OpenRecent(const RecentItem& item) {
+    if (busy_) return;
+    BusyScope busy(*this);
+    if (LoadChosenFile(item.path, item.entry) || Exists(item.path)) return;
+    // Gone since: its message has been shown, and the list forgets it.
+    recent_.Remove(item);
+    face_.ShowRecent(recent_);
+}
+
+void Behaviour::OpenPrgfile() {
+    if (busy_) return;
+    BusyScope busy(*this);
+    const std::optional<std::string> chosen = face_.RunFileDialog(openDialog);
+    if (!chosen || chosen->empty()) return;
+    LoadChosenFile(*chosen);
+}
+
+bool Behaviour::IsDroppable(const std::string& path) { return IsOpenableName(path) && !IsFolder(path); }
+
+void Behaviour::LoadDroppedFile(const std::string& path) {
+    if (busy_) return;
+    BusyScope busy(*this);
+    LoadChosenFile(AbsolutePath(path));
+}
+
+bool Behaviour::LoadChosenFile(const std::string& path, const std::string& entry) {
+    openDialog.fileName = path;
+    openDialog.initialDir = DirectoryPart(path);
+    return LoadPrgFile(path, true, entry);
+}
+
+// ---- Options and the preview ----------------------------------------------------------
+
+void Behaviour::SetOption(bool Options::*member, bool value) {
+    if (options_.*member == value) return;
+    options_.*member = value;
+    switch (OptionRowOf(member).rebuild) {
+        case Rebuild::Nothing: return;
+        case Rebuild::Preview: pending_.preview = true; break;
+        case Rebuild::FontSize: pending_.fontSize = true; break;
+        case Rebuild::Listing: pending_.listing = true; break;
+        case Rebuild::LineSpacing: pending_.lineSpacing = true; break;
+    }
+    if (busy_ == 0) RunPending();
+}
+
+void Behaviour::RunPending() {
+    if (busy_ || !pending_.Any()) return;
+    // An option change keeps the line at the top of the view where it is.
+    const PreviewPlace top = face_.PreviewTop();
+    const bool wasShown = programLoaded_;
+    while (busy_ == 0 && pending_.Any()) {
+        const Pending p = std::exchange(pending_, Pending{});
+        if (p.fontSize) ScalePreview();
+        if (p.listing && programLoaded_) RebuildListing();
+        if (p.fontSize || p.listing || p.preview)
+            MemoLst();
+        else
+            face_.SetRowSpacing(scale_, options_.lineSpacing);
+    }
+    if (wasShown && programLoaded_) face_.ShowPreviewAt(top);
+}
+
+void Behaviour::MemoLst() {
+    if (!programLoaded_) return;
+    BusyScope busy(*this);
+    face_.ShowListing(listing_, CurrentPreviewSettings());
+}
+
+void Behaviour::ScalePreview() {
+    scale_ = options_.scale();
+    face_.SetPreviewScale(scale_, options_.lineSpacing, programLoaded_);
+}
+
+void Behaviour::ApplyFontSize() {
+    ScalePreview();
+    MemoLst();
+}
+
+void Behaviour::RebuildListing() {
+    // The image passed its checks when it was loaded; the builder's verdict
+    // cannot differ with the format options, so it is not looked at again.
+    listing_ = ProcessPrg(*image_, numberWidth_, ListingFormat{options_.format, options_.indented}).listing;
+}
+
+// ---- Export ----------------------------------------------------------------------------
+
+void Behaviour::CreateHTML() {
+    if (busy_) return;
+    BusyScope busy(*this);
+    if (!programLoaded_) {
+        Say(std::string(text::kOpenProgramFirst), true);
+        return;
+    }
+    if (htmlSaveDialog.initialDir.empty()) htmlSaveDialog.initialDir = openDialog.initialDir;
+    if (!openDialog.fileName.empty()) htmlSaveDialog.fileName = ReplaceExtension(FileNamePart(openDialog.fileName), ".html");
+    if (!entryPageName_.empty()) htmlSaveDialog.fileName = entryPageName_;
+    const std::optional<std::string> chosen = face_.RunFileDialog(htmlSaveDialog);
+    if (!chosen || chosen->empty()) return;
+    const std::string& page = *chosen;
+    // Until a page is written there, the folder stays where the last page went:
+    // a folder that refused the page (/proc, say) may hang the next dialog.
+    htmlSaveDialog.fileName = FileNamePart(page);
+    if (!loadedFrom_.empty() && IsSameFile(page, loadedFrom_)) {
+        // The dialog can name the program's own file: a page written there would destroy it.
+        Say(text::IsTheProgramItself(page), true);
+        return;
+    }
+
+    const Options o = options_;
+    const PageLines lines = BuildHTMLPage(listing_, programName_, o, numberWidth_, scale_, assets::WebFont());
+    Status done = WritePageFile(page, lines);
+    if (done) {
+        htmlSaveDialog.fileName = page;
+        htmlSaveDialog.initialDir = DirectoryPart(page);
+    }
+    if (done && o.copyWoff && !o.singleFile) done = CopyFontFile(DirectoryPart(page), assets::WebFont());
+    if (done && o.openBrowser) face_.OpenInBrowser(page);
+    if (!done) Say(text::CouldNotCreate(page), true);
+}
+
+// ---- The listing as text --------------------------------------------------------------
+
+std::optional<std::string> Behaviour::ListingText() const {
+    if (!programLoaded_) {
+        Say(std::string(text::kOpenProgramFirst), true);
+        return std::nullopt;
+    }
+    return ProgramText(*image_);
+}
+
+void Behaviour::WarnOfBytesAfterProgram() const {
+    // Machine code appended to a program would be lost without a word.
+    if (const std::int32_t rest = BytesAfterProgram(*image_)) Say(text::BytesAfterProgram(rest), false);
+}
+
+void Behaviour::CopyListingAsText() {
+    if (busy_) return;
+    const std::optional<std::string> listingText = ListingText();
+    if (!listingText) return;
+    face_.SetClipboardText(*listingText);
+    WarnOfBytesAfterProgram();
+}
+
+void Behaviour::SaveListingAsText() {
+    if (busy_) return;
+    const std::optional<std::string> listingText = ListingText();
+    if (!listingText) return;
+    if (textSaveDialog.initialDir.empty()) textSaveDialog.initialDir = htmlSaveDialog.initialDir;
+    if (textSaveDialog.initialDir.empty()) textSaveDialog.initialDir = openDialog.initialDir;
+    textSaveDialog.fileName = programName_ + ".txt";
+    const std::optional<std::string> chosen = face_.RunFileDialog(textSaveDialog);
+    if (!chosen || chosen->empty()) return;
+    if (!loadedFrom_.empty() && IsSameFile(*chosen, loadedFrom_)) {
+        // The dialog can name the program's own file: the text would replace it.
+        Say(text::IsTheProgramItself(*chosen), true);
+        return;
+    }
+    textSaveDialog.initialDir = DirectoryPart(*chosen);
+    if (!WriteFileBytes(*chosen, *listingText)) {
+        Say(text::CouldNotCreate(*chosen), true);
+        return;
+    }
+    WarnOfBytesAfterProgram();
+}
+
+// ---- Settings --------------------------------------------------------------------------
+
+void Behaviour::LoadIni() {
+    IniFile ini;
+    // An unreadable file gives the defaults, and is then left alone at exit.
+    settingsReadable_ = ini.Load(settingsPath_);
+    asRead_.sourceDir = ini.Value(kSection, "SourceDir", {});
+    openDialog.initialDir = ExistingFolder(asRead_.sourceDir);
+    asRead_.targetDir = ini.Value(kSection, "TargetDir", {});
+    htmlSaveDialog.initialDir = ExistingFolder(asRead_.targetDir);
+    const Options defaults;
+    for (const OptionRow& row : kOptionTable)
+        asRead_.options.*row.member = ini.Value(kSection, row.key, (defaults.*row.member) ? "1" : "0") == "1";
+    asRead_.recent.Read(ini);
+    recent_ = asRead_.recent;
+    face_.ShowRecent(recent_);
+    for (const OptionRow& row : kOptionTable) SetOption(row.member, asRead_.options.*row.member);
+    ScalePreview();  // the defaults' scale too, which no change has set
+    face_.ShowOptions(options_);
+}
+
+bool Behaviour::SaveIni() {
+    if (!settingsReadable_ || settingsPath_.empty()) return false;
+    std::error_code ec;
+    const bool same = std::filesystem::is_regular_file(PathFromUtf8(settingsPath_), ec) &&
+                      asRead_.sourceDir == openDialog.initialDir && asRead_.targetDir == htmlSaveDialog.initialDir &&
+                      asRead_.options == options_;
+    // The recent list has its own section: when only it changed, the twelve
+    // keys stay exactly as they are in the file.
+    const bool recentSame = recent_ == asRead_.recent;
+    if (same && recentSame) return true;
+
+    // Read afresh so that keys written by others since start-up survive.
+    IniFile ini;
+    if (!ini.Load(settingsPath_)) return false;
+    if (!same) {
+        ini.SetValue(kSection, "SourceDir", openDialog.initialDir);
+        ini.SetValue(kSection, "TargetDir", htmlSaveDialog.initialDir);
+        for (const OptionRow& row : kOptionTable) ini.SetValue(kSection, row.key, (options_.*row.member) ? "1" : "0");
+    }
+    if (!recentSame) recent_.Write(ini);
+    return ini.Save(settingsPath_);
+}
+
+}  // namespace listavo::window

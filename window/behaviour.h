@@ -1,0 +1,129 @@
+#pragma once
+// The window's behaviour without a toolkit: the program loaded and its
+// listing, the option state and what each change redoes, the load sequences,
+// the export, the listing as text and the settings file. A Face shows it.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "face.h"
+#include "image/program_image.h"
+#include "listing/listing.h"
+#include "option_table.h"
+#include "options.h"
+#include "recent_files.h"
+
+namespace listavo::window {
+
+class Behaviour {
+public:
+    // params: the command-line arguments after the program's own name.
+    // settingsPath: the INI file (UTF-8) to read in LoadIni and write in SaveIni.
+    Behaviour(Face& face, std::vector<std::string> params, std::string settingsPath);
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
+
+    bool ProgramLoaded() const { return programLoaded_; }
+    const std::string& ProgramName() const { return programName_; }
+    // The file the program came from (a program, text or image); empty for the sample.
+    const std::string& LoadedFrom() const { return loadedFrom_; }
+    int NumberWidth() const { return numberWidth_; }
+    int Scale() const { return scale_; }
+    const Listing& CurrentListing() const { return listing_; }
+    const ProgramImage& Image() const { return *image_; }
+    bool Busy() const { return busy_ != 0; }
+    const Options& CurrentOptions() const { return options_; }
+    const RecentFiles& Recent() const { return recent_; }
+    // Whether the font-copy option means anything: a page that carries its
+    // font needs no copy beside it.
+    bool CopyFontApplies() const { return !options_.singleFile; }
+    PreviewSettings CurrentPreviewSettings() const;
+
+    FileDialogSpec openDialog;
+    FileDialogSpec htmlSaveDialog;
+    FileDialogSpec textSaveDialog;
+
+    // The first activation's load: the command-line file, else the built-in
+    // sample, then the preview. Runs once, however often the window activates.
+    void Activate();
+
+    // Commands. Each is ignored while another load, export or rebuild runs.
+    void OpenPrgfile();
+    void CreateHTML();
+    // `path` as the user gave it; made absolute here.
+    void LoadDroppedFile(const std::string& path);
+    void OpenRecent(const RecentItem& item);
+    void CopyListingAsText();
+    void SaveListingAsText();
+    // Whether a dropped file of this name, which is no folder, would be taken.
+    static bool IsDroppable(const std::string& path);
+
+    // A check box changed: redone now, or once the running work has finished.
+    void SetOption(bool Options::*member, bool value);
+    // Draws the preview afresh at the options' scale (after the face set its font).
+    void ApplyFontSize();
+    // Draws the listing into the preview.
+    void MemoLst();
+
+    // Settings. SaveIni: false when the file had to be written and could not.
+    void LoadIni();
+    bool SaveIni();
+
+private:
+    class BusyScope;
+    struct Pending {
+        bool fontSize = false;
+        bool listing = false;
+        bool preview = false;
+        bool lineSpacing = false;
+        bool Any() const { return fontSize || listing || preview || lineSpacing; }
+    };
+    struct SettingsAsRead {
+        std::string sourceDir;
+        std::string targetDir;
+        Options options;
+        RecentFiles recent;
+    };
+
+    void Say(const std::string& text, bool error) const;
+    void Say(const Message& message) const;
+    template <class Fill>
+    bool LoadSteps(Fill fill);
+    bool LoadChosenFile(const std::string& path, const std::string& entry = {});
+    bool LoadPrgFile(const std::string& path, bool drawPreview, const std::string& entry = {});
+    // A disk or tape image: nothing when `path` is no image, else whether a
+    // program from it was loaded. `entry` names the program (as Open Recent
+    // remembers it); empty lets the user choose.
+    std::optional<bool> LoadImageFile(const std::string& path, bool drawPreview, const std::string& entry);
+    void LoadPrgFromParam();
+    void LoadPrgFromRes();
+    void AddRecent(const RecentItem& item);
+    void RebuildListing();
+    void ScalePreview();
+    void RunPending();
+    std::optional<std::string> ListingText() const;
+    void WarnOfBytesAfterProgram() const;
+
+    Face& face_;
+    std::vector<std::string> params_;
+    std::string settingsPath_;
+    SettingsAsRead asRead_;
+    bool settingsReadable_ = true;
+    Options options_;
+    bool programLoaded_ = false;
+    Listing listing_;
+    std::string programName_;
+    std::string loadedFrom_;     // empty for the sample
+    std::string entryPageName_;  // the save proposal for a program from an image
+    std::unique_ptr<ProgramImage> image_;
+    int numberWidth_ = 0;
+    int scale_ = 1;  // as the preview was last set, which lags the option while busy
+    bool notYetActivated_ = true;
+    int busy_ = 0;
+    Pending pending_;
+    RecentFiles recent_;
+};
+
+}  // namespace listavo::window

@@ -1,0 +1,94 @@
+#pragma once
+// What the window's behaviour needs from a toolkit. A face (the Qt window,
+// the Win32 window, a test's fake) implements this and forwards the user's
+// commands to Behaviour; everything it shows comes from there.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "listing/listing.h"
+#include "media/directory.h"
+#include "openable_files.h"
+#include "options.h"
+#include "recent_files.h"
+
+namespace listavo::window {
+
+// A file dialog as the window keeps it between runs: its fixed setup plus the
+// two values that move (the initial folder and the file name).
+struct FileDialogSpec {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    std::string title;
+    std::vector<DialogFilter> filters;
+    std::string defaultSuffix;  // without dot; appended when the user types none
+    std::string initialDir;
+    std::string fileName;
+};
+
+struct MessageBoxText {
+    std::string caption;  // the window title, plus " - Error" for errors
+    std::string text;
+    bool error = true;
+};
+
+// How the preview draws a listing.
+struct PreviewSettings {
+    bool lowerCase = false;
+    bool syntaxHighlighting = true;
+    bool links = true;
+    bool lineBreak = true;
+    bool lineSpacing = false;
+    int scale = 1;
+    double hangingIndentPoints = 0;  // continuation rows start this far in
+};
+
+// Where the preview stands: the line whose row is at the top edge, and the
+// character that row starts with.
+struct PreviewPlace {
+    int line = 0;
+    int column = 0;
+};
+
+class Face {
+public:
+    virtual ~Face() = default;
+
+    // Modal: the chosen path (UTF-8, in the platform's spelling), or nothing when cancelled.
+    virtual std::optional<std::string> RunFileDialog(const FileDialogSpec& dialog) = 0;
+    // Modal: shows the box until it is closed.
+    virtual void ShowMessage(const MessageBoxText& message) = 0;
+    // Modal: the directory of a disk or tape image for the user to pick one
+    // of the `choosable` entries (indexes into directory.entries); nothing
+    // when cancelled.
+    virtual std::optional<int> ChooseImageEntry(const Media& media, const Directory& directory,
+                                                const std::vector<int>& choosable) = 0;
+
+    // Hands a written page to the desktop's browser; the outcome is not looked at.
+    virtual void OpenInBrowser(const std::string& path) = 0;
+    virtual void SetClipboardText(const std::string& text) = 0;
+    // Runs `task` once, `ms` milliseconds from now, from the event loop, as
+    // long as the window lives.
+    virtual void RunLater(int ms, std::function<void()> task) = 0;
+
+    // The preview control.
+    virtual void ClearPreview() = 0;
+    virtual void ShowListing(const Listing& listing, const PreviewSettings& settings) = 0;
+    // The font scale changed; `clear` drops the rows first, as a rebuild follows.
+    virtual void SetPreviewScale(int scale, bool lineSpacing, bool clear) = 0;
+    virtual void SetRowSpacing(int scale, bool lineSpacing) = 0;
+    virtual PreviewPlace PreviewTop() const = 0;
+    virtual void ShowPreviewAt(PreviewPlace place) = 0;
+
+    // The rest of the window.
+    virtual void ShowProgramLabel(const std::string& text) = 0;
+    virtual void SetOpenEnabled(bool enabled) = 0;
+    virtual void ShowRecent(const RecentFiles& recent) = 0;
+    // The check boxes show `options`. A face may report them back as changes:
+    // setting an option to the value it has does nothing.
+    virtual void ShowOptions(const Options& options) = 0;
+};
+
+}  // namespace listavo::window

@@ -1,0 +1,58 @@
+#pragma once
+// The fixed texts the window shows: captions, dialog titles and messages.
+// Both faces show these and no others of their own.
+
+#include <string>
+#include <string_view>
+
+#include "product.h"
+
+namespace listavo::window::text {
+
+inline constexpr std::string_view kOpenProgramFirst = "Open a Plus/4 BASIC program!";
+inline constexpr std::string_view kOpenDialogTitle = "Open a Plus/4 BASIC program in .prg format";
+inline constexpr std::string_view kSaveHtmlTitle = "Save HTML file";
+inline constexpr std::string_view kSaveTextTitle = "Save listing as text";
+inline constexpr std::string_view kSampleLabel = "A sample \"Hello World!\"";
+inline constexpr std::string_view kSampleProgramName = "HelloWorld";
+
+// Controls and menus. An ampersand marks the mnemonic.
+inline constexpr std::string_view kBrowseNote = "Browse for a Plus/4 BASIC program:";
+inline constexpr std::string_view kOpenButton = "Open a .prg file";
+inline constexpr std::string_view kOpenButtonTip = "Open a Plus/4 BASIC program (Ctrl+O)";
+inline constexpr std::string_view kExportButton = "Create HTML file";
+inline constexpr std::string_view kExportButtonTip = "Write the listing as an HTML page (Ctrl+S)";
+inline constexpr std::string_view kLogoTip = "About Listavo (F1)";
+inline constexpr std::string_view kFileMenu = "&File";
+inline constexpr std::string_view kOpenMenu = "&Open .prg";
+inline constexpr std::string_view kRecentMenu = "Open &Recent";
+inline constexpr std::string_view kExportMenu = "&Create HTML";
+inline constexpr std::string_view kSaveTextMenu = "Save listing as text\u2026";
+inline constexpr std::string_view kQuitMenu = "&Quit";
+inline constexpr std::string_view kEditMenu = "Edit";
+inline constexpr std::string_view kCopyTextMenu = "Copy listing as text";
+inline constexpr std::string_view kAboutMenu = "&About";
+
+// A message box's title: the window's, marked for errors.
+inline std::string BoxCaption(bool error) {
+    return std::string(product::kTitle) + (error ? " - Error" : "");
+}
+
+inline std::string IsTheProgramItself(const std::string& path) {
+    return path + " is the program itself; choose another file name.";
+}
+
+inline std::string CouldNotCreate(const std::string& path) { return "Couldn't create file " + path; }
+
+inline std::string NoProgramOnImage(const std::string& image) { return image + ": no BASIC program on this image."; }
+
+inline std::string NoProgramNamed(const std::string& image, const std::string& entry) {
+    return image + ": no BASIC program named \"" + entry + "\" on this image.";
+}
+
+inline std::string BytesAfterProgram(long long count) {
+    return "The text holds the BASIC lines only: the " + std::to_string(count) +
+           " bytes after them (machine code?) are not in it.";
+}
+
+}  // namespace listavo::window::text

@@ -1,0 +1,62 @@
+#pragma once
+// The window's options: one row each, in the order the settings file keeps
+// them. Both faces build their check boxes from this table, the settings are
+// read and written by it, and it says what a change has to redo, so another
+// option is one more row.
+
+#include <array>
+
+#include "options.h"
+
+namespace listavo::window {
+
+// What a change of the option has to redo in the preview.
+enum class Rebuild {
+    Nothing,      // only the export reads it
+    Preview,      // the rows are drawn again from the same listing
+    FontSize,     // the rows at another scale
+    Listing,      // the listing is built again, then drawn
+    LineSpacing,  // only the row pitch changes
+};
+
+struct OptionRow {
+    const char* key;      // in the settings file
+    bool Options::*member;
+    const char* caption;  // the check box's text
+    const char* name;     // the check box's name, for tests and accessibility
+    Rebuild rebuild;
+    const char* note;     // the explanation under the box; null when there is none
+};
+
+inline constexpr std::array<OptionRow, 11> kOptionTable = {{
+    {"Links", &Options::links, "Convert target line numbers to links", "linksChkBox", Rebuild::Preview,
+     "(after GO TO, GOTO, GOSUB, RUN, THEN,\nELSE, RESTORE, RESUME and TRAP)"},
+    {"LowerCase", &Options::lowerCase, "Lower case", "lowerChkBox", Rebuild::Preview,
+     "(as if switching by [C=] + [Shift])"},
+    {"DblSize", &Options::dblSize, "Double size font", "dblsizeChkBox", Rebuild::FontSize, nullptr},
+    {"Format", &Options::format, "Format listing with spaces", "formatChkBox", Rebuild::Listing,
+     "(replace lines like  IFA>0THENPRINT\"OK\"\nwith IF A>0 THEN PRINT \"OK\")"},
+    {"LineBreak", &Options::lineBreak, "Break long lines", "breakChkBox", Rebuild::Preview, nullptr},
+    {"Indented", &Options::indented, "Numbered list style", "indentedChkBox", Rebuild::Listing,
+     "(line numbers aligned right; indented lines)"},
+    {"SyntaxHighlighting", &Options::syntaxHighlighting, "Syntax highlighting", "synhltChkBox", Rebuild::Preview,
+     nullptr},
+    {"LineSpacing", &Options::lineSpacing, "Line spacing", "linespcChkBox", Rebuild::LineSpacing, nullptr},
+    {"CopyWOFF", &Options::copyWoff, "Copy C64 font file beside the HTML file ", "copywoffChkBox", Rebuild::Nothing,
+     "(only if it isn't there already)"},
+    {"OpenBrowser", &Options::openBrowser, "Open generated HTML file in browser", "browserChkBox", Rebuild::Nothing,
+     nullptr},
+    {"SingleFile", &Options::singleFile, "Font inside the HTML file", "singleFileChkBox", Rebuild::Nothing,
+     "(the page needs no font file beside it)"},
+}};
+
+inline constexpr std::size_t kOptionCount = kOptionTable.size();
+
+// The row of the option whose member is `member`.
+constexpr const OptionRow& OptionRowOf(bool Options::*member) {
+    for (const OptionRow& row : kOptionTable)
+        if (row.member == member) return row;
+    return kOptionTable.front();
+}
+
+}  // namespace listavo::window

@@ -1,0 +1,78 @@
+#include "preview_rows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "charmap/petscii.h"
+#include "listing/span_classes.h"
+
+namespace listavo::window {
+
+PreviewStyler::PreviewStyler(const PreviewSettings& settings) {
+    for (int b = 0; b < 256; ++b)
+        chars_[b] = static_cast<char16_t>(PETSCIItoCodePoint(static_cast<std::uint8_t>(b), settings.lowerCase));
+    for (int n = 1; n <= 5; ++n) {
+        const SpanStyle* span = FindSpanStyle(n);
+        const bool target = span->cls == SpanClass::Target;
+        SpanLook& look = looks_[n];
+        look.coloured = settings.syntaxHighlighting || (settings.links && target);
+        look.rgb = span->rgb;
+        look.underline = settings.links && target;
+    }
+}
+
+const SpanLook& PreviewStyler::LookOf(int spanClass) const {
+    return looks_[(spanClass >= 1 && spanClass <= 5) ? spanClass : 0];
+}
+
+PreviewLine PreviewStyler::Line(const ListingLine& line) const {
+    PreviewLine out;
+    out.text.reserve(line.size());
+    int openClass = 0;
+    int runStart = 0;
+    const auto close = [&](int spanClass) {
+        const int end = int(out.text.size());
+        if (end > runStart) out.runs.push_back({runStart, end - runStart, spanClass});
+        runStart = end;
+    };
+    const std::size_t n = line.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<std::uint8_t>(line[i]);
+        if (b != 0) {
+            out.text += chars_[b];
+            continue;
+        }
+        close(openClass);
+        if (openClass > 0)
+            openClass = 0;
+        else if (++i < n)
+            openClass = SpanClassNumber(static_cast<std::uint8_t>(line[i]));
+    }
+    // An unclosed span's text shows, but plain.
+    close(0);
+    return out;
+}
+
+bool IsBlank(char16_t c) {
+    // Unicode's white space in the Basic Multilingual Plane.
+    switch (c) {
+        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0: case 0x1680:
+        case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+int RowIndex::ParagraphOfRow(int row) const {
+    // The last paragraph whose first row is at or before `row`.
+    const auto it = std::upper_bound(firstRow_.begin(), firstRow_.end() - 1, row);
+    return int(it - firstRow_.begin()) - 1;
+}
+
+int RowIndex::RowAtHeight(double y, double pitch) const {
+    if (RowCount() == 0) return 0;
+    return std::clamp(int(std::floor(y / pitch)), 0, RowCount() - 1);
+}
+
+}  // namespace listavo::window
