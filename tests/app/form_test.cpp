@@ -184,15 +184,15 @@ TEST_F(FormTest, ExportWritesThePageTheCoreBuildsCopiesTheFontOnceAndOpensIt) {
     const auto woff = listavo::assets::WebFont();
     if (!woff.empty()) {
         EXPECT_EQ(ReadBytes(font).size(), qsizetype(woff.size()));
-        // A font file already there is never replaced.
+        // A web font already there is never replaced, whatever its glyphs.
         QFile f(font);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("mine");
+        f.write("wOFFmine");
         f.close();
         dialogAnswers.push_back(page);
         form->browserChkBox->setChecked(false);
         form->CreateHTML();
-        EXPECT_EQ(ReadBytes(font), QByteArray("mine"));
+        EXPECT_EQ(ReadBytes(font), QByteArray("wOFFmine"));
         EXPECT_EQ(urlsOpened.size(), 1u);  // browser off
         EXPECT_TRUE(messages.empty());
     }
