@@ -283,14 +283,16 @@ TEST(MediaTest, PageNamesAreSafeAndUnique) {
     for (const auto& [name, want] : cases) EXPECT_EQ(namer.Take(name), want) << name;
 
     const std::pair<std::string, std::string> folders[] = {
-        {".", "_"}, {"..", "_."}, {"...", "__"}, {"", "_"}, {".games", "_games"},
+        {".", "_"}, {"..", "__"}, {"...", "_._"}, {"", "_"}, {".games", "_games"},
         {"games ", "games_"}, {"nul", "nul_"}, {"spiele \xC3\xA4", "spiele \xC3\xA4"},
     };
     for (const auto& [stem, want] : folders) EXPECT_EQ(SiteFolderName(stem), want) << stem;
 }
 
 TEST(MediaTest, OverlappingTapeEntriesStopAtTheSiteBound) {
-    const Bytes program(testprg::LargestDenseProgram());
+    std::vector<testprg::Line> lines;
+    for (unsigned n = 0; n < 800; ++n) lines.push_back({n, Hex("99 22 93 1C 48 45 4C 4C 4F 12 A6 B0 DE FF 22 3A 89 31 30 30")});
+    const Bytes program = testprg::Program(lines);
     std::vector<testprg::TapeFile> files = {{"BIG", 0x1001, Bytes(program.begin() + 2, program.end())}};
     for (int i = 1; i < 100; ++i) files.push_back({"COPY", 0x1001, Bytes(1, 0)});
     Bytes tape = testprg::TapeImage("HOSTILE", files);
