@@ -35,7 +35,8 @@ echo "5,448-entry D64:                    $(best fresh "$cli" -o out crowded.d64
 # One conversion, repeated so that process start counts as it does for users.
 runs=50
 loop() { for ((i = 0; i < runs; ++i)); do "$@"; done; }
-page_new() { rm -f big.html; "$cli" big.prg; }
+n=0
+page_new() { n=$((n + 1)); "$cli" -o "new$n.html" big.prg; }
 page_again() { "$cli" big.prg; }
 echo "60 KB program, new page, x$runs:      $(best loop page_new) s"
 echo "60 KB program, page replaced, x$runs: $(best loop page_again) s"

@@ -2,6 +2,7 @@
 // every page's text and the index page.
 #include <benchmark/benchmark.h>
 
+#include "media/entry_names.h"
 #include "media/media_image.h"
 #include "media/publish.h"
 #include "media_writer.h"
@@ -45,6 +46,15 @@ void BM_PublishFullD81(benchmark::State& state) {
     state.counters["site_bytes"] = static_cast<double>(siteBytes);
 }
 BENCHMARK(BM_PublishFullD81)->Unit(benchmark::kMillisecond);
+
+// Page names for a directory whose entries all carry one name.
+void BM_NameEqualEntries(benchmark::State& state) {
+    for (auto _ : state) {
+        PageNamer namer;
+        for (int i = 0; i < 10912; ++i) benchmark::DoNotOptimize(namer.Take("HELLO"));
+    }
+}
+BENCHMARK(BM_NameEqualEntries)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "media_writer.h"
 #include "page/page_file.h"
@@ -180,12 +182,19 @@ TEST_F(CliImageTest, SiteFoldersStayBesideTheImage) {
     fs::create_directories(dir_ / "work");
     Disk("work/..d64");
     Disk("work/...d64");
+    std::string args = "work/..d64 work/...d64";
+    std::vector<std::string> folders = {"_", "__"};
+#ifndef _WIN32
+    // Windows has no file of a device's name to start from.
     Disk("work/con.d64");
-    const CliRun r = Cli("work/..d64 work/...d64 work/con.d64");
+    args += " work/con.d64";
+    folders.push_back("con_");
+#endif
+    const CliRun r = Cli(args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "index.html"));
     EXPECT_FALSE(fs::exists(dir_ / "work" / "index.html"));
-    for (const char* folder : {"_", "__", "con_"}) EXPECT_TRUE(fs::exists(dir_ / "work" / folder / "HELLO.html")) << folder;
+    for (const std::string& folder : folders) EXPECT_TRUE(fs::exists(dir_ / "work" / folder / "HELLO.html")) << folder;
 }
 
 TEST_F(CliImageTest, ImagesOfOneNameGetAFolderEach) {

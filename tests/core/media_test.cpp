@@ -280,8 +280,42 @@ TEST(MediaTest, PageNamesAreSafeAndUnique) {
         {"NUL.X", "NUL_.X"},    {"COM1.BAS", "COM1_.BAS"},  // Windows reads the part before the dot
         {"", "_"},              {"GAME \x5C", "GAME__"}, {"\x93\x12X", "__X"},
         {"A*?\"<>|", "A______"},
+        {"HELLO_4", "HELLO_4"}, {"HELLO", "HELLO_5"},  // a real name in the way of the numbering
     };
     for (const auto& [name, want] : cases) EXPECT_EQ(namer.Take(name), want) << name;
+
+    const std::pair<std::string, std::string> folders[] = {
+        {".", "_"}, {"..", "__"}, {"...", "_._"}, {"", "_"}, {".games", "_games"},
+        {"games ", "games_"}, {"nul", "nul_"}, {"spiele \xC3\xA4", "spiele \xC3\xA4"},
+    };
+    for (const auto& [stem, want] : folders) EXPECT_EQ(SiteFolderName(stem), want) << stem;
+}
+
+TEST(MediaTest, OverlappingTapeEntriesStopAtTheSiteBound) {
+    std::vector<testprg::Line> lines;
+    for (unsigned n = 0; n < 800; ++n) lines.push_back({n, Hex("99 22 93 1C 48 45 4C 4C 4F 12 A6 B0 DE FF 22 3A 89 31 30 30")});
+    const Bytes program = testprg::Program(lines);
+    std::vector<testprg::TapeFile> files = {{"BIG", 0x1001, Bytes(program.begin() + 2, program.end())}};
+    for (int i = 1; i < 100; ++i) files.push_back({"COPY", 0x1001, Bytes(1, 0)});
+    Bytes tape = testprg::TapeImage("HOSTILE", files);
+    // Every entry names the big program's bytes, each one byte longer: no two
+    // are the same file, and each lists the whole program.
+    const std::uint8_t* first = &tape[64];
+    for (int i = 1; i < 100; ++i) {
+        std::uint8_t* e = &tape[64 + 32 * static_cast<std::size_t>(i)];
+        std::copy_n(first + 2, 10, e + 2);
+        const unsigned end = static_cast<unsigned>(first[4] | first[5] << 8) + static_cast<unsigned>(i);
+        e[4] = static_cast<std::uint8_t>(end & 0xFF), e[5] = static_cast<std::uint8_t>(end >> 8);
+    }
+    const Media m = MakeMedia("hostile.t64", tape);
+    std::uint64_t written = 0;
+    const Site site = BuildSite(m, Options{}, {}, [&written](const SitePage& p) { written += p.text.size(); });
+    EXPECT_TRUE(site.refused);
+    EXPECT_LE(written, SiteByteLimit(tape.size()));
+    EXPECT_GT(site.pageFiles.size(), 1u);
+    EXPECT_LT(site.pageFiles.size(), 100u);
+    ASSERT_FALSE(site.notes.empty());
+    EXPECT_NE(site.notes.back().text.find("publishing stopped"), std::string::npos) << site.notes.back().text;
 }
 
 TEST(MediaTest, EntryNamesAsTextKeepGraphicsAndDropNothing) {
