@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   python3 python3-fonttools
   chromium xvfb xauth unzip
-  dpkg-dev fakeroot file lintian appstream groff man-db
+  dpkg-dev fakeroot file lintian devscripts appstream groff man-db
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64
   emscripten
   cc1541 cbmconvert

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the converter and the core and command-line tests for 64-bit
 # Windows with Debian's mingw-w64 into build-win/ (or $WIN_BUILD_DIR): one
-# self-contained build-win/cli/listavo-cli.exe. Then, when wine can start, runs
+# self-contained build-win/cli/listavo-cli.exe, and
+# build-win/listavo-<version>-win64.zip with it, a README for Windows users and
+# the licence texts. Then, when wine can start, runs
 # the tests under wine and checks that the Windows converter writes the same
 # pages as the Linux one, byte for byte. Say SKIP_WINE=1 to build only.
 set -euo pipefail
@@ -26,6 +28,37 @@ if x86_64-w64-mingw32-objdump -p "$exe" | grep -qiE 'DLL Name: (libstdc|libgcc|l
   echo "listavo-cli.exe needs MinGW runtime DLLs: the static link failed" >&2
   exit 1
 fi
+
+echo "== zip for Windows users"
+# The exe, a README in Windows line ends, and the licences of everything linked
+# into it: ours, the font's, and the runtime's that the static link brings in.
+version=$("$host/cli/listavo-cli" --version | awk '{print $NF}')
+zip_path=$win/listavo-$version-win64.zip
+stage=$win/zip/listavo-$version-win64
+rm -rf "$win/zip" "$zip_path"
+mkdir -p "$stage/licences"
+cp "$exe" "$stage/"
+licences=(
+  "$root/LICENSE:LICENSE.txt"
+  "$root/resources/font/OFL.txt:licences/OFL.txt"
+  "/usr/share/doc/mingw-w64-x86-64-dev/copyright:licences/mingw-w64.txt"
+  "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright:licences/gcc-runtime.txt"
+)
+for pair in "$root/packaging/windows/README.txt:README.txt" "${licences[@]}"; do
+  from=${pair%%:*} to=${pair#*:}
+  [ -s "$from" ] || { echo "missing $from for the zip" >&2; exit 1; }
+  sed 's/\r*$/\r/' "$from" >"$stage/$to"
+done
+(cd "$win/zip" && zip -qrX "$zip_path" "listavo-$version-win64")
+listed=$(unzip -Z1 "$zip_path")
+for f in listavo-cli.exe README.txt LICENSE.txt licences/OFL.txt licences/mingw-w64.txt licences/gcc-runtime.txt; do
+  grep -qxF "listavo-$version-win64/$f" <<<"$listed" || { echo "the zip lacks $f" >&2; exit 1; }
+done
+grep -q "winpthreads" "$stage/licences/mingw-w64.txt" && grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$stage/licences/gcc-runtime.txt" ||
+  { echo "the runtime licences in the zip are not the expected texts" >&2; exit 1; }
+unzip -p "$zip_path" "listavo-$version-win64/listavo-cli.exe" | cmp -s - "$exe" ||
+  { echo "the exe in the zip differs from the build" >&2; exit 1; }
+echo "zip: $zip_path ($(du -k "$zip_path" | cut -f1) KiB)"
 
 [ "${SKIP_WINE:-0}" = 1 ] && { echo "wine: skipped (SKIP_WINE=1)"; exit 0; }
 "$root/tests/windows/run_under_wine.sh" "$win" "$host/cli/listavo-cli"

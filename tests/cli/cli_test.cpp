@@ -7,6 +7,10 @@
 #include <iterator>
 #include <sstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "image/paths.h"
 #include "embedded_assets.h"
 #include "page/html_page.h"
@@ -161,7 +165,8 @@ TEST_F(CliTest, WildcardsConvertEveryMatchingProgram) {
 
 TEST_F(CliTest, PageToADeviceCopiesNoFont) {
 #ifdef _WIN32
-    const std::string devices[] = {"NUL", "nul.html", "CON"};
+    // CON too, by hand: a console needs a terminal, which a test run has not.
+    const std::string devices[] = {"NUL", "nul.html"};
     const fs::path fontFolder = dir_;
 #else
     const std::string devices[] = {"/dev/null"};
@@ -175,6 +180,23 @@ TEST_F(CliTest, PageToADeviceCopiesNoFont) {
     EXPECT_FALSE(fs::exists(fontFolder / std::string(listavo::kWebFontFileName)));
     EXPECT_FALSE(fs::exists(dir_ / "a.html"));
 }
+
+#ifdef _WIN32
+TEST_F(CliTest, APageHeldOpenElsewhereIsRefusedWithWindowsReason) {
+    Prg("a.prg", kHello);
+    std::ofstream(dir_ / "a.html") << "old";
+    // As an editor or viewer holds a file: no sharing at all.
+    const HANDLE held = CreateFileW((dir_ / "a.html").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const CliRun r = Cli("--no-copy-font a.prg");
+    CloseHandle(held);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("a.prg: Couldn't create file a.html: ")) << r.err;
+    EXPECT_EQ(r.err.find("Input/output error"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(dir_ / "a.html"), "old");
+}
+#endif
 
 TEST_F(CliTest, HelpFitsEightyColumns) {
     const CliRun help = Cli("--help");

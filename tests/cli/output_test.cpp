@@ -28,7 +28,7 @@ TEST(EscapeControlsTest, ControlsAndBrokenBytesAreShownEscapedTextStays) {
 class WildcardTest : public testprg::TempDirTest {};
 
 TEST_F(WildcardTest, NamesWithStarsOrQuestionMarksBecomeTheMatchingFiles) {
-    for (const char* name : {"b.prg", "A.PRG", "game.prg.txt", "x\xC3\xA9.prg", "ab.prg"}) std::ofstream(dir_ / name) << "x";
+    for (const char* name : {"b.prg", "A.PRG", "game.prg.txt", "x\xC3\xA9.prg", "ab.prg"}) std::ofstream(dir_ / listavo::PathFromUtf8(name)) << "x";
     std::filesystem::create_directory(dir_ / "folder.prg");
     const std::string d = listavo::Utf8FromPath(dir_) + "/";
     const struct {

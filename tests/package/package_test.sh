@@ -1,35 +1,54 @@
 #!/usr/bin/env bash
-# Unpacks build/listavo_<version>_amd64.deb into a scratch root and uses what it
-# installs: the converter, the window from its menu entry, the manual pages,
-# the completion and the AppStream data.
+# Unpacks the two Debian packages, listavo-cli_<version>_amd64.deb and
+# listavo_<version>_amd64.deb, into a scratch root and uses what they install:
+# the converter, the window from its menu entry, the manual pages, the
+# completion and the AppStream data.
 # Usage: package_test.sh BUILD_DIR BUILT_LISTAVO_CLI VERSION
 set -euo pipefail
 build=$1 built_cli=$2 version=$3
 
-deb=$build/listavo_${version}_amd64.deb
-if [ ! -f "$deb" ]; then
-  echo "no $deb: run scripts/package.sh to make it"
-  exit 77
-fi
+cli_deb=$build/listavo-cli_${version}_amd64.deb
+window_deb=$build/listavo_${version}_amd64.deb
+for deb in "$cli_deb" "$window_deb"; do
+  if [ ! -f "$deb" ]; then
+    echo "no $deb: run scripts/package.sh to make it"
+    exit 77
+  fi
+done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Each package holds its own files, and the converter's holds nothing of the window.
+check_files() {  # check_files DEB FILE...
+  local deb=$1 listed
+  shift
+  listed=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||')
+  for f; do
+    grep -qxF "$f" <<<"$listed" || fail "$(basename "$deb") lacks /$f"
+  done
+}
+check_files "$cli_deb" usr/bin/listavo-cli usr/share/man/man1/listavo-cli.1.gz \
+  usr/share/doc/listavo-cli/copyright usr/share/doc/listavo-cli/changelog.gz \
+  usr/share/bash-completion/completions/listavo-cli
+check_files "$window_deb" usr/bin/listavo usr/share/applications/listavo.desktop \
+  usr/share/icons/hicolor/scalable/apps/listavo.svg usr/share/mime/packages/listavo.xml \
+  usr/share/metainfo/io.github.listavo.listavo.metainfo.xml usr/share/man/man1/listavo.1.gz \
+  usr/share/doc/listavo/copyright usr/share/doc/listavo/changelog.gz
+! dpkg-deb -c "$cli_deb" | grep -qE 'usr/bin/listavo$|applications|metainfo' || fail "the converter's package holds the window"
+! dpkg-deb -c "$window_deb" | grep -q 'usr/bin/listavo-cli' || fail "the window's package holds the converter"
+
+cli_depends=$(dpkg-deb -f "$cli_deb" Depends)
+[[ $cli_depends == *libstdc++6* ]] || fail "converter dependencies not computed from the program: '$cli_depends'"
+[[ $cli_depends != *qt* && $cli_depends != *libgl* ]] || fail "the converter depends on the toolkit: '$cli_depends'"
+window_depends=$(dpkg-deb -f "$window_deb" Depends)
+[[ $window_depends == *"listavo-cli (= $version)"* && $window_depends == *libqt6widgets6* ]] ||
+  fail "window dependencies: '$window_depends'"
+[[ $(dpkg-deb -f "$window_deb" Recommends) == *xdg-utils* ]] || fail "the window does not recommend xdg-utils"
+
 root=$scratch/root
-dpkg-deb -x "$deb" "$root"
-for f in usr/bin/listavo usr/bin/listavo-cli \
-         usr/share/applications/listavo.desktop \
-         usr/share/icons/hicolor/scalable/apps/listavo.svg \
-         usr/share/mime/packages/listavo.xml \
-         usr/share/metainfo/io.github.listavo.listavo.metainfo.xml \
-         usr/share/man/man1/listavo.1.gz usr/share/man/man1/listavo-cli.1.gz \
-         usr/share/doc/listavo/copyright usr/share/doc/listavo/changelog.gz \
-         usr/share/bash-completion/completions/listavo-cli; do
-  [ -f "$root/$f" ] || fail "the package lacks /$f"
-done
-depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *libqt6widgets6* && $depends == *libstdc++6* ]] ||
-  fail "dependencies not computed from the programs: '$depends'"
+dpkg-deb -x "$cli_deb" "$root"
+dpkg-deb -x "$window_deb" "$root"
 
 # 10 PRINT"HI" / 20 GOTO 10, loaded at $1001.
 prg=$scratch/hi.prg
