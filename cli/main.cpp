@@ -20,6 +20,7 @@
 #include "listing/listing_text.h"
 #include "options.h"
 #include "page/html_page.h"
+#include "page/html_snippet.h"
 #include "page/page_file.h"
 #include "product.h"
 #include "process_io.h"
@@ -40,6 +41,7 @@ struct CliArgs {
     Options options;
     std::optional<std::string> output;
     bool listingOnly = false;
+    bool snippet = false;
     bool directoryOnly = false;
     std::vector<std::string> select;  // wildcard patterns for the entries of images
     std::vector<std::string> files;
@@ -77,6 +79,8 @@ void PrintUsage(std::ostream& os) {
           "  -o, --output PATH   write to PATH: a file for one program, a directory for\n"
           "                      several; '-' writes to standard output\n"
           "      --listing       print the listing as UTF-8 text instead of a page\n"
+          "      --snippet       write NAME.snippet.html: the listing as one block to paste\n"
+          "                      into another page, its styles scoped to itself\n"
           "      --text          print each program as a plain-text listing (with -o:\n"
           "                      NAME.txt); tokenizing it again gives the same bytes\n"
           "      --tokenize      read FILEs as plain-text listings and write NAME.prg\n"
@@ -146,6 +150,8 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
                          "listavo-cli (" + std::string(product::kName) + ") " + std::string(product::kVersion) + "\n");
         } else if (a == "--listing") {
             args.listingOnly = true;
+        } else if (a == "--snippet") {
+            args.snippet = true;
         } else if (a == "--text") {
             args.text = true;
         } else if (a == "--tokenize") {
@@ -187,7 +193,9 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             return UsageError("unknown option '" + std::string(a) + "'");
         }
     }
-    if (args.text + args.tokenize + args.listingOnly > 1) return UsageError("choose one of --listing, --text, --tokenize");
+    if (args.text + args.tokenize + args.listingOnly + args.snippet > 1) {
+        return UsageError("choose one of --listing, --snippet, --text, --tokenize");
+    }
     if ((args.loadAddressGiven || args.tokenizeOptions.colours != ColourNames::Plus4) && !args.tokenize) {
         return UsageError("--load-address and --c64-colours go with --tokenize");
     }
@@ -250,6 +258,11 @@ int main(int argc, char** argv) {
             status = kExitRefused;
             continue;
         }
+        if (media.media && args.snippet) {
+            results.Refuse(path, Status::Error("--snippet takes programs, not disk or tape images"));
+            status = kExitRefused;
+            continue;
+        }
         if (media.media) {
             const cli::ImageRequest request{args.options, args.output, args.listingOnly, args.directoryOnly,
                                             args.select, several};
@@ -271,6 +284,9 @@ int main(int argc, char** argv) {
         std::string content;
         if (args.listingOnly) {
             content = BuildListingText(c->listing, args.options.lowerCase);
+        } else if (args.snippet) {
+            content = BuildHTMLSnippet(c->listing, programName, args.options, c->numberWidth, args.options.scale(),
+                                       assets::WebFont());
         } else {
             content = BuildHTMLPageText(c->listing, programName, args.options, c->numberWidth, args.options.scale(),
                                         assets::WebFont());
@@ -280,7 +296,7 @@ int main(int argc, char** argv) {
             continue;
         }
 
-        const std::string extension = args.listingOnly ? ".txt" : ".html";
+        const std::string extension = args.listingOnly ? ".txt" : args.snippet ? ".snippet.html" : ".html";
         std::string target;
         if (intoDirectory) {
             target = Utf8FromPath(PathFromUtf8(*args.output) / PathFromUtf8(programName + extension));

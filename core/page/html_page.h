@@ -35,8 +35,27 @@ std::string Base64(std::span<const std::uint8_t> bytes);
 // the "pre" rule of the style sheet; `title` is HTML text already.
 PageLines PageHead(std::string_view title, const Options& options, int numberWidth, int scale);
 
+// Who made the page, as the credit line names them. An empty address leaves
+// its name as plain text: a link to nowhere is worse than none.
+struct Credits {
+    std::string_view toolName, toolUrl;
+    std::string_view authorName, authorMail;  // authorName is HTML text
+    std::string_view fontName, fontUrl, fontSite;
+};
+
+// The addresses this build was configured with.
+Credits ProductCredits();
+
+// The style rules of the listing's links and colours, each on one line and
+// each starting with the "pre" selector it applies to.
+std::vector<std::string> ListingStyleRules(bool links, bool highlight);
+
+// The listing as the page's body shows it: one <pre> element a line, each
+// followed by CR LF. `idPrefix` starts every line's id and every link to one.
+std::string ListingLinesText(const Listing& listing, const Options& options, std::string_view idPrefix);
+
 // The line under the heading that names the tool and the font.
-std::string CreditLine();
+std::string CreditLine(const Credits& credits = ProductCredits());
 
 // C0 control characters and DEL replaced by U+FFFD: a file name may hold
 // them, and in a page they would end lines or vanish.
@@ -49,5 +68,7 @@ std::string EscapeHTMLText(std::string_view text);
 // of one row (the preview draws its rows exactly as tall).
 int PageFontPixels(int scale);
 int PageRowPixels(int scale, bool lineSpacing);
+// How far wrapped rows of a line start right of its number: past the number and one blank.
+int HangingIndentPixels(int scale, int numberWidth);
 
 }  // namespace listavo

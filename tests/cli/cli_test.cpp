@@ -130,6 +130,21 @@ TEST_F(CliTest, UnwritableTargetFails) {
     EXPECT_EQ(r.err, "a.prg: Couldn't create file no/such/dir/a.html: No such file or directory\n");
 }
 
+TEST_F(CliTest, SnippetIsWrittenBesideThePageWithItsFont) {
+    Prg("a.prg", kHello);
+    CliRun r = Cli("--snippet a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string snippet = Slurp(dir_ / "a.snippet.html");
+    EXPECT_EQ(snippet.rfind("<div class=\"listavo-snippet\">\r\n", 0), 0u);
+    EXPECT_NE(snippet.find("<a href=\"#lv-a-L10\" class=\"goto\">10</a>"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "a.html"));
+    EXPECT_TRUE(fs::exists(dir_ / std::string(listavo::kWebFontFileName)));
+
+    r = Cli("--snippet --listing a.prg");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("choose one of"), std::string::npos);
+}
+
 TEST_F(CliTest, UsageErrorsAndInformation) {
     EXPECT_EQ(Cli("").status, 2);
     EXPECT_EQ(Cli("--frobnicate a.prg").status, 2);
