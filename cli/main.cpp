@@ -21,6 +21,8 @@
 #include "options.h"
 #include "page/html_page.h"
 #include "page/html_snippet.h"
+#include "picture/picture.h"
+#include "picture/zlib_deflate.h"
 #include "page/page_file.h"
 #include "product.h"
 #include "process_io.h"
@@ -42,6 +44,8 @@ struct CliArgs {
     std::optional<std::string> output;
     bool listingOnly = false;
     bool snippet = false;
+    bool png = false, svg = false;
+    std::optional<int> scale;  // of pictures; the page's scale unless given
     bool directoryOnly = false;
     std::vector<std::string> select;  // wildcard patterns for the entries of images
     std::vector<std::string> files;
@@ -81,6 +85,10 @@ void PrintUsage(std::ostream& os) {
           "      --listing       print the listing as UTF-8 text instead of a page\n"
           "      --snippet       write NAME.snippet.html: the listing as one block to paste\n"
           "                      into another page, its styles scoped to itself\n"
+          "      --png, --svg    write NAME.png or NAME.svg: the listing in the machine's\n"
+          "                      pixels, 40 columns when lines break\n"
+          "      --scale N       pixels a picture's pixel is wide and high, 1 to 8\n"
+          "                      (default: 2, or 1 with --no-double-size)\n"
           "      --text          print each program as a plain-text listing (with -o:\n"
           "                      NAME.txt); tokenizing it again gives the same bytes\n"
           "      --tokenize      read FILEs as plain-text listings and write NAME.prg\n"
@@ -152,6 +160,18 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             args.listingOnly = true;
         } else if (a == "--snippet") {
             args.snippet = true;
+        } else if (a == "--png") {
+            args.png = true;
+        } else if (a == "--svg") {
+            args.svg = true;
+        } else if (a == "--scale" || a.starts_with("--scale=")) {
+            if (a == "--scale" && i + 1 >= argc) return UsageError("option '--scale' needs a number");
+            const std::string_view value = a == "--scale" ? std::string_view(argv[++i]) : a.substr(8);
+            if (value.size() != 1 || value[0] < '1' || value[0] > '0' + kMaxPictureScale) {
+                return UsageError("bad scale '" + std::string(value) + "'; give 1 to " +
+                                  std::to_string(kMaxPictureScale));
+            }
+            args.scale = value[0] - '0';
         } else if (a == "--text") {
             args.text = true;
         } else if (a == "--tokenize") {
@@ -193,9 +213,10 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             return UsageError("unknown option '" + std::string(a) + "'");
         }
     }
-    if (args.text + args.tokenize + args.listingOnly + args.snippet > 1) {
-        return UsageError("choose one of --listing, --snippet, --text, --tokenize");
+    if (args.text + args.tokenize + args.listingOnly + args.snippet + args.png + args.svg > 1) {
+        return UsageError("choose one of --listing, --snippet, --png, --svg, --text, --tokenize");
     }
+    if (args.scale && !args.png && !args.svg) return UsageError("--scale goes with --png or --svg");
     if ((args.loadAddressGiven || args.tokenizeOptions.colours != ColourNames::Plus4) && !args.tokenize) {
         return UsageError("--load-address and --c64-colours go with --tokenize");
     }
@@ -258,8 +279,8 @@ int main(int argc, char** argv) {
             status = kExitRefused;
             continue;
         }
-        if (media.media && args.snippet) {
-            results.Refuse(path, Status::Error("--snippet takes programs, not disk or tape images"));
+        if (media.media && (args.snippet || args.png || args.svg)) {
+            results.Refuse(path, Status::Error("--snippet, --png and --svg take programs, not disk or tape images"));
             status = kExitRefused;
             continue;
         }
@@ -284,6 +305,19 @@ int main(int argc, char** argv) {
         std::string content;
         if (args.listingOnly) {
             content = BuildListingText(c->listing, args.options.lowerCase);
+        } else if (args.png || args.svg) {
+            const CellGrid grid = LayOutCells(c->listing, args.options, c->numberWidth);
+            const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps());
+            const PictureLayout layout{args.scale.value_or(args.options.scale()), args.options.lineSpacing};
+            if (args.svg) {
+                content = BuildSVG(grid, set, layout);
+            } else if (auto png = BuildPNG(grid, set, layout, ZlibDeflate)) {
+                content = std::move(*png);
+            } else {
+                results.Refuse(path, Status::Error("cannot compress the picture"));
+                status = kExitRefused;
+                continue;
+            }
         } else if (args.snippet) {
             content = BuildHTMLSnippet(c->listing, programName, args.options, c->numberWidth, args.options.scale(),
                                        assets::WebFont());
@@ -296,7 +330,11 @@ int main(int argc, char** argv) {
             continue;
         }
 
-        const std::string extension = args.listingOnly ? ".txt" : args.snippet ? ".snippet.html" : ".html";
+        const std::string extension = args.listingOnly ? ".txt"
+                                      : args.snippet   ? ".snippet.html"
+                                      : args.png       ? ".png"
+                                      : args.svg       ? ".svg"
+                                                       : ".html";
         std::string target;
         if (intoDirectory) {
             target = Utf8FromPath(PathFromUtf8(*args.output) / PathFromUtf8(programName + extension));
@@ -309,7 +347,8 @@ int main(int argc, char** argv) {
             status = kExitRefused;
             continue;
         }
-        if (!args.listingOnly && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty()) {
+        const bool needsFont = !args.listingOnly && !args.png && !args.svg;
+        if (needsFont && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty()) {
             if (Status s = CopyFontFile(DirectoryPart(target), assets::WebFont()); !s) {
                 results.Refuse(path, s);
                 status = kExitRefused;

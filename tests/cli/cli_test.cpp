@@ -145,6 +145,26 @@ TEST_F(CliTest, SnippetIsWrittenBesideThePageWithItsFont) {
     EXPECT_NE(r.err.find("choose one of"), std::string::npos);
 }
 
+TEST_F(CliTest, PicturesAreWrittenBesideTheProgramWithoutAFont) {
+    Prg("a.prg", kHello);
+    CliRun r = Cli("--png a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string png = Slurp(dir_ / "a.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\0\x20", 8)) << "40 columns, 2 rows at scale 2";
+    EXPECT_FALSE(fs::exists(dir_ / std::string(listavo::kWebFontFileName)));
+
+    r = Cli("--svg --scale 3 --no-line-break -o - a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("width=\"312\" height=\"48\""), std::string::npos) << "13 columns at scale 3: 10 PRINT \"HI\"";
+
+    for (const char* bad : {"--png --scale 9 a.prg", "--scale 2 a.prg", "--png --svg a.prg", "--svg --scale a.prg"}) {
+        r = Cli(bad);
+        EXPECT_EQ(r.status, 2) << bad;
+    }
+}
+
 TEST_F(CliTest, UsageErrorsAndInformation) {
     EXPECT_EQ(Cli("").status, 2);
     EXPECT_EQ(Cli("--frobnicate a.prg").status, 2);
