@@ -70,6 +70,7 @@ constexpr Flag kFlags[] = {
     {"line-spacing", &Options::lineSpacing},
     {"copy-font", &Options::copyWoff},
     {"single-file", &Options::singleFile},
+    {"xref", &Options::xref},
 };
 
 void PrintUsage(std::ostream& os) {
@@ -110,6 +111,7 @@ void PrintUsage(std::ostream& os) {
         "extra line spacing",
         "copy the web font beside the page (only if it isn't there already)",
         "put the web font inside the page; no font file is copied then",
+        "cross-reference: a line names the lines that jump to it; jumps to missing lines are marked",
     };
     for (std::size_t i = 0; i < std::size(kFlags); ++i) {
         const bool on = d.*kFlags[i].member;

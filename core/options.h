@@ -18,6 +18,9 @@ struct Options {
     // The page carries the web font inside (a data: URI), so it needs no font
     // file beside it. Off: the page loads the font from beside it only.
     bool singleFile = false;
+    // Lines that others jump to name them in a title; a jump to a line that
+    // does not exist is marked as such instead of linked.
+    bool xref = false;
 
     int scale() const { return dblSize ? 2 : 1; }
 

@@ -19,6 +19,8 @@
 #include "listing/listing_text.h"
 #include "options.h"
 #include "page/html_page.h"
+#include "page/html_snippet.h"
+#include "picture/picture.h"
 #include "product.h"
 
 namespace {
@@ -42,22 +44,26 @@ constexpr OptionName kOptionNames[] = {
     {"lineSpacing", &Options::lineSpacing},
     {"copyFont", &Options::copyWoff},
     {"singleFile", &Options::singleFile},
+    {"xref", &Options::xref},
 };
 constexpr int kOptionNameCount = static_cast<int>(std::size(kOptionNames));
 
-enum Text { kMessage, kPage, kListing };
+enum Text { kMessage, kPage, kListing, kSnippet, kPicture };
 
 struct Conversion {
     bool ok = false;
     MessageKind kind = MessageKind::Error;
-    std::string texts[3];
+    std::string texts[5];
     int numberWidth = 0;
+    // A PNG waits here for the browser to compress its image data.
+    std::unique_ptr<CellGrid> grid;
+    PictureLayout layout;
 };
 
-enum Part : std::uint32_t { kPagePart = 1, kListingPart = 2 };
+enum Part : std::uint32_t { kPagePart = 1, kListingPart = 2, kSnippetPart = 4, kPngPart = 8, kSvgPart = 16 };
 
 void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view name, const Options& o,
-             std::uint32_t parts) {
+             std::uint32_t parts, int scale) {
     const auto refuse = [&c](const Status& s) {
         c.kind = s.message().kind;
         c.texts[kMessage] = s.message().text;
@@ -76,6 +82,17 @@ void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view
                                            chain.numberWidth, o.scale(), assets::WebFont());
     }
     if (parts & kListingPart) c.texts[kListing] = BuildListingText(build.listing, o.lowerCase);
+    const std::string programName = FileNameWithoutExtension(std::string(name));
+    if (parts & kSnippetPart) {
+        c.texts[kSnippet] =
+            BuildHTMLSnippet(build.listing, programName, o, chain.numberWidth, o.scale(), assets::WebFont());
+    }
+    if (parts & (kPngPart | kSvgPart)) {
+        c.grid = std::make_unique<CellGrid>(LayOutCells(build.listing, o, chain.numberWidth));
+        c.layout = {scale >= 1 && scale <= kMaxPictureScale ? scale : o.scale(), o.lineSpacing};
+        const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps());
+        c.texts[kPicture] = parts & kSvgPart ? BuildSVG(*c.grid, set, c.layout) : PNGImageData(*c.grid, set, c.layout);
+    }
 }
 
 }  // namespace
@@ -83,25 +100,32 @@ void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view
 extern "C" {
 
 // Options start from their defaults; bit i of `given` says that option i of
-// kOptionNames is set, to bit i of `values`. `parts`: 1 the page, 2 the
-// listing text, 3 both; most callers want only the page, the larger by far.
+// kOptionNames is set, to bit i of `values`. `parts`, any sum of: 1 the page,
+// 2 the listing text, 4 the snippet, 8 a PNG's image data (to compress, then
+// listavo_png_file), 16 the SVG. `scale`: a picture's, 0 for the page's.
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert(const std::uint8_t* bytes, std::uint32_t size, const char* name,
                                                  std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
-                                                 std::uint32_t parts) {
+                                                 std::uint32_t parts, int scale) {
     Options o;
     for (int i = 0; i < kOptionNameCount; ++i) {
         if (given & (1u << i)) o.*kOptionNames[i].member = (values >> i) & 1u;
     }
     auto c = std::make_unique<Conversion>();
-    Convert(*c, {bytes, size}, {name, nameSize}, o, parts);
+    Convert(*c, {bytes, size}, {name, nameSize}, o, parts, scale);
     return c.release();
+}
+
+// The PNG file around the zlib stream of the image data listavo_convert left
+// in text 4; it replaces that text.
+EMSCRIPTEN_KEEPALIVE void listavo_png_file(Conversion* c, const char* zlib, std::uint32_t size) {
+    if (c->grid) c->texts[kPicture] = PNGFile(*c->grid, c->layout, {zlib, size});
 }
 
 EMSCRIPTEN_KEEPALIVE void listavo_free(Conversion* c) { std::unique_ptr<Conversion> owned(c); }
 EMSCRIPTEN_KEEPALIVE int listavo_ok(const Conversion* c) { return c->ok; }
 EMSCRIPTEN_KEEPALIVE int listavo_is_error(const Conversion* c) { return c->kind == MessageKind::Error; }
 EMSCRIPTEN_KEEPALIVE int listavo_number_width(const Conversion* c) { return c->numberWidth; }
-// which: 0 message, 1 page, 2 listing; UTF-8, not zero-terminated.
+// which: 0 message, 1 page, 2 listing, 3 snippet, 4 picture; not zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* listavo_text(const Conversion* c, int which) { return c->texts[which].data(); }
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_size(const Conversion* c, int which) {
     return static_cast<std::uint32_t>(c->texts[which].size());

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <bitset>
 #include <cstring>
+#include <optional>
 
 #include "charmap/petscii.h"
+#include "listing/cross_reference.h"
 #include "listing/span_classes.h"
 #include "product.h"
 #include "utf8.h"
@@ -25,7 +27,8 @@ std::string ColourRule(std::string_view prefix, SpanClass c) {
 
 }  // namespace
 
-std::vector<std::string> ListingStyleRules(bool links, bool highlight) {
+std::vector<std::string> ListingStyleRules(const Options& o) {
+    const bool links = o.links, highlight = o.syntaxHighlighting;
     std::vector<std::string> rules;
     if (links) {
         rules.emplace_back("pre a:target { background-color: Yellow; }");
@@ -44,6 +47,7 @@ std::vector<std::string> ListingStyleRules(bool links, bool highlight) {
             rules.push_back(ColourRule("pre span.", st.cls));
         }
     }
+    if (o.xref) rules.push_back("pre span." + std::string(kMissingTargetClass) + " { " + std::string(kMissingTargetCss) + " }");
     return rules;
 }
 
@@ -77,6 +81,7 @@ namespace {
 struct RenderFlags {
     bool links, lowerCase, nbsp, highlight;
     std::string_view idPrefix;  // starts every line-number id and the links to them
+    const CrossReference* xref;  // titles and missing targets, when asked for
 };
 
 // Renders one listing line through a raw pointer into room that the caller
@@ -87,7 +92,11 @@ std::size_t MaxRenderedSize(const ListingLine& line, const RenderFlags& f) {
     // A character yields at most 9 bytes (10 inside an anchor: its digit
     // goes to the id too); a marker pair yields at most ~40 bytes of tags
     // and the id prefix once.
-    return 16 + (20 + f.idPrefix.size()) * line.size() + sizeof(CharText);
+    // A cross-reference adds at most one "used by" title and, for each
+    // target, ~40 bytes more than its link.
+    std::size_t xref = 0;
+    if (f.xref != nullptr) xref = 40 * line.size() + f.xref->UsedBy(CrossReference::LineNumberOf(line)).size();
+    return 16 + (20 + f.idPrefix.size()) * line.size() + xref + sizeof(CharText);
 }
 
 // Line numbers that have had their id already; every number is a 16-bit word.
@@ -136,34 +145,69 @@ char* RenderLine(char* p, const ListingLine& line, const RenderFlags& f, const C
         if (++pos >= n) break;  // a marker cut off at the end of the line
         const int cls = SpanClassNumber(static_cast<std::uint8_t>(line[pos]));
         const SpanStyle* style = FindSpanStyle(cls);
-        if (f.links && (cls == 1 || cls == 2)) {
+        // Line numbers and targets: the whole span, for its digits.
+        std::size_t end = pos + 1;
+        while (end < n && line[end] != '\0') ++end;
+        std::string_view usedBy;
+        bool missing = false;
+        if (f.xref != nullptr && (cls == 1 || cls == 2)) {
+            const std::uint32_t number = CrossReference::NumberOf(std::string_view(line).substr(pos + 1, end - pos - 1));
+            if (cls == 1) usedBy = f.xref->UsedBy(number);
+            missing = cls == 2 && !f.xref->Exists(number);
+        }
+        const auto putDigits = [&] {
+            for (std::size_t k = pos + 1; k < end; ++k) {
+                if (line[k] >= '0' && line[k] <= '9') *p++ = line[k];
+            }
+        };
+        const auto putTitle = [&] {
+            if (!usedBy.empty()) {
+                put("\" title=\"");
+                put(usedBy);
+            }
+        };
+        if (missing) {
+            // No link to nowhere: the target says that it names no line.
+            put("<span class=\"");
+            put(kMissingTargetClass);
+            put("\" title=\"line ");
+            putDigits();
+            put(" does not exist\">");
+            open = openTag = true;
+        } else if (f.links && (cls == 1 || cls == 2)) {
             // The anchor takes the whole span: id or href from its digits,
             // then every character of it as the visible text.
-            std::size_t end = pos + 1;
-            while (end < n && line[end] != '\0') ++end;
             // A number that two lines share names only the first of them:
             // a page may hold each id once, and links land on the first anyway.
             if (cls == 2 || !AlreadyNamed(line, pos + 1, end, named)) {
                 put(cls == 1 ? "<a id=\"" : "<a href=\"#");
                 put(f.idPrefix);
-                for (std::size_t k = pos + 1; k < end; ++k) {
-                    if (line[k] >= '0' && line[k] <= '9') *p++ = line[k];
-                }
+                putDigits();
                 put("\" class=\"");
             } else {
                 put("<a class=\"");
             }
             put(style->cssClass);
+            putTitle();
             put("\">");
             for (std::size_t k = pos + 1; k < end; ++k) putChar(line[k]);
             put("</a>");
             pos = end;  // the closing marker belongs to the anchor
         } else {
             open = true;
-            if (f.highlight && style != nullptr) {
-                put("<span class=\"");
-                put(style->cssClass);
-                put("\">");
+            if ((f.highlight && style != nullptr) || !usedBy.empty()) {
+                put("<span");
+                if (f.highlight && style != nullptr) {
+                    put(" class=\"");
+                    put(style->cssClass);
+                    put("\"");
+                }
+                if (!usedBy.empty()) {
+                    put(" title=\"");
+                    put(usedBy);
+                    put("\"");
+                }
+                put(">");
                 openTag = true;
             }
         }
@@ -220,7 +264,10 @@ private:
 // One <pre> element a listing line.
 template <class Sink>
 void WriteListingLines(Sink& page, const Listing& listing, const Options& o, std::string_view idPrefix) {
-    const RenderFlags flags{o.links, o.lowerCase, o.lineBreak, o.syntaxHighlighting, idPrefix};
+    std::optional<CrossReference> xref;
+    if (o.xref) xref.emplace(listing);
+    const RenderFlags flags{o.links, o.lowerCase, o.lineBreak, o.syntaxHighlighting, idPrefix,
+                            xref ? &*xref : nullptr};
     const CharTable& chars = HTMLCharTable(o.lowerCase, o.lineBreak);
     NamedNumbers named;
     for (const ListingLine& line : listing) {
@@ -277,7 +324,7 @@ void WritePage(Sink& page, const Listing& listing, std::string_view programName,
                int scale, std::span<const std::uint8_t> webFont) {
     const std::string name = EscapeHTMLText(ReplaceControlCharacters(programName));
     WriteHead(page, name, o, numberWidth, scale, webFont);
-    for (const std::string& rule : ListingStyleRules(o.links, o.syntaxHighlighting)) page.Line(rule);
+    for (const std::string& rule : ListingStyleRules(o)) page.Line(rule);
     page.Line("</style>");
     page.Line("</head>");
     page.Line("<body>");

@@ -48,7 +48,7 @@ Credits ProductCredits();
 
 // The style rules of the listing's links and colours, each on one line and
 // each starting with the "pre" selector it applies to.
-std::vector<std::string> ListingStyleRules(bool links, bool highlight);
+std::vector<std::string> ListingStyleRules(const Options& options);
 
 // The listing as the page's body shows it: one <pre> element a line, each
 // followed by CR LF. `idPrefix` starts every line's id and every link to one.

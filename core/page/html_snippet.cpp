@@ -85,7 +85,7 @@ std::string BuildHTMLSnippet(const Listing& listing, std::string_view programNam
     }
     line(Rule(scope + " pre", pre));
     if (o.links) line(Rule(scope + " pre a[href]", "text-decoration: underline; cursor: pointer"));
-    for (const std::string& rule : ListingStyleRules(o.links, o.syntaxHighlighting)) line(Scoped(rule, scope));
+    for (const std::string& rule : ListingStyleRules(o)) line(Scoped(rule, scope));
     line("</style>");
     out += ListingLinesText(listing, o, IdPrefix(programName));
     line("</div>");
