@@ -21,6 +21,7 @@
 #include "options.h"
 #include "page/html_page.h"
 #include "page/html_snippet.h"
+#include "text/text_writer.h"
 #include "picture/picture.h"
 #include "picture/zlib_deflate.h"
 #include "page/page_file.h"
@@ -71,6 +72,7 @@ constexpr Flag kFlags[] = {
     {"copy-font", &Options::copyWoff},
     {"single-file", &Options::singleFile},
     {"xref", &Options::xref},
+    {"with-program", &Options::withProgram},
 };
 
 void PrintUsage(std::ostream& os) {
@@ -112,6 +114,7 @@ void PrintUsage(std::ostream& os) {
         "copy the web font beside the page (only if it isn't there already)",
         "put the web font inside the page; no font file is copied then",
         "cross-reference: a line names the lines that jump to it; jumps to missing lines are marked",
+        "offer the program: the page links NAME.prg and NAME.txt, written beside it",
     };
     for (std::size_t i = 0; i < std::size(kFlags); ++i) {
         const bool on = d.*kFlags[i].member;
@@ -245,6 +248,25 @@ std::optional<Converted> Convert(const std::string& path, const Options& o, Prog
     return Converted{std::move(build.listing), chain.numberWidth};
 }
 
+std::size_t ProgramBytes(const ProgramImage& image) {
+    return static_cast<std::size_t>(std::max<std::int32_t>(image.byteCount, 0));
+}
+
+// NAME.prg and NAME.txt beside a page that offers them. The program is left
+// alone where the page sits beside it already.
+bool WriteProgramBeside(const std::string& path, const std::string& page, const std::string& name,
+                        const ProgramImage& image, const std::string& text, cli::ResultWriter& results) {
+    const fs::path directory = PathFromUtf8(page).parent_path();
+    const fs::path prg = directory / PathFromUtf8(name + ".prg");
+    std::error_code ec;
+    bool ok = true;
+    if (!fs::equivalent(prg, PathFromUtf8(path), ec)) {
+        const std::string_view bytes(reinterpret_cast<const char*>(image.bytes.data()), ProgramBytes(image));
+        ok = results.ToFile(path, Utf8FromPath(prg), bytes);
+    }
+    return results.ToFile(path, Utf8FromPath(directory / PathFromUtf8(name + ".txt")), text) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -304,7 +326,7 @@ int main(int argc, char** argv) {
         }
         const std::string programName = FileNameWithoutExtension(path);
 
-        std::string content;
+        std::string content, programText;
         if (args.listingOnly) {
             content = BuildListingText(c->listing, args.options.lowerCase);
         } else if (args.png || args.svg) {
@@ -324,8 +346,11 @@ int main(int argc, char** argv) {
             content = BuildHTMLSnippet(c->listing, programName, args.options, c->numberWidth, args.options.scale(),
                                        assets::WebFont());
         } else {
+            if (args.options.withProgram) programText = ProgramText(image);
+            const ProgramDownload download{programName, std::span(image.bytes.data(), ProgramBytes(image)),
+                                           programText};
             content = BuildHTMLPageText(c->listing, programName, args.options, c->numberWidth, args.options.scale(),
-                                        assets::WebFont());
+                                        assets::WebFont(), &download);
         }
         if (toStdout || (args.listingOnly && !args.output)) {
             if (!results.ToStandardOutput(path, content)) status = kExitRefused;
@@ -348,6 +373,10 @@ int main(int argc, char** argv) {
         if (!results.ToFile(path, target, content)) {
             status = kExitRefused;
             continue;
+        }
+        const bool page = !args.listingOnly && !args.png && !args.svg && !args.snippet;
+        if (page && args.options.withProgram && !args.options.singleFile) {
+            if (!WriteProgramBeside(path, target, programName, image, programText, results)) status = kExitRefused;
         }
         const bool needsFont = !args.listingOnly && !args.png && !args.svg;
         if (needsFont && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty()) {

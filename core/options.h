@@ -21,6 +21,8 @@ struct Options {
     // Lines that others jump to name them in a title; a jump to a line that
     // does not exist is marked as such instead of linked.
     bool xref = false;
+    // The page offers the program and its text form for download.
+    bool withProgram = false;
 
     int scale() const { return dblSize ? 2 : 1; }
 

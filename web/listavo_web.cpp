@@ -3,6 +3,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -22,6 +23,7 @@
 #include "page/html_snippet.h"
 #include "picture/picture.h"
 #include "product.h"
+#include "text/text_writer.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ constexpr OptionName kOptionNames[] = {
     {"copyFont", &Options::copyWoff},
     {"singleFile", &Options::singleFile},
     {"xref", &Options::xref},
+    {"withProgram", &Options::withProgram},
 };
 constexpr int kOptionNameCount = static_cast<int>(std::size(kOptionNames));
 
@@ -78,8 +81,12 @@ void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view
     c.ok = true;
     c.numberWidth = chain.numberWidth;
     if (parts & kPagePart) {
-        c.texts[kPage] = BuildHTMLPageText(build.listing, FileNameWithoutExtension(std::string(name)), o,
-                                           chain.numberWidth, o.scale(), assets::WebFont());
+        const std::string programName = FileNameWithoutExtension(std::string(name));
+        const std::string text = o.withProgram ? ProgramText(*image) : std::string();
+        const ProgramDownload download{
+            programName, {image->bytes.data(), static_cast<std::size_t>(std::max(image->byteCount, 0))}, text};
+        c.texts[kPage] = BuildHTMLPageText(build.listing, programName, o, chain.numberWidth, o.scale(),
+                                           assets::WebFont(), &download);
     }
     if (parts & kListingPart) c.texts[kListing] = BuildListingText(build.listing, o.lowerCase);
     const std::string programName = FileNameWithoutExtension(std::string(name));

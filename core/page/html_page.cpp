@@ -59,6 +59,42 @@ std::string Link(std::string_view href, std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// A file name as a relative URL: bytes other than unreserved ones percent-encoded.
+std::string UrlPath(std::string_view name) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : name) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string DownloadLine(const ProgramDownload& d, bool inside) {
+    const auto link = [&](std::string_view extension, std::string_view type, std::span<const std::uint8_t> bytes) {
+        const std::string file = std::string(d.baseName) + std::string(extension);
+        const std::string shown = EscapeHTMLText(ReplaceControlCharacters(file));
+        if (!inside) return "<a href=\"" + UrlPath(file) + "\">" + shown + "</a>";
+        // "download" names the file; without it a browser offers "download" or nothing.
+        return "<a href=\"data:" + std::string(type) + ";base64," + Base64(bytes) + "\" download=\"" + shown + "\">" +
+               shown + "</a>";
+    };
+    const auto* text = reinterpret_cast<const std::uint8_t*>(d.text.data());
+    return "<p>Download the program: " + link(".prg", "application/octet-stream", d.prg) + " &bull; as text: " +
+           link(".txt", "text/plain;charset=utf-8", {text, d.text.size()}) + "</p>";
+}
+
 Credits ProductCredits() {
     using namespace product;
     return {kName, kDownloadUrl, kAuthorName, kAuthorMail, kFontName, kFontUrl, kFontSiteName};
@@ -321,7 +357,7 @@ void WriteHead(Sink& page, std::string_view title, const Options& o, int numberW
 
 template <class Sink>
 void WritePage(Sink& page, const Listing& listing, std::string_view programName, const Options& o, int numberWidth,
-               int scale, std::span<const std::uint8_t> webFont) {
+               int scale, std::span<const std::uint8_t> webFont, const ProgramDownload* download) {
     const std::string name = EscapeHTMLText(ReplaceControlCharacters(programName));
     WriteHead(page, name, o, numberWidth, scale, webFont);
     for (const std::string& rule : ListingStyleRules(o)) page.Line(rule);
@@ -330,6 +366,7 @@ void WritePage(Sink& page, const Listing& listing, std::string_view programName,
     page.Line("<body>");
     page.Line("<h1>Program: " + name + "</h1>");
     page.Line(CreditLine());
+    if (o.withProgram && download != nullptr) page.Line(DownloadLine(*download, o.singleFile));
     page.Line("<hr>");
     WriteListingLines(page, listing, o, "L");
     page.Line("</body>");
@@ -414,9 +451,9 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
 }
 
 PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, const Options& o, int numberWidth,
-                        int scale, std::span<const std::uint8_t> webFont) {
+                        int scale, std::span<const std::uint8_t> webFont, const ProgramDownload* download) {
     LinesSink sink(listing.size());
-    WritePage(sink, listing, programName, o, numberWidth, scale, webFont);
+    WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download);
     return sink.Take();
 }
 
@@ -429,12 +466,13 @@ std::string ListingLinesText(const Listing& listing, const Options& o, std::stri
 }
 
 std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& o,
-                              int numberWidth, int scale, std::span<const std::uint8_t> webFont) {
+                              int numberWidth, int scale, std::span<const std::uint8_t> webFont,
+                              const ProgramDownload* download) {
     std::size_t listingBytes = 0;
     for (const ListingLine& line : listing) listingBytes += line.size();
     // Pages run near 3 to 6 bytes per listing byte; an embedded font grows by a third.
     TextSink sink(4096 + 8 * listingBytes + (o.singleFile ? webFont.size() * 4 / 3 + 64 : 0));
-    WritePage(sink, listing, programName, o, numberWidth, scale, webFont);
+    WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download);
     return sink.Take();
 }
 

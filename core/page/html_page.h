@@ -14,6 +14,14 @@ namespace listavo {
 
 using PageLines = std::vector<std::string>;
 
+// The program offered for download with its page (Options::withProgram): the
+// page links NAME.prg and NAME.txt beside it, or with singleFile carries both.
+struct ProgramDownload {
+    std::string_view baseName;          // NAME, as the files beside the page are named
+    std::span<const std::uint8_t> prg;  // the program file's bytes
+    std::string_view text;              // its text form
+};
+
 // Reads links, lowerCase, lineBreak, syntaxHighlighting, indented, lineSpacing
 // and singleFile of `options`; Format reaches the page through the listing,
 // DblSize through scale. With singleFile on, `webFont` (the WOFF the page would
@@ -21,12 +29,17 @@ using PageLines = std::vector<std::string>;
 // the caller hands it in, so the core stays free of the embedded files. An
 // empty `webFont` leaves the page as it is without singleFile.
 PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, const Options& options,
-                        int numberWidth, int scale, std::span<const std::uint8_t> webFont = {});
+                        int numberWidth, int scale, std::span<const std::uint8_t> webFont = {},
+                        const ProgramDownload* download = nullptr);
 
 // The same page as the bytes of its file: every line followed by CR LF, no
 // byte-order mark. Built in one buffer, for writing.
 std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& options,
-                              int numberWidth, int scale, std::span<const std::uint8_t> webFont = {});
+                              int numberWidth, int scale, std::span<const std::uint8_t> webFont = {},
+                              const ProgramDownload* download = nullptr);
+
+// The line under the credit line that offers the program and its text.
+std::string DownloadLine(const ProgramDownload& download, bool inside);
 
 // `bytes` in base64 (RFC 4648, with padding, no line breaks).
 std::string Base64(std::span<const std::uint8_t> bytes);

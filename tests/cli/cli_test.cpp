@@ -165,6 +165,27 @@ TEST_F(CliTest, PicturesAreWrittenBesideTheProgramWithoutAFont) {
     }
 }
 
+TEST_F(CliTest, OfferedProgramAndItsTextGoBesideThePage) {
+    Prg("a.prg", kHello);
+    CliRun r = Cli("--with-program a.prg");  // beside the program: the program stays as it is
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Slurp(dir_ / "a.html").find("<a href=\"a.prg\">a.prg</a>"), std::string::npos);
+    EXPECT_EQ(Slurp(dir_ / "a.txt"), "10 print\"hi\"\n20 goto10\n");
+    EXPECT_EQ(Slurp(dir_ / "a.prg"), std::string(kHello.begin(), kHello.end()));
+
+    fs::create_directory(dir_ / "site");
+    fs::create_directory(dir_ / "one");
+    r = Cli("--with-program -o site/page.html a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(dir_ / "site" / "a.prg"), std::string(kHello.begin(), kHello.end()));
+    EXPECT_TRUE(fs::exists(dir_ / "site" / "a.txt"));
+
+    r = Cli("--with-program --single-file -o one/page.html a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fs::directory_iterator(dir_ / "one")->path().filename(), "page.html") << "nothing beside it";
+    EXPECT_NE(Slurp(dir_ / "one" / "page.html").find("download=\"a.txt\""), std::string::npos);
+}
+
 TEST_F(CliTest, UsageErrorsAndInformation) {
     EXPECT_EQ(Cli("").status, 2);
     EXPECT_EQ(Cli("--frobnicate a.prg").status, 2);

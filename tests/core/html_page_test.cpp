@@ -177,6 +177,28 @@ TEST(HtmlPage, CreditLineLinksOnlyTheAddressesItIsGiven) {
     EXPECT_EQ(CreditLine().find("example."), std::string::npos);
 }
 
+TEST(HtmlPage, OfferedProgramIsLinkedBesideOrCarriedInside) {
+    const std::vector<std::uint8_t> prg = {0x01, 0x10, 0x00, 0x00};
+    const ProgramDownload d{"MY <GAME>", prg, "10 print\n"};
+    Options o;
+    EXPECT_EQ(BuildHTMLPage(kExample, "X", o, 2, 2, {}, &d), BuildHTMLPage(kExample, "X", o, 2, 2)) << "off by default";
+    o.withProgram = true;
+    const PageLines page = BuildHTMLPage(kExample, "X", o, 2, 2, {}, &d);
+    const auto credit = std::find(page.begin(), page.end(), CreditLine());
+    ASSERT_NE(credit, page.end());
+    EXPECT_EQ(credit[1],
+              "<p>Download the program: <a href=\"MY%20%3CGAME%3E.prg\">MY &lt;GAME&gt;.prg</a> &bull; as text: "
+              "<a href=\"MY%20%3CGAME%3E.txt\">MY &lt;GAME&gt;.txt</a></p>");
+    EXPECT_EQ(credit[2], "<hr>");
+    o.singleFile = true;
+    const PageLines single = BuildHTMLPage(kExample, "X", o, 2, 2, {}, &d);
+    EXPECT_EQ(*(std::find(single.begin(), single.end(), CreditLine()) + 1),
+              "<p>Download the program: <a href=\"data:application/octet-stream;base64,ARAAAA==\" "
+              "download=\"MY &lt;GAME&gt;.prg\">MY &lt;GAME&gt;.prg</a> &bull; as text: "
+              "<a href=\"data:text/plain;charset=utf-8;base64,MTAgcHJpbnQK\" download=\"MY &lt;GAME&gt;.txt\">"
+              "MY &lt;GAME&gt;.txt</a></p>");
+}
+
 TEST(HtmlPage, SingleFilePageCarriesTheFontAsItsFirstSource) {
     const std::vector<std::uint8_t> woff = {'w', 'O', 'F', 'F', 0x00, 0xFF, 0x3E};
     Options single;
