@@ -49,7 +49,7 @@ void Picture(benchmark::State& state, const std::vector<std::uint8_t>& prg, bool
     for (auto _ : state) {
         const Converted c = Convert(prg);
         const CellGrid grid = LayOutCells(c.listing, options, c.numberWidth);
-        const std::string out = svg ? BuildSVG(grid, set, {2, false}) : *BuildPNG(grid, set, {2, false}, ZlibDeflate);
+        const std::string out = svg ? BuildSVG(grid, set, {2, false}) : *BuildPNG(grid, set, {2, false}, *MakeZlibDeflater());
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }

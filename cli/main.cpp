@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
             const PictureLayout layout{args.scale.value_or(args.options.scale()), args.options.lineSpacing};
             if (args.svg) {
                 content = BuildSVG(grid, set, layout);
-            } else if (auto png = BuildPNG(grid, set, layout, ZlibDeflate)) {
+            } else if (auto png = BuildPNG(grid, set, layout, *MakeZlibDeflater())) {
                 content = std::move(*png);
             } else {
                 results.Refuse(path, Status::Error("cannot compress the picture"));

@@ -4,7 +4,6 @@
 // no font needed).
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,10 +27,16 @@ struct PictureSize {
 };
 PictureSize PictureSizeOf(const CellGrid& grid, const PictureLayout& layout);
 
-// Compresses PNG image data into a zlib stream; nothing on failure. Handed in
-// so that each shell brings the library it has (zlib natively, the browser's
-// own compression on the web).
-using Deflate = std::function<std::optional<std::string>(std::string_view)>;
+// Compresses PNG image data into one zlib stream, fed a piece at a time so
+// that a long listing's image never sits in memory uncompressed. Handed in so
+// that each shell brings the library it has (zlib natively; the browser
+// compresses PNGImageData with its own).
+class Deflater {
+public:
+    virtual ~Deflater() = default;
+    virtual bool Add(std::string_view data) = 0;  // false once compression failed
+    virtual std::optional<std::string> Finish() = 0;
+};
 
 // The PNG's image data before compression: every pixel row with its filter
 // byte, four bits a pixel indexing the grid's palette.
@@ -40,9 +45,9 @@ std::string PNGImageData(const CellGrid& grid, const CharacterSet& set, const Pi
 // The PNG file around compressed image data: signature, header, palette, data, end.
 std::string PNGFile(const CellGrid& grid, const PictureLayout& layout, std::string_view zlibStream);
 
-// Both steps; nothing when `deflate` fails.
+// The PNG file, its image data compressed by `deflater`; nothing when that fails.
 std::optional<std::string> BuildPNG(const CellGrid& grid, const CharacterSet& set, const PictureLayout& layout,
-                                    const Deflate& deflate);
+                                    Deflater& deflater);
 
 // The SVG document: each glyph used once as a path of its pixels, each cell a
 // <use> of it in its colour; crisp at any zoom.

@@ -1,4 +1,5 @@
 #include <array>
+#include <algorithm>
 #include <vector>
 
 #include "picture/picture.h"
@@ -41,8 +42,12 @@ PictureSize PictureSizeOf(const CellGrid& grid, const PictureLayout& layout) {
             static_cast<std::uint32_t>(grid.rows) * static_cast<std::uint32_t>(layout.cellHeight())};
 }
 
-std::string PNGImageData(const CellGrid& grid, const CharacterSet& set, const PictureLayout& layout) {
-    const PictureSize size = PictureSizeOf(grid, layout);
+namespace {
+
+// Hands the image data to `sink` one text row of pixel rows at a time, each
+// pixel row with its filter byte.
+template <class Sink>
+void ForEachTextRow(const CellGrid& grid, const CharacterSet& set, const PictureLayout& layout, Sink sink) {
     const int scale = layout.scale;
     // A cell's row is 8 * scale pixels, four bits each: always whole bytes.
     const std::size_t cellBytes = 4 * static_cast<std::size_t>(scale);
@@ -56,9 +61,10 @@ std::string PNGImageData(const CellGrid& grid, const CharacterSet& set, const Pi
             }
         }
     }
-    std::string data(static_cast<std::size_t>(size.height) * (stride + 1), '\0');
-    auto* out = reinterpret_cast<std::uint8_t*>(data.data());
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(layout.cellHeight()) * (stride + 1));
     for (int row = 0; row < grid.rows; ++row) {
+        std::fill(rows.begin(), rows.end(), 0);
+        std::uint8_t* out = rows.data();
         for (int y = 0; y < layout.cellHeight(); ++y) {
             // A row the same as the one above is written with PNG's "up"
             // filter: all zeros, which deflate takes in passing.
@@ -81,7 +87,18 @@ std::string PNGImageData(const CellGrid& grid, const CharacterSet& set, const Pi
                 out += cellBytes;
             }
         }
+        if (!sink(std::string_view(reinterpret_cast<const char*>(rows.data()), rows.size()))) return;
     }
+}
+
+}  // namespace
+
+std::string PNGImageData(const CellGrid& grid, const CharacterSet& set, const PictureLayout& layout) {
+    std::string data;
+    ForEachTextRow(grid, set, layout, [&data](std::string_view rows) {
+        data += rows;
+        return true;
+    });
     return data;
 }
 
@@ -104,9 +121,11 @@ std::string PNGFile(const CellGrid& grid, const PictureLayout& layout, std::stri
 }
 
 std::optional<std::string> BuildPNG(const CellGrid& grid, const CharacterSet& set, const PictureLayout& layout,
-                                    const Deflate& deflate) {
-    std::optional<std::string> compressed = deflate(PNGImageData(grid, set, layout));
-    if (!compressed) return std::nullopt;
+                                    Deflater& deflater) {
+    bool ok = true;
+    ForEachTextRow(grid, set, layout, [&](std::string_view rows) { return ok = deflater.Add(rows); });
+    std::optional<std::string> compressed = deflater.Finish();
+    if (!ok || !compressed) return std::nullopt;
     return PNGFile(grid, layout, *compressed);
 }
 

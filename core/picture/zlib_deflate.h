@@ -1,12 +1,13 @@
 #pragma once
 // The PNG's compression by zlib, for the shells that link it.
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include <memory>
+
+#include "picture/picture.h"
 
 namespace listavo {
 
-std::optional<std::string> ZlibDeflate(std::string_view data);
+// A Deflater for one stream; make a new one for each picture.
+std::unique_ptr<Deflater> MakeZlibDeflater();
 
 }  // namespace listavo

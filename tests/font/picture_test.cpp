@@ -130,7 +130,7 @@ TEST(Picture, EveryCellOfEveryByteIsTheMachinesGlyph) {
         o.lowerCase = c.lower;
         const CellGrid grid = LayOutCells(listing, o, 0);
         const PictureLayout layout{c.scale, c.spacing};
-        const auto png = BuildPNG(grid, set, layout, ZlibDeflate);
+        const auto png = BuildPNG(grid, set, layout, *MakeZlibDeflater());
         ASSERT_TRUE(png);
         const Image img = DecodePNG(*png);
         const int pitch = (c.spacing ? 9 : 8) * c.scale;
@@ -196,7 +196,7 @@ TEST(Picture, SvgDrawsThePngsPixels) {
     Options o;  // colours, and lines that wrap at 40 columns under a hanging indent
     for (const bool spacing : {false, true}) {
         const CellGrid grid = LayOutCells(listing, o, 3);
-        const Image png = DecodePNG(*BuildPNG(grid, set, {1, spacing}, ZlibDeflate));
+        const Image png = DecodePNG(*BuildPNG(grid, set, {1, spacing}, *MakeZlibDeflater()));
         const std::string svg = BuildSVG(grid, set, {1, spacing});
         EXPECT_NE(svg.find("width=\"320\""), std::string::npos);
         const auto drawn = RasterizeSVG(svg, static_cast<int>(png.width), static_cast<int>(png.height));
