@@ -42,6 +42,11 @@ else()
   if(NOT listavo_user)
     set(listavo_user root)
   endif()
+  # A host name that is no mail domain (a bare "vm", a ".local" network) gets
+  # the reserved ".invalid": it says plainly that there is no address.
+  if(NOT listavo_host MATCHES "\\." OR listavo_host MATCHES "\\.(local|localdomain|lan|home|internal)$")
+    set(listavo_host "${listavo_host}.invalid")
+  endif()
   set(listavo_maintainer "Listavo developers <${listavo_user}@${listavo_host}>")
 endif()
 set(LISTAVO_UPSTREAM_FIELDS "")
