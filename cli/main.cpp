@@ -113,8 +113,8 @@ void PrintUsage(std::ostream& os) {
         "extra line spacing",
         "copy the web font beside the page (only if it isn't there already)",
         "put the web font inside the page; no font file is copied then",
-        "cross-reference: a line names the lines that jump to it; jumps to missing lines are marked",
-        "offer the program: the page links NAME.prg and NAME.txt, written beside it",
+        "name the lines that jump to each line; mark jumps to missing lines",
+        "the page offers NAME.prg and NAME.txt, written beside it",
     };
     for (std::size_t i = 0; i < std::size(kFlags); ++i) {
         const bool on = d.*kFlags[i].member;
