@@ -23,6 +23,10 @@
 #include "machine/machine.h"
 #include "options.h"
 #include "page/html_page.h"
+#include "page/html_snippet.h"
+#include "text/text_writer.h"
+#include "picture/picture.h"
+#include "picture/zlib_deflate.h"
 #include "page/page_file.h"
 #include "product.h"
 #include "process_io.h"
@@ -43,6 +47,9 @@ struct CliArgs {
     Options options;
     std::optional<std::string> output;
     bool listingOnly = false;
+    bool snippet = false;
+    bool png = false, svg = false;
+    std::optional<int> scale;  // of pictures; the page's scale unless given
     bool directoryOnly = false;
     std::vector<std::string> select;  // wildcard patterns for the entries of images
     std::vector<std::string> files;
@@ -86,6 +93,12 @@ void PrintUsage(std::ostream& os) {
           "                      several or when PATH ends in '/' (made if need be);\n"
           "                      '-' writes to standard output\n"
           "      --listing       print the listing as UTF-8 text instead of a page\n"
+          "      --snippet       write NAME.snippet.html: the listing as one block to\n"
+          "                      paste into another page, its styles scoped to itself\n"
+          "      --png, --svg    write NAME.png or NAME.svg: the listing in the machine's\n"
+          "                      pixels, 40 columns when lines break\n"
+          "      --scale N       pixels a picture's pixel is wide and high, 1 to 8\n"
+          "                      (default: 2, or 1 with --no-double-size)\n"
           "      --text          print each program as a plain-text listing (with -o:\n"
           "                      NAME.txt); tokenizing it again gives the same bytes\n"
           "      --tokenize      read FILEs as plain-text listings and write NAME.prg\n"
@@ -158,6 +171,20 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
                          "listavo-cli (" + std::string(product::kName) + ") " + std::string(product::kVersion) + "\n");
         } else if (a == "--listing") {
             args.listingOnly = true;
+        } else if (a == "--snippet") {
+            args.snippet = true;
+        } else if (a == "--png") {
+            args.png = true;
+        } else if (a == "--svg") {
+            args.svg = true;
+        } else if (a == "--scale" || a.starts_with("--scale=")) {
+            if (a == "--scale" && i + 1 >= argc) return UsageError("option '--scale' needs a number");
+            const std::string_view value = a == "--scale" ? std::string_view(argv[++i]) : a.substr(8);
+            if (value.size() != 1 || value[0] < '1' || value[0] > '0' + kMaxPictureScale) {
+                return UsageError("bad scale '" + std::string(value) + "'; give 1 to " +
+                                  std::to_string(kMaxPictureScale));
+            }
+            args.scale = value[0] - '0';
         } else if (a == "--text") {
             args.text = true;
         } else if (a == "--tokenize") {
@@ -216,7 +243,10 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             return UsageError("unknown option '" + std::string(a) + "'");
         }
     }
-    if (args.text + args.tokenize + args.listingOnly > 1) return UsageError("choose one of --listing, --text, --tokenize");
+    if (args.text + args.tokenize + args.listingOnly + args.snippet + args.png + args.svg > 1) {
+        return UsageError("choose one of --listing, --snippet, --png, --svg, --text, --tokenize");
+    }
+    if (args.scale && !args.png && !args.svg) return UsageError("--scale goes with --png or --svg");
     if ((args.loadAddressGiven || args.coloursGiven) && !args.tokenize) {
         return UsageError("--load-address and --c64-colours go with --tokenize");
     }
@@ -274,6 +304,25 @@ std::optional<Converted> Convert(const std::string& path, const Options& o, Prog
     return Converted{std::move(build.listing), chain.numberWidth, machine};
 }
 
+std::size_t ProgramBytes(const ProgramImage& image) {
+    return static_cast<std::size_t>(std::max<std::int32_t>(image.byteCount, 0));
+}
+
+// NAME.prg and NAME.txt beside a page that offers them. The program is left
+// alone where the page sits beside it already.
+bool WriteProgramBeside(const std::string& path, const std::string& page, const std::string& name,
+                        const ProgramImage& image, const std::string& text, cli::ResultWriter& results) {
+    const fs::path directory = PathFromUtf8(page).parent_path();
+    const fs::path prg = directory / PathFromUtf8(name + ".prg");
+    std::error_code ec;
+    bool ok = true;
+    if (!fs::equivalent(prg, PathFromUtf8(path), ec)) {
+        const std::string_view bytes(reinterpret_cast<const char*>(image.bytes.data()), ProgramBytes(image));
+        ok = results.ToFile(path, Utf8FromPath(prg), bytes);
+    }
+    return results.ToFile(path, Utf8FromPath(directory / PathFromUtf8(name + ".txt")), text) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -314,6 +363,11 @@ int main(int argc, char** argv) {
             status = kExitRefused;
             continue;
         }
+        if (media.media && (args.snippet || args.png || args.svg)) {
+            results.Refuse(path, Status::Error("--snippet, --png and --svg take programs, not disk or tape images"));
+            status = kExitRefused;
+            continue;
+        }
         if (media.media) {
             const cli::ImageRequest request{args.options, args.output, args.listingOnly, args.directoryOnly,
                                             args.select, several};
@@ -332,19 +386,45 @@ int main(int argc, char** argv) {
         }
         const std::string programName = FileNameWithoutExtension(path);
 
-        std::string content;
+        std::string content, programText;
         if (args.listingOnly) {
             content = BuildListingText(c->listing, args.options.lowerCase);
+        } else if (args.png || args.svg) {
+            const CellGrid grid = LayOutCells(c->listing, args.options, c->numberWidth);
+            const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps());
+            const PictureLayout layout{args.scale.value_or(args.options.scale()), args.options.lineSpacing};
+            if (args.svg) {
+                content = BuildSVG(grid, set, layout);
+            } else if (auto png = BuildPNG(grid, set, layout, *MakeZlibDeflater())) {
+                content = std::move(*png);
+            } else {
+                results.Refuse(path, Status::Error("cannot compress the picture"));
+                status = kExitRefused;
+                continue;
+            }
+        } else if (args.snippet) {
+            content = BuildHTMLSnippet(c->listing, programName, args.options, c->numberWidth, args.options.scale(),
+                                       assets::WebFont());
         } else {
-            content = BuildHTMLPageText(c->listing, PageProgramName(programName, c->machine), args.options, c->numberWidth, args.options.scale(),
-                                        assets::WebFont());
+            if (args.options.withProgram) {
+                const MachineInfo& info = Info(c->machine);
+                programText = ProgramText(image, LetterCase::Lower, info.dialect, info.colours);
+            }
+            const ProgramDownload download{programName, std::span(image.bytes.data(), ProgramBytes(image)),
+                                           programText};
+            content = BuildHTMLPageText(c->listing, PageProgramName(programName, c->machine), args.options,
+                                        c->numberWidth, args.options.scale(), assets::WebFont(), &download);
         }
         if (toStdout || (args.listingOnly && !args.output)) {
             if (!results.ToStandardOutput(path, content)) status = kExitRefused;
             continue;
         }
 
-        const std::string extension = args.listingOnly ? ".txt" : ".html";
+        const std::string extension = args.listingOnly ? ".txt"
+                                      : args.snippet   ? ".snippet.html"
+                                      : args.png       ? ".png"
+                                      : args.svg       ? ".svg"
+                                                       : ".html";
         std::string target;
         if (intoDirectory) {
             target = Utf8FromPath(PathFromUtf8(*args.output) / PathFromUtf8(programName + extension));
@@ -357,8 +437,13 @@ int main(int argc, char** argv) {
             status = kExitRefused;
             continue;
         }
+        const bool page = !args.listingOnly && !args.png && !args.svg && !args.snippet;
+        if (page && args.options.withProgram && !args.options.singleFile) {
+            if (!WriteProgramBeside(path, target, programName, image, programText, results)) status = kExitRefused;
+        }
         // A page sent to a device (-o NUL, -o /dev/null) has no folder to put a font in.
-        if (!args.listingOnly && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty() &&
+        const bool needsFont = !args.listingOnly && !args.png && !args.svg;
+        if (needsFont && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty() &&
             !IsDevice(target) && fontFolders.insert(DirectoryPart(target)).second) {
             if (Status s = CopyFontFile(DirectoryPart(target), assets::WebFont()); !s) {
                 results.Refuse(path, s);

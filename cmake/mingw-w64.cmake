@@ -18,3 +18,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # A release converter carries no symbols (a third of its size otherwise).
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+# zlib (for pictures) goes into the .exe too, not beside it as a DLL.
+set(ZLIB_USE_STATIC_LIBS ON)

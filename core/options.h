@@ -23,6 +23,11 @@ struct Options {
     // The page carries the web font inside (a data: URI), so it needs no font
     // file beside it. Off: the page loads the font from beside it only.
     bool singleFile = false;
+    // Lines that others jump to name them in a title; a jump to a line that
+    // does not exist is marked as such instead of linked.
+    bool xref = false;
+    // The page offers the program and its text form for download.
+    bool withProgram = false;
     // Which machine's BASIC and characters a program is listed with.
     Machine machine = Machine::Auto;
 
@@ -43,7 +48,7 @@ struct OptionName {
 
 // In the order the settings file is written; the web binding numbers the
 // options that it has in this order.
-inline constexpr std::array<OptionName, 11> kOptionNames = {{
+inline constexpr std::array<OptionName, 13> kOptionNames = {{
     {&Options::links, "Links", "links", "links", "line-number targets become links"},
     {&Options::lowerCase, "LowerCase", "lower-case", "lowerCase", "use the lower-case character set"},
     {&Options::dblSize, "DblSize", "double-size", "doubleSize", "double size font (scale 2)"},
@@ -58,6 +63,9 @@ inline constexpr std::array<OptionName, 11> kOptionNames = {{
     {&Options::openBrowser, "OpenBrowser", "", "", ""},
     {&Options::singleFile, "SingleFile", "single-file", "singleFile",
      "put the web font inside the page; no font file is copied then"},
+    {&Options::xref, "CrossReference", "xref", "xref", "name the lines that jump to each line; mark jumps to missing lines"},
+    {&Options::withProgram, "WithProgram", "with-program", "withProgram",
+     "the page offers NAME.prg and NAME.txt, written beside it"},
 }};
 
 // The machine choice: its values are the machines' keys (MachineInfo::key).

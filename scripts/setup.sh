@@ -5,11 +5,11 @@ set -euo pipefail
 packages=(
   cmake make g++ clang libfuzzer-14-dev libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev zlib1g-dev
   python3 python3-fonttools
   chromium xvfb xauth unzip
   dpkg-dev fakeroot file lintian devscripts appstream groff man-db
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
   emscripten
   cc1541 cbmconvert
 )

@@ -5,6 +5,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +34,9 @@
 #include "machine/machine.h"
 #include "options.h"
 #include "page/html_page.h"
+#include "page/html_snippet.h"
 #include "page/page_file.h"
+#include "picture/picture.h"
 #include "product.h"
 #include "text/text_file.h"
 #include "text/text_reader.h"
@@ -54,15 +57,18 @@ constexpr auto kScriptOptions = [] {
 }();
 constexpr int kOptionNameCount = static_cast<int>(kScriptOptions.second);
 
-enum Text { kMessage, kPage, kListing, kText };
+enum Text { kMessage, kPage, kListing, kText, kSnippet, kPicture };
 
 struct Conversion {
     bool ok = false;
     MessageKind kind = MessageKind::Error;
-    std::string texts[4];
+    std::string texts[6];
     int numberWidth = 0;
     std::int32_t bytesAfter = 0;       // bytes after the program's end, which its text leaves out
     Machine machine = Machine::Plus4;  // the one listed with
+    // A PNG waits here for the browser to compress its image data.
+    std::unique_ptr<CellGrid> grid;
+    PictureLayout layout;
 };
 
 // The answer of the calls that are not one conversion: a message and one
@@ -74,7 +80,14 @@ struct Reply {
     std::string data;
 };
 
-enum Part : std::uint32_t { kPagePart = 1, kListingPart = 2, kTextPart = 4 };
+enum Part : std::uint32_t {
+    kPagePart = 1,
+    kListingPart = 2,
+    kTextPart = 4,
+    kSnippetPart = 8,
+    kPngPart = 16,
+    kSvgPart = 32,
+};
 
 // `machine` is an index of Machines(); another number leaves the default.
 Options OptionsFrom(std::uint32_t given, std::uint32_t values, std::uint32_t machine) {
@@ -91,26 +104,40 @@ void Refuse(Conversion& c, const Status& s) {
     c.texts[kMessage] = s.message().text;
 }
 
-// The outputs of a program that passed every check.
+// The outputs of a program that passed every check. `scale`: a picture's, 0
+// for the page's.
 void Finish(Conversion& c, const ProgramImage& image, const Listing& listing, int numberWidth, std::string_view name,
-            Machine machine, const Options& o, std::uint32_t parts) {
+            Machine machine, const Options& o, std::uint32_t parts, int scale) {
     c.ok = true;
     c.numberWidth = numberWidth;
     c.machine = machine;
+    const MachineInfo& info = Info(machine);
+    const auto programText = [&] { return ProgramText(image, LetterCase::Lower, info.dialect, info.colours); };
     if (parts & kPagePart) {
-        c.texts[kPage] =
-            BuildHTMLPageText(listing, PageProgramName(name, machine), o, numberWidth, o.scale(), assets::WebFont());
+        const std::string text = o.withProgram ? programText() : std::string();
+        const ProgramDownload download{
+            std::string(name), {image.bytes.data(), static_cast<std::size_t>(std::max(image.byteCount, 0))}, text};
+        c.texts[kPage] = BuildHTMLPageText(listing, PageProgramName(name, machine), o, numberWidth, o.scale(),
+                                           assets::WebFont(), &download);
     }
     if (parts & kListingPart) c.texts[kListing] = BuildListingText(listing, o.lowerCase);
     if (parts & kTextPart) {
-        const MachineInfo& info = Info(machine);
-        c.texts[kText] = ProgramText(image, LetterCase::Lower, info.dialect, info.colours);
+        c.texts[kText] = programText();
         c.bytesAfter = BytesAfterProgram(image);
+    }
+    if (parts & kSnippetPart) {
+        c.texts[kSnippet] = BuildHTMLSnippet(listing, std::string(name), o, numberWidth, o.scale(), assets::WebFont());
+    }
+    if (parts & (kPngPart | kSvgPart)) {
+        c.grid = std::make_unique<CellGrid>(LayOutCells(listing, o, numberWidth));
+        c.layout = {scale >= 1 && scale <= kMaxPictureScale ? scale : o.scale(), o.lineSpacing};
+        const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps());
+        c.texts[kPicture] = parts & kSvgPart ? BuildSVG(*c.grid, set, c.layout) : PNGImageData(*c.grid, set, c.layout);
     }
 }
 
 void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view name, const Options& o,
-             std::uint32_t parts) {
+             std::uint32_t parts, int scale) {
     // The image is too large for the stack of a WebAssembly module.
     auto image = std::make_unique<ProgramImage>();
     if (Status s = ReadPrgBytes(*image, file); !s) return Refuse(c, s);
@@ -120,7 +147,8 @@ void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view
     if (!chain.status) return Refuse(c, chain.status);
     ListingBuild build = ProcessPrg(*image, chain.numberWidth, {o.format, o.indented, Info(machine).dialect});
     if (!build.status) return Refuse(c, build.status);
-    Finish(c, *image, build.listing, chain.numberWidth, FileNameWithoutExtension(std::string(name)), machine, o, parts);
+    Finish(c, *image, build.listing, chain.numberWidth, FileNameWithoutExtension(std::string(name)), machine, o, parts,
+           scale);
 }
 
 // The image these bytes hold, or nothing for a program. Refuses an image
@@ -215,15 +243,22 @@ extern "C" {
 
 // Options start from their defaults; bit i of `given` says that option i of
 // kScriptOptions is set, to bit i of `values`. `machine` is an index of
-// Machines() (0: automatic). `parts`: 1 the page, 2 the listing text, 4 the
-// plain-text listing, or a sum of them; most callers want only the page, the
-// larger by far.
+// Machines() (0: automatic). `parts`, any sum of: 1 the page, 2 the listing
+// text, 4 the plain-text listing, 8 the snippet, 16 a PNG's image data (to
+// compress, then listavo_png_file), 32 the SVG; most callers want only the
+// page. `scale`: a picture's, 0 for the page's.
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert(const std::uint8_t* bytes, std::uint32_t size, const char* name,
                                                  std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
-                                                 std::uint32_t machine, std::uint32_t parts) {
+                                                 std::uint32_t machine, std::uint32_t parts, int scale) {
     auto c = std::make_unique<Conversion>();
-    Convert(*c, {bytes, size}, {name, nameSize}, OptionsFrom(given, values, machine), parts);
+    Convert(*c, {bytes, size}, {name, nameSize}, OptionsFrom(given, values, machine), parts, scale);
     return c.release();
+}
+
+// The PNG file around the zlib stream of the image data listavo_convert left
+// in text 5; it replaces that text.
+EMSCRIPTEN_KEEPALIVE void listavo_png_file(Conversion* c, const char* zlib, std::uint32_t size) {
+    if (c->grid) c->texts[kPicture] = PNGFile(*c->grid, c->layout, {zlib, size});
 }
 
 EMSCRIPTEN_KEEPALIVE void listavo_free(Conversion* c) { std::unique_ptr<Conversion> owned(c); }
@@ -233,7 +268,7 @@ EMSCRIPTEN_KEEPALIVE int listavo_number_width(const Conversion* c) { return c->n
 EMSCRIPTEN_KEEPALIVE std::int32_t listavo_bytes_after(const Conversion* c) { return c->bytesAfter; }
 // The index in Machines() of the machine the program was listed as.
 EMSCRIPTEN_KEEPALIVE int listavo_machine(const Conversion* c) { return static_cast<int>(c->machine); }
-// which: 0 message, 1 page, 2 listing, 3 text; UTF-8, not zero-terminated.
+// which: 0 message, 1 page, 2 listing, 3 text, 4 snippet, 5 picture; not zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* listavo_text(const Conversion* c, int which) { return c->texts[which].data(); }
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_size(const Conversion* c, int which) {
     return static_cast<std::uint32_t>(c->texts[which].size());
@@ -279,7 +314,8 @@ EMSCRIPTEN_KEEPALIVE Conversion* listavo_image_convert(const std::uint8_t* bytes
         Refuse(*c, converted.status);
         return c.release();
     }
-    Finish(*c, *image, converted.listing, converted.numberWidth, EntryDisplayName(e.name), converted.machine, o, parts);
+    Finish(*c, *image, converted.listing, converted.numberWidth, EntryDisplayName(e.name), converted.machine, o, parts,
+           0);
     return c.release();
 }
 

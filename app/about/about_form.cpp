@@ -77,12 +77,13 @@ TAboutForm::TAboutForm(std::function<void(const QUrl&)> openUrl, QWidget* parent
     setFixedSize(design.expandedTo(grid->sizeHint()));
 }
 
+// A build without addresses leaves the link labels empty, and they open nothing.
 void TAboutForm::LinkLblClick(const LinkLabel* link) {
-    if (openUrl_) openUrl_(QUrl(link->text()));
+    if (openUrl_ && !link->text().isEmpty()) openUrl_(QUrl(link->text()));
 }
 
 void TAboutForm::MailLinkLblClick() {
-    if (openUrl_) openUrl_(QUrl(QStringLiteral("mailto:") + Str(product::kAuthorMail)));
+    if (openUrl_ && !product::kAuthorMail.empty()) openUrl_(QUrl(QStringLiteral("mailto:") + Str(product::kAuthorMail)));
 }
 
 }  // namespace listavo::app

@@ -33,4 +33,9 @@ inline constexpr const SpanStyle* FindSpanStyle(int n) {
     return (n >= 1 && n <= static_cast<int>(kSpanStyles.size())) ? &kSpanStyles[static_cast<std::size_t>(n - 1)] : nullptr;
 }
 
+// A target that names no line of the program, when lines are cross-referenced:
+// no span the listing marks, but shown alike wherever it is shown.
+inline constexpr std::string_view kMissingTargetClass = "nogoto";
+inline constexpr std::string_view kMissingTargetCss = "color: Red; text-decoration: line-through;";
+
 }  // namespace listavo

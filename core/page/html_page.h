@@ -14,6 +14,14 @@ namespace listavo {
 
 using PageLines = std::vector<std::string>;
 
+// The program offered for download with its page (Options::withProgram): the
+// page links NAME.prg and NAME.txt beside it, or with singleFile carries both.
+struct ProgramDownload {
+    std::string_view baseName;          // NAME, as the files beside the page are named
+    std::span<const std::uint8_t> prg;  // the program file's bytes
+    std::string_view text;              // its text form
+};
+
 // Reads links, lowerCase, lineBreak, syntaxHighlighting, indented, lineSpacing
 // and singleFile of `options`; Format reaches the page through the listing,
 // DblSize through scale. With singleFile on, `webFont` (the WOFF the page would
@@ -21,12 +29,17 @@ using PageLines = std::vector<std::string>;
 // the caller hands it in, so the core stays free of the embedded files. An
 // empty `webFont` leaves the page as it is without singleFile.
 PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, const Options& options,
-                        int numberWidth, int scale, std::span<const std::uint8_t> webFont = {});
+                        int numberWidth, int scale, std::span<const std::uint8_t> webFont = {},
+                        const ProgramDownload* download = nullptr);
 
 // The same page as the bytes of its file: every line followed by CR LF, no
 // byte-order mark. Built in one buffer, for writing.
 std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& options,
-                              int numberWidth, int scale, std::span<const std::uint8_t> webFont = {});
+                              int numberWidth, int scale, std::span<const std::uint8_t> webFont = {},
+                              const ProgramDownload* download = nullptr);
+
+// The line under the credit line that offers the program and its text.
+std::string DownloadLine(const ProgramDownload& download, bool inside);
 
 // The lines as a page file holds them: each followed by CR LF, no byte-order
 // mark. Here rather than beside the file writer, so that a build without files
@@ -40,8 +53,27 @@ std::string Base64(std::span<const std::uint8_t> bytes);
 // the "pre" rule of the style sheet; `title` is HTML text already.
 PageLines PageHead(std::string_view title, const Options& options, int numberWidth, int scale);
 
+// Who made the page, as the credit line names them. An empty address leaves
+// its name as plain text: a link to nowhere is worse than none.
+struct Credits {
+    std::string_view toolName, toolUrl;
+    std::string_view authorName, authorMail;  // authorName is HTML text
+    std::string_view fontName, fontUrl, fontSite;
+};
+
+// The addresses this build was configured with.
+Credits ProductCredits();
+
+// The style rules of the listing's links and colours, each on one line and
+// each starting with the "pre" selector it applies to.
+std::vector<std::string> ListingStyleRules(const Options& options);
+
+// The listing as the page's body shows it: one <pre> element a line, each
+// followed by CR LF. `idPrefix` starts every line's id and every link to one.
+std::string ListingLinesText(const Listing& listing, const Options& options, std::string_view idPrefix);
+
 // The line under the heading that names the tool and the font.
-std::string CreditLine();
+std::string CreditLine(const Credits& credits = ProductCredits());
 
 // C0 control characters and DEL replaced by U+FFFD: a file name may hold
 // them, and in a page they would end lines or vanish.
@@ -54,5 +86,7 @@ std::string EscapeHTMLText(std::string_view text);
 // of one row (the preview draws its rows exactly as tall).
 int PageFontPixels(int scale);
 int PageRowPixels(int scale, bool lineSpacing);
+// How far wrapped rows of a line start right of its number: past the number and one blank.
+int HangingIndentPixels(int scale, int numberWidth);
 
 }  // namespace listavo

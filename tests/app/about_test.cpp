@@ -46,10 +46,15 @@ TEST(AboutFormTest, LinksOpenWhatTheyShowAndLightUpUnderTheMouse) {
     Click(about.DownloadLinkLbl);
     Click(about.FontLinkLbl);
     Click(about.MailLinkLbl);
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[0], QUrl(about.DownloadLinkLbl->text()));
-    EXPECT_EQ(opened[1], QUrl(about.FontLinkLbl->text()));
-    EXPECT_EQ(opened[2], QUrl(QStringLiteral("mailto:") + Str(listavo::product::kAuthorMail)));
+    // Only the addresses the build was given open; an empty one is no link.
+    std::vector<QUrl> expected;
+    if (!listavo::product::kDownloadUrl.empty()) expected.emplace_back(Str(listavo::product::kDownloadUrl));
+    if (!listavo::product::kFontUrl.empty()) expected.emplace_back(Str(listavo::product::kFontUrl));
+    if (!listavo::product::kAuthorMail.empty()) {
+        expected.emplace_back(QStringLiteral("mailto:") + Str(listavo::product::kAuthorMail));
+    }
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(about.DownloadLinkLbl->text(), Str(listavo::product::kDownloadUrl));
 
     LinkLabel* link = about.DownloadLinkLbl;
     EXPECT_EQ(link->TextColour(), link->palette().color(QPalette::Link));

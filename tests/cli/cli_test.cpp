@@ -209,6 +209,62 @@ TEST_F(CliTest, HelpFitsEightyColumns) {
     }
 }
 
+TEST_F(CliTest, SnippetIsWrittenBesideThePageWithItsFont) {
+    Prg("a.prg", kHello);
+    CliRun r = Cli("--snippet a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string snippet = Slurp(dir_ / "a.snippet.html");
+    EXPECT_EQ(snippet.rfind("<div class=\"listavo-snippet\">\r\n", 0), 0u);
+    EXPECT_NE(snippet.find("<a href=\"#lv-a-L10\" class=\"goto\">10</a>"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "a.html"));
+    EXPECT_TRUE(fs::exists(dir_ / std::string(listavo::kWebFontFileName)));
+
+    r = Cli("--snippet --listing a.prg");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("choose one of"), std::string::npos);
+}
+
+TEST_F(CliTest, PicturesAreWrittenBesideTheProgramWithoutAFont) {
+    Prg("a.prg", kHello);
+    CliRun r = Cli("--png a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string png = Slurp(dir_ / "a.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\0\x20", 8)) << "40 columns, 2 rows at scale 2";
+    EXPECT_FALSE(fs::exists(dir_ / std::string(listavo::kWebFontFileName)));
+
+    r = Cli("--svg --scale 3 --no-line-break -o - a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("width=\"312\" height=\"48\""), std::string::npos) << "13 columns at scale 3: 10 PRINT \"HI\"";
+
+    for (const char* bad : {"--png --scale 9 a.prg", "--scale 2 a.prg", "--png --svg a.prg", "--svg --scale a.prg"}) {
+        r = Cli(bad);
+        EXPECT_EQ(r.status, 2) << bad;
+    }
+}
+
+TEST_F(CliTest, OfferedProgramAndItsTextGoBesideThePage) {
+    Prg("a.prg", kHello);
+    CliRun r = Cli("--with-program a.prg");  // beside the program: the program stays as it is
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Slurp(dir_ / "a.html").find("<a href=\"a.prg\">a.prg</a>"), std::string::npos);
+    EXPECT_EQ(Slurp(dir_ / "a.txt"), "10 print\"hi\"\n20 goto10\n");
+    EXPECT_EQ(Slurp(dir_ / "a.prg"), std::string(kHello.begin(), kHello.end()));
+
+    fs::create_directory(dir_ / "site");
+    fs::create_directory(dir_ / "one");
+    r = Cli("--with-program -o site/page.html a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(dir_ / "site" / "a.prg"), std::string(kHello.begin(), kHello.end()));
+    EXPECT_TRUE(fs::exists(dir_ / "site" / "a.txt"));
+
+    r = Cli("--with-program --single-file -o one/page.html a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fs::directory_iterator(dir_ / "one")->path().filename(), "page.html") << "nothing beside it";
+    EXPECT_NE(Slurp(dir_ / "one" / "page.html").find("download=\"a.txt\""), std::string::npos);
+}
+
 TEST_F(CliTest, UsageErrorsAndInformation) {
     EXPECT_EQ(Cli("").status, 2);
     EXPECT_EQ(Cli("--frobnicate a.prg").status, 2);

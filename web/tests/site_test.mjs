@@ -12,6 +12,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { inflateSync } from 'node:zlib';
 import { guardRequests, launch, serve } from './browser.mjs';
 import { badPrograms, goodPrograms, hex, p00, program, t64 } from './programs.mjs';
 
@@ -35,6 +36,8 @@ const MIXES = [
   { syntaxHighlighting: false, lineBreak: false, singleFile: true },
   { indented: false, format: false, doubleSize: false, copyFont: false },
   { singleFile: true, lowerCase: true, links: true, syntaxHighlighting: false },
+  { xref: true, withProgram: true },
+  { xref: true, links: false, withProgram: true, singleFile: true },
 ];
 const SITE_OPTIONS = ['links', 'lowerCase', 'doubleSize', 'format', 'lineBreak', 'indented',
   'syntaxHighlighting', 'lineSpacing'];
@@ -222,6 +225,51 @@ test('Listavo.convert gives the command line\'s page and listing for every optio
   await page.close();
   return `${compared} pages of ${programs.length} programs equal`;
 });
+
+test('snippets and pictures are the command line\'s', async ({ http }) => {
+  const { page, escaped } = await open(http.browser, http.url);
+  const programs = Object.entries(goodPrograms).map(([name, bytes]) => ({ name, path: writeProgram(name, bytes), bytes }));
+  for (const p of programs) {
+    for (const options of [{}, { lineBreak: false, lowerCase: true, singleFile: true }]) {
+      const r = await convertIn(page, p.bytes, p.name, options);
+      assert.deepEqual(Buffer.from(r.snippet, 'utf8'), cliPage(p.path, options, ['--snippet']), `${p.name} snippet`);
+      const svg = await page.evaluate((data, n, o) => Listavo.picture(new Uint8Array(data), n, o, { format: 'svg', scale: 3 }),
+        Array.from(p.bytes), p.name, options);
+      assert.equal(svg.type, 'image/svg+xml');
+      assert.deepEqual(Buffer.from(svg.data, 'utf8'), cliPage(p.path, options, ['--svg', '--scale', '3']), `${p.name} svg`);
+      // The browser compresses differently: the same file around the same pixels.
+      const png = await page.evaluate(async (data, n, o) => {
+        const r = await Listavo.picture(new Uint8Array(data), n, o);
+        return { type: r.type, bytes: Array.from(r.data) };
+      }, Array.from(p.bytes), p.name, options);
+      assert.equal(png.type, 'image/png');
+      const ours = pngParts(Buffer.from(png.bytes)), theirs = pngParts(cliPage(p.path, options, ['--png']));
+      assert.deepEqual(ours, theirs, `${p.name} png`);
+    }
+  }
+  const refused = await page.evaluate(() => Listavo.picture(new Uint8Array([1, 16, 0]), 'x', {}));
+  assert.deepEqual([refused.ok, refused.data], [false, null]);
+  await assert.rejects(page.evaluate(() => Listavo.picture(new Uint8Array(4), 'x', {}, { scale: 9 })), /scale/);
+  assert.deepEqual(escaped, []);
+  await page.close();
+  return `${programs.length} programs`;
+});
+
+// A PNG's chunks with the image data decompressed, for files that differ only in compression.
+function pngParts(file) {
+  assert.deepEqual(file.subarray(0, 8), Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]));
+  const parts = [];
+  let idat = Buffer.alloc(0);
+  for (let pos = 8; pos < file.length;) {
+    const length = file.readUInt32BE(pos), type = file.toString('latin1', pos + 4, pos + 8);
+    const body = file.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IDAT') idat = Buffer.concat([idat, body]);
+    else parts.push([type, body.toString('hex')]);
+    pos += 12 + length;
+  }
+  parts.push(['pixels', inflateSync(idat).toString('hex')]);
+  return parts;
+}
 
 test('a refused file is named and keeps the program loaded; the API gives the command line\'s texts', async ({ http }) => {
   const { page, escaped } = await open(http.browser, http.url);
