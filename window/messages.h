@@ -38,4 +38,21 @@ inline std::string BytesAfterProgram(long long count) {
            " bytes after them (machine code?) are not in it.";
 }
 
+// `listavo --version` and `listavo --help`, answered before any window system is opened.
+inline std::string VersionLine() {
+    return "listavo (" + std::string(product::kName) + ") " + std::string(product::kVersion) + "\n";
+}
+
+inline constexpr std::string_view kUsage =
+    "Usage: listavo [Qt-option...] [FILE]\n"
+    "Shows a Plus/4 BASIC program in the PETSCII font and writes it as an HTML page.\n"
+    "FILE is shown first: a .prg program, a disk or tape image (.d64, .d71, .d81,\n"
+    ".t64), a .p00 file or a text listing (.txt, .bas).\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "The options of the Qt toolkit, such as -platform NAME and -style NAME, are\n"
+    "taken as well. The same conversion without a window is listavo-cli.\n";
+
 }  // namespace listavo::window::text
