@@ -121,7 +121,12 @@ void Behaviour::Activate() {
     MemoLst();
 }
 
-void Behaviour::LoadPrgFromParam() { LoadPrgFile(AbsolutePath(params_.front()), false); }
+void Behaviour::LoadPrgFromParam() {
+    const std::string path = AbsolutePath(params_.front());
+    // A file manager's "open with" passes the file here: the dialogs start
+    // beside it, as they do after the open dialog chose it.
+    if (LoadChosenFile(path, {}, false)) htmlSaveDialog.initialDir = textSaveDialog.initialDir = DirectoryPart(path);
+}
 
 void Behaviour::LoadPrgFromRes() {
     programName_ = std::string(text::kSampleProgramName);
@@ -263,10 +268,10 @@ void Behaviour::LoadDroppedFile(const std::string& path) {
     LoadChosenFile(AbsolutePath(path));
 }
 
-bool Behaviour::LoadChosenFile(const std::string& path, const std::string& entry) {
+bool Behaviour::LoadChosenFile(const std::string& path, const std::string& entry, bool drawPreview) {
     openDialog.fileName = path;
     openDialog.initialDir = DirectoryPart(path);
-    return LoadPrgFile(path, true, entry);
+    return LoadPrgFile(path, drawPreview, entry);
 }
 
 // ---- Options and the preview ----------------------------------------------------------

@@ -91,7 +91,7 @@ private:
     void Say(const Message& message) const;
     template <class Fill>
     bool LoadSteps(Fill fill);
-    bool LoadChosenFile(const std::string& path, const std::string& entry = {});
+    bool LoadChosenFile(const std::string& path, const std::string& entry = {}, bool drawPreview = true);
     bool LoadPrgFile(const std::string& path, bool drawPreview, const std::string& entry = {});
     // A disk or tape image: nothing when `path` is no image, else whether a
     // program from it was loaded. `entry` names the program (as Open Recent

@@ -83,11 +83,11 @@ TEST_F(FormTest, ARelativeCommandLinePathIsMadeAbsolute) {
     EXPECT_EQ(form->prgNameLbl->text(), Path(QStringLiteral("game.prg")));
     EXPECT_EQ(form->ProgramName(), QStringLiteral("game"));
     EXPECT_EQ(PreviewLines(*form).size(), 2);
-    // The open dialog was not used, so the first export proposes nothing.
-    EXPECT_TRUE(form->Logic().openDialog.fileName.empty());
+    // As after the open dialog: the page is proposed beside the program.
     form->CreateHTML();
     ASSERT_EQ(dialogsRun.size(), 1u);
-    EXPECT_TRUE(dialogsRun[0].fileName.isEmpty());
+    EXPECT_EQ(dialogsRun[0].fileName, QStringLiteral("game.html"));
+    EXPECT_EQ(dialogsRun[0].initialDir, dir.path() + u'/');
 }
 
 TEST_F(FormTest, OpenDialogLoadsShowsAndNamesTheProgram) {

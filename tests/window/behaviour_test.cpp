@@ -66,6 +66,26 @@ TEST_F(LoadTest, TheCommandLinesFileIsLoadedAbsoluteAndRemembered) {
     EXPECT_TRUE(face.openEnabled);
 }
 
+TEST_F(LoadTest, AfterTheCommandLinesFileTheSaveDialogsProposeItsNameBesideIt) {
+    fs::create_directory(dir_ / "progs");
+    fs::create_directory(dir_ / "pages");
+    const std::string prg = WriteFile("progs/game.prg", SmallProgram());
+    // A folder remembered from an earlier run yields to the program's own.
+    WriteText("listavo.ini", "[Settings]\nTargetDir=" + Path("pages/") + "\n");
+    fs::current_path(dir_);
+    auto b = Started({"progs/game.prg"});
+    ASSERT_TRUE(b->ProgramLoaded()) << testing::PrintToString(face.Texts());
+    face.dialogAnswers = {"", ""};
+    b->CreateHTML();
+    b->SaveListingAsText();
+    ASSERT_EQ(face.dialogsRun.size(), 2u);
+    EXPECT_EQ(face.dialogsRun[0].fileName, "game.html");
+    EXPECT_EQ(face.dialogsRun[0].initialDir, Path("progs/"));
+    EXPECT_EQ(face.dialogsRun[1].fileName, "game.txt");
+    EXPECT_EQ(face.dialogsRun[1].initialDir, Path("progs/"));
+    EXPECT_EQ(b->openDialog.initialDir, Path("progs/"));
+}
+
 TEST_F(LoadTest, AFailedLoadSaysWhyAndShowsNothing) {
     const std::string bad = WriteFile("bad.prg", {0x01, 0x10, 0x01, 0x00});
     auto b = Started();
