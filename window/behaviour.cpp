@@ -173,7 +173,7 @@ bool Behaviour::LoadPrgFile(const std::string& path, bool drawPreview, const std
     } reenable{face_};
 
     if (const std::optional<bool> image = LoadImageFile(path, drawPreview, entry)) return *image;
-    entryPageName_.clear();
+    entryFileBase_.clear();
     face_.ClearPreview();
     face_.ShowProgramLabel({});
     if (!LoadSteps([&] { return ReadProgramOrText(*image_, path); })) return false;
@@ -227,12 +227,12 @@ std::optional<bool> Behaviour::LoadImageFile(const std::string& path, bool drawP
     const DirEntry& entry = directory.entries[std::size_t(*chosen)];
     face_.ClearPreview();
     face_.ShowProgramLabel({});
-    entryPageName_.clear();
+    entryFileBase_.clear();
     if (!LoadSteps([&] { return FillFromEntry(*image_, media, entry); })) return false;
     face_.ShowProgramLabel(EntryLabel(media, entry));
     loadedFrom_ = path;
     programName_ = EntryDisplayName(entry.name);
-    entryPageName_ = PageFileBase(entry.name) + ".html";
+    entryFileBase_ = PageFileBase(entry.name);
     AddRecent(RecentItem{path, programName_});
     if (drawPreview) MemoLst();
     return true;
@@ -339,7 +339,7 @@ void Behaviour::CreateHTML() {
     }
     if (htmlSaveDialog.initialDir.empty()) htmlSaveDialog.initialDir = openDialog.initialDir;
     if (!openDialog.fileName.empty()) htmlSaveDialog.fileName = ReplaceExtension(FileNamePart(openDialog.fileName), ".html");
-    if (!entryPageName_.empty()) htmlSaveDialog.fileName = entryPageName_;
+    if (!entryFileBase_.empty()) htmlSaveDialog.fileName = entryFileBase_ + ".html";
     const std::optional<std::string> chosen = face_.RunFileDialog(htmlSaveDialog);
     if (!chosen || chosen->empty()) return;
     const std::string& page = *chosen;
@@ -393,7 +393,8 @@ void Behaviour::SaveListingAsText() {
     if (!listingText) return;
     if (textSaveDialog.initialDir.empty()) textSaveDialog.initialDir = htmlSaveDialog.initialDir;
     if (textSaveDialog.initialDir.empty()) textSaveDialog.initialDir = openDialog.initialDir;
-    textSaveDialog.fileName = programName_ + ".txt";
+    // An entry's name may hold characters no file name can (`PLUS/4 DEMO`).
+    textSaveDialog.fileName = (entryFileBase_.empty() ? programName_ : entryFileBase_) + ".txt";
     const std::optional<std::string> chosen = face_.RunFileDialog(textSaveDialog);
     if (!chosen || chosen->empty()) return;
     if (!loadedFrom_.empty() && IsSameFile(*chosen, loadedFrom_)) {

@@ -116,7 +116,7 @@ private:
     Listing listing_;
     std::string programName_;
     std::string loadedFrom_;     // empty for the sample
-    std::string entryPageName_;  // the save proposal for a program from an image
+    std::string entryFileBase_;  // a program from an image: its name made safe for files, without extension
     std::unique_ptr<ProgramImage> image_;
     int numberWidth_ = 0;
     int scale_ = 1;  // as the preview was last set, which lags the option while busy

@@ -260,6 +260,21 @@ TEST_F(ExportTest, ThePageGoesWhereTheUserChoseWithTheFontAndTheBrowser) {
     EXPECT_EQ(face.opened.size(), 1u);
 }
 
+TEST_F(ExportTest, AnEntrysNameIsMadeSafeForThePageAndTheText) {
+    testprg::DiskWriter w(testprg::DiskWriter::Kind::D64, "MY DISK");
+    w.AddFile("PLUS/4 DEMO", SmallProgram());
+    auto b = Started();
+    face.pickerAnswer = 0;
+    b->LoadDroppedFile(WriteFile("demo.d64", w.bytes()));
+    ASSERT_EQ(b->ProgramName(), "PLUS/4 DEMO");
+    face.dialogAnswers = {"", ""};
+    b->CreateHTML();
+    b->SaveListingAsText();
+    ASSERT_EQ(face.dialogsRun.size(), 2u);
+    EXPECT_EQ(face.dialogsRun[0].fileName, "PLUS_4_DEMO.html");
+    EXPECT_EQ(face.dialogsRun[1].fileName, "PLUS_4_DEMO.txt");
+}
+
 TEST_F(ExportTest, RefusalsAndFailuresSayWhyAndWriteNothing) {
     auto b = Make();
     b->CreateHTML();
