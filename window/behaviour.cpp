@@ -43,6 +43,12 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(PathFromUtf8(path), ec);
 }
 
+unsigned long long FileSize(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
+    return ec ? 0 : size;
+}
+
 std::string FileNamePart(const std::string& path) { return path.substr(DirectoryPart(path).size()); }
 
 }  // namespace
@@ -102,6 +108,10 @@ PreviewSettings Behaviour::CurrentPreviewSettings() const {
     return s;
 }
 
+void Behaviour::ClearStatus() { face_.ShowStatus({}); }
+
+void Behaviour::ShowTitle() { face_.ShowTitle(text::WindowTitle(programLoaded_ ? programName_ : std::string())); }
+
 // ---- Start-up ------------------------------------------------------------------
 
 void Behaviour::Activate() {
@@ -138,6 +148,7 @@ void Behaviour::LoadPrgFromRes() {
         return Status::Success();
     });
     if (loaded) htmlSaveDialog.fileName = programName_;
+    ShowTitle();
 }
 
 // ---- Load sequences ---------------------------------------------------------------
@@ -246,6 +257,7 @@ void Behaviour::AddRecent(const RecentItem& item) {
 void Behaviour::OpenRecent(const RecentItem& item) {
     if (busy_) return;
     BusyScope busy(*this);
+    ClearStatus();
     if (LoadChosenFile(item.path, item.entry) || Exists(item.path)) return;
     // Gone since: its message has been shown, and the list forgets it.
     recent_.Remove(item);
@@ -255,6 +267,7 @@ void Behaviour::OpenRecent(const RecentItem& item) {
 void Behaviour::OpenPrgfile() {
     if (busy_) return;
     BusyScope busy(*this);
+    ClearStatus();
     const std::optional<std::string> chosen = face_.RunFileDialog(openDialog);
     if (!chosen || chosen->empty()) return;
     LoadChosenFile(*chosen);
@@ -265,13 +278,16 @@ bool Behaviour::IsDroppable(const std::string& path) { return IsOpenableName(pat
 void Behaviour::LoadDroppedFile(const std::string& path) {
     if (busy_) return;
     BusyScope busy(*this);
+    ClearStatus();
     LoadChosenFile(AbsolutePath(path));
 }
 
 bool Behaviour::LoadChosenFile(const std::string& path, const std::string& entry, bool drawPreview) {
     openDialog.fileName = path;
     openDialog.initialDir = DirectoryPart(path);
-    return LoadPrgFile(path, drawPreview, entry);
+    const bool loaded = LoadPrgFile(path, drawPreview, entry);
+    ShowTitle();
+    return loaded;
 }
 
 // ---- Options and the preview ----------------------------------------------------------
@@ -333,6 +349,7 @@ void Behaviour::RebuildListing() {
 void Behaviour::CreateHTML() {
     if (busy_) return;
     BusyScope busy(*this);
+    ClearStatus();
     if (!programLoaded_) {
         Say(std::string(text::kOpenProgramFirst), true);
         return;
@@ -359,9 +376,22 @@ void Behaviour::CreateHTML() {
         htmlSaveDialog.fileName = page;
         htmlSaveDialog.initialDir = DirectoryPart(page);
     }
-    if (done && o.copyWoff && !o.singleFile) done = CopyFontFile(DirectoryPart(page), assets::WebFont());
-    if (done && o.openBrowser) face_.OpenInBrowser(page);
-    if (!done) Say(text::CouldNotCreate(page), true);
+    // The font is copied only where none is yet; the status line says whether it was.
+    bool fontWritten = false;
+    if (done && o.copyWoff && !o.singleFile) {
+        fontWritten = !Exists(DirectoryPart(page) + std::string(kWebFontFileName));
+        done = CopyFontFile(DirectoryPart(page), assets::WebFont());
+    }
+    if (!done) {
+        Say(text::CouldNotCreate(page), true);
+        return;
+    }
+    face_.ShowStatus(text::Wrote(page, FileSize(page), fontWritten));
+    if (o.openBrowser) face_.OpenInBrowser(page);
+}
+
+void Behaviour::BrowserFailed(const std::string& page, const std::string& reason) {
+    face_.ShowStatus(text::BrowserFailed(page, reason));
 }
 
 // ---- The listing as text --------------------------------------------------------------
@@ -381,14 +411,17 @@ void Behaviour::WarnOfBytesAfterProgram() const {
 
 void Behaviour::CopyListingAsText() {
     if (busy_) return;
+    ClearStatus();
     const std::optional<std::string> listingText = ListingText();
     if (!listingText) return;
     face_.SetClipboardText(*listingText);
+    face_.ShowStatus(std::string(text::kCopiedAsText));
     WarnOfBytesAfterProgram();
 }
 
 void Behaviour::SaveListingAsText() {
     if (busy_) return;
+    ClearStatus();
     const std::optional<std::string> listingText = ListingText();
     if (!listingText) return;
     if (textSaveDialog.initialDir.empty()) textSaveDialog.initialDir = htmlSaveDialog.initialDir;
@@ -407,6 +440,7 @@ void Behaviour::SaveListingAsText() {
         Say(text::CouldNotCreate(*chosen), true);
         return;
     }
+    face_.ShowStatus(text::Wrote(*chosen, listingText->size(), false));
     WarnOfBytesAfterProgram();
 }
 

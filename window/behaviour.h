@@ -57,6 +57,8 @@ public:
     void OpenRecent(const RecentItem& item);
     void CopyListingAsText();
     void SaveListingAsText();
+    // The face could not start the browser on `page`; `reason` as the system gave it.
+    void BrowserFailed(const std::string& page, const std::string& reason);
     // Whether a dropped file of this name, which is no folder, would be taken.
     static bool IsDroppable(const std::string& path);
 
@@ -89,6 +91,9 @@ private:
 
     void Say(const std::string& text, bool error) const;
     void Say(const Message& message) const;
+    // A command starts: the last one's outcome no longer stands.
+    void ClearStatus();
+    void ShowTitle();
     template <class Fill>
     bool LoadSteps(Fill fill);
     bool LoadChosenFile(const std::string& path, const std::string& entry = {}, bool drawPreview = true);
