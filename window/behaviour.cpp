@@ -43,6 +43,12 @@ bool Exists(const std::string& path) {
     return std::filesystem::exists(PathFromUtf8(path), ec);
 }
 
+unsigned long long FileSize(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
+    return ec ? 0 : size;
+}
+
 std::string FileNamePart(const std::string& path) { return path.substr(DirectoryPart(path).size()); }
 
 }  // namespace
@@ -102,6 +108,10 @@ PreviewSettings Behaviour::CurrentPreviewSettings() const {
     return s;
 }
 
+void Behaviour::ClearStatus() { face_.ShowStatus({}); }
+
+void Behaviour::ShowTitle() { face_.ShowTitle(text::WindowTitle(programLoaded_ ? programName_ : std::string())); }
+
 // ---- Start-up ------------------------------------------------------------------
 
 void Behaviour::Activate() {
@@ -121,7 +131,12 @@ void Behaviour::Activate() {
     MemoLst();
 }
 
-void Behaviour::LoadPrgFromParam() { LoadPrgFile(AbsolutePath(params_.front()), false); }
+void Behaviour::LoadPrgFromParam() {
+    const std::string path = AbsolutePath(params_.front());
+    // A file manager's "open with" passes the file here: the dialogs start
+    // beside it, as they do after the open dialog chose it.
+    if (LoadChosenFile(path, {}, false)) htmlSaveDialog.initialDir = textSaveDialog.initialDir = DirectoryPart(path);
+}
 
 void Behaviour::LoadPrgFromRes() {
     programName_ = std::string(text::kSampleProgramName);
@@ -133,6 +148,7 @@ void Behaviour::LoadPrgFromRes() {
         return Status::Success();
     });
     if (loaded) htmlSaveDialog.fileName = programName_;
+    ShowTitle();
 }
 
 // ---- Load sequences ---------------------------------------------------------------
@@ -168,7 +184,7 @@ bool Behaviour::LoadPrgFile(const std::string& path, bool drawPreview, const std
     } reenable{face_};
 
     if (const std::optional<bool> image = LoadImageFile(path, drawPreview, entry)) return *image;
-    entryPageName_.clear();
+    entryFileBase_.clear();
     face_.ClearPreview();
     face_.ShowProgramLabel({});
     if (!LoadSteps([&] { return ReadProgramOrText(*image_, path); })) return false;
@@ -222,12 +238,12 @@ std::optional<bool> Behaviour::LoadImageFile(const std::string& path, bool drawP
     const DirEntry& entry = directory.entries[std::size_t(*chosen)];
     face_.ClearPreview();
     face_.ShowProgramLabel({});
-    entryPageName_.clear();
+    entryFileBase_.clear();
     if (!LoadSteps([&] { return FillFromEntry(*image_, media, entry); })) return false;
     face_.ShowProgramLabel(EntryLabel(media, entry));
     loadedFrom_ = path;
     programName_ = EntryDisplayName(entry.name);
-    entryPageName_ = PageFileBase(entry.name) + ".html";
+    entryFileBase_ = PageFileBase(entry.name);
     AddRecent(RecentItem{path, programName_});
     if (drawPreview) MemoLst();
     return true;
@@ -241,6 +257,7 @@ void Behaviour::AddRecent(const RecentItem& item) {
 void Behaviour::OpenRecent(const RecentItem& item) {
     if (busy_) return;
     BusyScope busy(*this);
+    ClearStatus();
     if (LoadChosenFile(item.path, item.entry) || Exists(item.path)) return;
     // Gone since: its message has been shown, and the list forgets it.
     recent_.Remove(item);
@@ -250,6 +267,7 @@ void Behaviour::OpenRecent(const RecentItem& item) {
 void Behaviour::OpenPrgfile() {
     if (busy_) return;
     BusyScope busy(*this);
+    ClearStatus();
     const std::optional<std::string> chosen = face_.RunFileDialog(openDialog);
     if (!chosen || chosen->empty()) return;
     LoadChosenFile(*chosen);
@@ -260,13 +278,16 @@ bool Behaviour::IsDroppable(const std::string& path) { return IsOpenableName(pat
 void Behaviour::LoadDroppedFile(const std::string& path) {
     if (busy_) return;
     BusyScope busy(*this);
+    ClearStatus();
     LoadChosenFile(AbsolutePath(path));
 }
 
-bool Behaviour::LoadChosenFile(const std::string& path, const std::string& entry) {
+bool Behaviour::LoadChosenFile(const std::string& path, const std::string& entry, bool drawPreview) {
     openDialog.fileName = path;
     openDialog.initialDir = DirectoryPart(path);
-    return LoadPrgFile(path, true, entry);
+    const bool loaded = LoadPrgFile(path, drawPreview, entry);
+    ShowTitle();
+    return loaded;
 }
 
 // ---- Options and the preview ----------------------------------------------------------
@@ -328,13 +349,14 @@ void Behaviour::RebuildListing() {
 void Behaviour::CreateHTML() {
     if (busy_) return;
     BusyScope busy(*this);
+    ClearStatus();
     if (!programLoaded_) {
         Say(std::string(text::kOpenProgramFirst), true);
         return;
     }
     if (htmlSaveDialog.initialDir.empty()) htmlSaveDialog.initialDir = openDialog.initialDir;
     if (!openDialog.fileName.empty()) htmlSaveDialog.fileName = ReplaceExtension(FileNamePart(openDialog.fileName), ".html");
-    if (!entryPageName_.empty()) htmlSaveDialog.fileName = entryPageName_;
+    if (!entryFileBase_.empty()) htmlSaveDialog.fileName = entryFileBase_ + ".html";
     const std::optional<std::string> chosen = face_.RunFileDialog(htmlSaveDialog);
     if (!chosen || chosen->empty()) return;
     const std::string& page = *chosen;
@@ -354,9 +376,22 @@ void Behaviour::CreateHTML() {
         htmlSaveDialog.fileName = page;
         htmlSaveDialog.initialDir = DirectoryPart(page);
     }
-    if (done && o.copyWoff && !o.singleFile) done = CopyFontFile(DirectoryPart(page), assets::WebFont());
-    if (done && o.openBrowser) face_.OpenInBrowser(page);
-    if (!done) Say(text::CouldNotCreate(page), true);
+    // The font is copied only where none is yet; the status line says whether it was.
+    bool fontWritten = false;
+    if (done && o.copyWoff && !o.singleFile) {
+        fontWritten = !Exists(DirectoryPart(page) + std::string(kWebFontFileName));
+        done = CopyFontFile(DirectoryPart(page), assets::WebFont());
+    }
+    if (!done) {
+        Say(text::CouldNotCreate(page), true);
+        return;
+    }
+    face_.ShowStatus(text::Wrote(page, FileSize(page), fontWritten));
+    if (o.openBrowser) face_.OpenInBrowser(page);
+}
+
+void Behaviour::BrowserFailed(const std::string& page, const std::string& reason) {
+    face_.ShowStatus(text::BrowserFailed(page, reason));
 }
 
 // ---- The listing as text --------------------------------------------------------------
@@ -376,19 +411,23 @@ void Behaviour::WarnOfBytesAfterProgram() const {
 
 void Behaviour::CopyListingAsText() {
     if (busy_) return;
+    ClearStatus();
     const std::optional<std::string> listingText = ListingText();
     if (!listingText) return;
     face_.SetClipboardText(*listingText);
+    face_.ShowStatus(std::string(text::kCopiedAsText));
     WarnOfBytesAfterProgram();
 }
 
 void Behaviour::SaveListingAsText() {
     if (busy_) return;
+    ClearStatus();
     const std::optional<std::string> listingText = ListingText();
     if (!listingText) return;
     if (textSaveDialog.initialDir.empty()) textSaveDialog.initialDir = htmlSaveDialog.initialDir;
     if (textSaveDialog.initialDir.empty()) textSaveDialog.initialDir = openDialog.initialDir;
-    textSaveDialog.fileName = programName_ + ".txt";
+    // An entry's name may hold characters no file name can (`PLUS/4 DEMO`).
+    textSaveDialog.fileName = (entryFileBase_.empty() ? programName_ : entryFileBase_) + ".txt";
     const std::optional<std::string> chosen = face_.RunFileDialog(textSaveDialog);
     if (!chosen || chosen->empty()) return;
     if (!loadedFrom_.empty() && IsSameFile(*chosen, loadedFrom_)) {
@@ -401,6 +440,7 @@ void Behaviour::SaveListingAsText() {
         Say(text::CouldNotCreate(*chosen), true);
         return;
     }
+    face_.ShowStatus(text::Wrote(*chosen, listingText->size(), false));
     WarnOfBytesAfterProgram();
 }
 

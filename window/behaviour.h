@@ -57,6 +57,8 @@ public:
     void OpenRecent(const RecentItem& item);
     void CopyListingAsText();
     void SaveListingAsText();
+    // The face could not start the browser on `page`; `reason` as the system gave it.
+    void BrowserFailed(const std::string& page, const std::string& reason);
     // Whether a dropped file of this name, which is no folder, would be taken.
     static bool IsDroppable(const std::string& path);
 
@@ -89,9 +91,12 @@ private:
 
     void Say(const std::string& text, bool error) const;
     void Say(const Message& message) const;
+    // A command starts: the last one's outcome no longer stands.
+    void ClearStatus();
+    void ShowTitle();
     template <class Fill>
     bool LoadSteps(Fill fill);
-    bool LoadChosenFile(const std::string& path, const std::string& entry = {});
+    bool LoadChosenFile(const std::string& path, const std::string& entry = {}, bool drawPreview = true);
     bool LoadPrgFile(const std::string& path, bool drawPreview, const std::string& entry = {});
     // A disk or tape image: nothing when `path` is no image, else whether a
     // program from it was loaded. `entry` names the program (as Open Recent
@@ -116,7 +121,7 @@ private:
     Listing listing_;
     std::string programName_;
     std::string loadedFrom_;     // empty for the sample
-    std::string entryPageName_;  // the save proposal for a program from an image
+    std::string entryFileBase_;  // a program from an image: its name made safe for files, without extension
     std::unique_ptr<ProgramImage> image_;
     int numberWidth_ = 0;
     int scale_ = 1;  // as the preview was last set, which lags the option while busy

@@ -66,7 +66,8 @@ public:
     virtual std::optional<int> ChooseImageEntry(const Media& media, const Directory& directory,
                                                 const std::vector<int>& choosable) = 0;
 
-    // Hands a written page to the desktop's browser; the outcome is not looked at.
+    // Hands a written page to the desktop's browser. A start that fails, now
+    // or once the browser has given up, goes to Behaviour::BrowserFailed.
     virtual void OpenInBrowser(const std::string& path) = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
     // Runs `task` once, `ms` milliseconds from now, from the event loop, as
@@ -84,6 +85,10 @@ public:
 
     // The rest of the window.
     virtual void ShowProgramLabel(const std::string& text) = 0;
+    virtual void ShowTitle(const std::string& title) = 0;
+    // The status line: the outcome of the last command, until the next one;
+    // empty clears it.
+    virtual void ShowStatus(const std::string& text) = 0;
     virtual void SetOpenEnabled(bool enabled) = 0;
     virtual void ShowRecent(const RecentFiles& recent) = 0;
     // The check boxes show `options`. A face may report them back as changes:

@@ -42,6 +42,29 @@ inline std::string IsTheProgramItself(const std::string& path) {
     return path + " is the program itself; choose another file name.";
 }
 
+// The window's title: the program shown, then the product.
+inline std::string WindowTitle(const std::string& programName) {
+    return programName.empty() ? std::string(product::kTitle) : programName + " - " + std::string(product::kTitle);
+}
+
+// A file's size as the status line gives it: bytes, then whole KB, then MB.
+inline std::string SizeText(unsigned long long bytes) {
+    constexpr unsigned long long kKB = 1024, kMB = 1024 * 1024;
+    if (bytes < kKB) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    if (bytes < 10 * kMB) return std::to_string((bytes + kKB / 2) / kKB) + " KB";
+    return std::to_string((bytes + kMB / 2) / kMB) + " MB";
+}
+
+inline std::string Wrote(const std::string& path, unsigned long long bytes, bool withFont) {
+    return "Wrote " + path + " (" + SizeText(bytes) + ")" + (withFont ? " and the font file" : "");
+}
+
+inline constexpr std::string_view kCopiedAsText = "Copied the listing to the clipboard as text";
+
+inline std::string BrowserFailed(const std::string& page, const std::string& reason) {
+    return "Wrote " + page + ", but the browser did not open it: " + reason;
+}
+
 inline std::string CouldNotCreate(const std::string& path) { return "Couldn't create file " + path; }
 
 inline std::string NoProgramOnImage(const std::string& image) { return image + ": no BASIC program on this image."; }
@@ -54,5 +77,22 @@ inline std::string BytesAfterProgram(long long count) {
     return "The text holds the BASIC lines only: the " + std::to_string(count) +
            " bytes after them (machine code?) are not in it.";
 }
+
+// `listavo --version` and `listavo --help`, answered before any window system is opened.
+inline std::string VersionLine() {
+    return "listavo (" + std::string(product::kName) + ") " + std::string(product::kVersion) + "\n";
+}
+
+inline constexpr std::string_view kUsage =
+    "Usage: listavo [Qt-option...] [FILE]\n"
+    "Shows a Plus/4 BASIC program in the PETSCII font and writes it as an HTML page.\n"
+    "FILE is shown first: a .prg program, a disk or tape image (.d64, .d71, .d81,\n"
+    ".t64), a .p00 file or a text listing (.txt, .bas).\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "The options of the Qt toolkit, such as -platform NAME and -style NAME, are\n"
+    "taken as well. The same conversion without a window is listavo-cli.\n";
 
 }  // namespace listavo::window::text

@@ -28,6 +28,24 @@ bool Same(const RecentItem& a, const RecentItem& b) { return SamePath(a.path, b.
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The INI form drops blanks around a value, and disk entry names may begin or
+// end with one ("SINUSMAKER V2.1 "): such a value is stored in double quotes.
+// A value that itself begins with a quote is quoted too, so the quotes of the
+// stored form are never taken for its own. Values without the quotes are read
+// as they always were.
+std::string Stored(const std::string& value) {
+    if (value.empty()) return value;
+    if (IsBlank(value.front()) || IsBlank(value.back()) || value.front() == '"') return '"' + value + '"';
+    return value;
+}
+
+std::string Unstored(std::string value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    return value;
+}
+
 }  // namespace
 
 void RecentFiles::Add(const RecentItem& item) {
@@ -44,7 +62,8 @@ void RecentFiles::Remove(const RecentItem& item) {
 void RecentFiles::Read(const IniFile& ini) {
     items_.clear();
     for (int n = 1; n <= kMaxItems; ++n) {
-        const RecentItem item{ini.Value(kRecentSection, FileKey(n), {}), ini.Value(kRecentSection, EntryKey(n), {})};
+        const RecentItem item{Unstored(ini.Value(kRecentSection, FileKey(n), {})),
+                              Unstored(ini.Value(kRecentSection, EntryKey(n), {}))};
         if (item.path.empty() ||
             std::any_of(items_.begin(), items_.end(), [&](const RecentItem& i) { return Same(i, item); }))
             continue;
@@ -62,8 +81,8 @@ void RecentFiles::Write(IniFile& ini) const {
         // A line break cannot be stored; such a path is not kept.
         if (HasLineBreak(item.path) || HasLineBreak(item.entry)) continue;
         ++n;
-        ini.SetValue(kRecentSection, FileKey(n), item.path);
-        if (!item.entry.empty()) ini.SetValue(kRecentSection, EntryKey(n), item.entry);
+        ini.SetValue(kRecentSection, FileKey(n), Stored(item.path));
+        if (!item.entry.empty()) ini.SetValue(kRecentSection, EntryKey(n), Stored(item.entry));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -255,10 +256,14 @@ void TForm1::BuildUi() {
     right->addWidget(Memo1, 1);
 
     auto* outer = new QHBoxLayout(central);
-    outer->setContentsMargins(29, 8, 15, 20);
+    // The status line below takes the room of most of the bottom margin.
+    outer->setContentsMargins(29, 8, 15, 4);
     outer->setSpacing(0);
     outer->addWidget(options);
     outer->addLayout(right, 1);
+
+    // Made now, so that the window's minimum size never changes once it shows.
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
     QMenu* fileMenu = menuBar()->addMenu(Str(window::text::kFileMenu));
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
@@ -403,7 +408,12 @@ std::optional<int> TForm1::ChooseImageEntry(const Media& media, const Directory&
 }
 
 void TForm1::OpenInBrowser(const std::string& path) {
-    if (platform_.openUrl) platform_.openUrl(QUrl::fromLocalFile(Str(path)));
+    if (!platform_.openPage) return;
+    // The report may come after the window has gone.
+    QPointer<TForm1> self(this);
+    platform_.openPage(QUrl::fromLocalFile(Str(path)), [self, path](const QString& reason) {
+        if (self) self->logic_.BrowserFailed(path, reason.toStdString());
+    });
 }
 
 void TForm1::SetClipboardText(const std::string& text) {
@@ -419,6 +429,15 @@ void TForm1::ShowProgramLabel(const std::string& text) {
         prgNameLbl->clear();
     else
         prgNameLbl->setText(Str(text));
+}
+
+void TForm1::ShowTitle(const std::string& title) { setWindowTitle(Str(title)); }
+
+void TForm1::ShowStatus(const std::string& text) {
+    if (text.empty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(Str(text));
 }
 
 void TForm1::SetOpenEnabled(bool enabled) { prgOpenBtn->setEnabled(enabled); }

@@ -129,6 +129,8 @@ private:
     window::PreviewPlace PreviewTop() const override;
     void ShowPreviewAt(window::PreviewPlace place) override;
     void ShowProgramLabel(const std::string& text) override;
+    void ShowTitle(const std::string& title) override;
+    void ShowStatus(const std::string& text) override;
     void SetOpenEnabled(bool enabled) override;
     void ShowRecent(const window::RecentFiles& recent) override;
     void ShowOptions(const Options& options) override;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QClipboard>
+#include <QProcess>
 
 namespace listavo::app {
 
@@ -39,10 +40,43 @@ QString QtFilter(const std::vector<window::DialogFilter>& filters) {
     return entries.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+// The desktop's opener is run and waited for, unlike QDesktopServices', so
+// that a browser refusing to start (as root, say) is reported in the window.
+void OpenPage(const QUrl& url, std::function<void(const QString&)> failed) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // No parent: the window closing must not end a browser that is still running.
+    auto* opener = new QProcess;
+    opener->setProcessChannelMode(QProcess::SeparateChannels);
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        failed(QStringLiteral("xdg-open could not be started (is xdg-utils installed?)"));
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::finished, opener, [opener, failed](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0) {
+            // The opener's last words name the cause, as the browser gave it.
+            const QList<QByteArray> lines = opener->readAllStandardError().trimmed().split('\n');
+            const QString last = QString::fromLocal8Bit(lines.last()).trimmed();
+            failed(last.isEmpty() ? QStringLiteral("xdg-open ended with status %1").arg(code) : last);
+        }
+        opener->deleteLater();
+    });
+    opener->start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+#else
+    if (!QDesktopServices::openUrl(url)) failed(QStringLiteral("the system has no program to open it"));
+#endif
+}
+
+}  // namespace
+
 Platform Platform::Default() {
     Platform p;
     p.runFileDialog = RunQtFileDialog;
     p.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    p.openPage = OpenPage;
     p.showModal = [](QDialog& dialog) { dialog.exec(); };
     p.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     return p;

@@ -34,6 +34,9 @@ struct Platform {
     // Hands an address (web page, mailto:, local file) to the desktop; the
     // outcome is deliberately not looked at.
     std::function<void(const QUrl&)> openUrl;
+    // Opens a written page in the desktop's browser. `failed` runs, perhaps
+    // long after, with the reason when the browser could not be started.
+    std::function<void(const QUrl&, std::function<void(const QString& reason)> failed)> openPage;
     // Shows a window modally and waits until it is closed.
     std::function<void(QDialog&)> showModal;
     // Puts text on the system clipboard.

@@ -28,6 +28,10 @@ std::unique_ptr<TForm1> AppTest::MakeForm(QStringList params) {
         return chosen;
     };
     p.openUrl = [this](const QUrl& url) { urlsOpened.push_back(url); };
+    p.openPage = [this](const QUrl& url, std::function<void(const QString&)> failed) {
+        urlsOpened.push_back(url);
+        if (!browserRefusal.isEmpty()) failed(browserRefusal);
+    };
     p.showModal = [this](QDialog& d) {
         ++modalShown;
         if (onModal) onModal(d);

@@ -44,6 +44,7 @@ protected:
     std::deque<QString> dialogAnswers;  // chosen paths in turn; none or "" cancels
     std::vector<FileDialog> dialogsRun;
     std::vector<QUrl> urlsOpened;
+    QString browserRefusal;  // when set, the browser fails to start with this reason
     std::vector<QString> clipboard;  // texts put on the clipboard, in turn
     int modalShown = 0;
     std::function<void(QDialog&)> onModal;  // runs inside a modal window

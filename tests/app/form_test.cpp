@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -83,11 +84,11 @@ TEST_F(FormTest, ARelativeCommandLinePathIsMadeAbsolute) {
     EXPECT_EQ(form->prgNameLbl->text(), Path(QStringLiteral("game.prg")));
     EXPECT_EQ(form->ProgramName(), QStringLiteral("game"));
     EXPECT_EQ(PreviewLines(*form).size(), 2);
-    // The open dialog was not used, so the first export proposes nothing.
-    EXPECT_TRUE(form->Logic().openDialog.fileName.empty());
+    // As after the open dialog: the page is proposed beside the program.
     form->CreateHTML();
     ASSERT_EQ(dialogsRun.size(), 1u);
-    EXPECT_TRUE(dialogsRun[0].fileName.isEmpty());
+    EXPECT_EQ(dialogsRun[0].fileName, QStringLiteral("game.html"));
+    EXPECT_EQ(dialogsRun[0].initialDir, dir.path() + u'/');
 }
 
 TEST_F(FormTest, OpenDialogLoadsShowsAndNamesTheProgram) {
@@ -196,6 +197,29 @@ TEST_F(FormTest, ExportWritesThePageTheCoreBuildsCopiesTheFontOnceAndOpensIt) {
         EXPECT_EQ(urlsOpened.size(), 1u);  // browser off
         EXPECT_TRUE(messages.empty());
     }
+}
+
+TEST_F(FormTest, TheTitleAndTheStatusLineShowWhatTheBehaviourSays) {
+    auto form = StartedForm();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("HelloWorld - ") + kTitle);
+    dialogAnswers.push_back(WriteFile(QStringLiteral("game.prg"), SmallProgram()));
+    form->OpenPrgfile();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("game - ") + kTitle);
+
+    const QString page = Path(QStringLiteral("game.html"));
+    browserRefusal = QStringLiteral("Running as root without --no-sandbox is not supported.");
+    dialogAnswers.push_back(page);
+    form->CreateHTML();
+    EXPECT_EQ(form->statusBar()->currentMessage(),
+              QStringLiteral("Wrote %1, but the browser did not open it: %2").arg(page, browserRefusal));
+    browserRefusal.clear();
+    dialogAnswers.push_back(page);
+    form->CreateHTML();
+    EXPECT_TRUE(form->statusBar()->currentMessage().startsWith(QStringLiteral("Wrote ") + page + QStringLiteral(" (")))
+        << form->statusBar()->currentMessage().toStdString();
+    dialogAnswers.push_back(QString());
+    form->CreateHTML();
+    EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
 }
 
 TEST_F(FormTest, ASingleFileExportCarriesTheFontAndCopiesNone) {

@@ -24,6 +24,7 @@ int main(int argc, char* argv[]) {
     Platform quiet;  // nothing may open while the picture is taken
     quiet.runFileDialog = [](QWidget*, const FileDialog&) { return std::optional<QString>(); };
     quiet.openUrl = [](const QUrl&) {};
+    quiet.openPage = [](const QUrl&, std::function<void(const QString&)>) {};
     quiet.showModal = [](QDialog&) {};
     QTemporaryDir dir;
     TForm1 form(quiet, args.mid(2), dir.filePath(QStringLiteral("listavo.ini")));

@@ -7,6 +7,7 @@
 #include "embedded_assets.h"
 #include "fake_face.h"
 #include "media_writer.h"
+#include "messages.h"
 #include "page/page_file.h"
 
 namespace windowtest {
@@ -66,6 +67,41 @@ TEST_F(LoadTest, TheCommandLinesFileIsLoadedAbsoluteAndRemembered) {
     EXPECT_EQ(b->ProgramName(), "game");
     EXPECT_EQ(face.recentShown.Items().front().path, prg);
     EXPECT_TRUE(face.openEnabled);
+}
+
+TEST_F(LoadTest, AfterTheCommandLinesFileTheSaveDialogsProposeItsNameBesideIt) {
+    fs::create_directory(dir_ / "progs");
+    fs::create_directory(dir_ / "pages");
+    const std::string prg = WriteFile("progs/game.prg", SmallProgram());
+    // A folder remembered from an earlier run yields to the program's own.
+    WriteText("listavo.ini", "[Settings]\nTargetDir=" + Path("pages/") + "\n");
+    fs::current_path(dir_);
+    auto b = Started({"progs/game.prg"});
+    ASSERT_TRUE(b->ProgramLoaded()) << testing::PrintToString(face.Texts());
+    face.dialogAnswers = {"", ""};
+    b->CreateHTML();
+    b->SaveListingAsText();
+    ASSERT_EQ(face.dialogsRun.size(), 2u);
+    EXPECT_EQ(face.dialogsRun[0].fileName, "game.html");
+    EXPECT_EQ(face.dialogsRun[0].initialDir, Path("progs/"));
+    EXPECT_EQ(face.dialogsRun[1].fileName, "game.txt");
+    EXPECT_EQ(face.dialogsRun[1].initialDir, Path("progs/"));
+    EXPECT_EQ(b->openDialog.initialDir, Path("progs/"));
+}
+
+TEST_F(LoadTest, TheTitleNamesTheProgramShown) {
+    const std::string kTitle(listavo::product::kTitle);
+    auto b = Started();
+    EXPECT_EQ(face.title, "HelloWorld - " + kTitle);
+    testprg::DiskWriter w(testprg::DiskWriter::Kind::D64, "MY DISK");
+    w.AddFile("PLUS/4 DEMO", SmallProgram());
+    face.pickerAnswer = 0;
+    b->LoadDroppedFile(WriteFile("demo.d64", w.bytes()));
+    EXPECT_EQ(face.title, "PLUS/4 DEMO - " + kTitle);
+    b->LoadDroppedFile(WriteFile("game.prg", SmallProgram()));
+    EXPECT_EQ(face.title, "game - " + kTitle);
+    b->LoadDroppedFile(WriteFile("bad.prg", {0x01, 0x10, 0x01, 0x00}));
+    EXPECT_EQ(face.title, kTitle) << "nothing shown, no name";
 }
 
 TEST_F(LoadTest, AFailedLoadSaysWhyAndShowsNothing) {
@@ -240,6 +276,65 @@ TEST_F(ExportTest, ThePageGoesWhereTheUserChoseWithTheFontAndTheBrowser) {
     EXPECT_TRUE(fs::exists(dir_ / "one/page.html"));
     EXPECT_FALSE(fs::exists(dir_ / "one" / listavo::kWebFontFileName));
     EXPECT_EQ(face.opened.size(), 1u);
+}
+
+TEST_F(ExportTest, AnEntrysNameIsMadeSafeForThePageAndTheText) {
+    testprg::DiskWriter w(testprg::DiskWriter::Kind::D64, "MY DISK");
+    w.AddFile("PLUS/4 DEMO", SmallProgram());
+    auto b = Started();
+    face.pickerAnswer = 0;
+    b->LoadDroppedFile(WriteFile("demo.d64", w.bytes()));
+    ASSERT_EQ(b->ProgramName(), "PLUS/4 DEMO");
+    face.dialogAnswers = {"", ""};
+    b->CreateHTML();
+    b->SaveListingAsText();
+    ASSERT_EQ(face.dialogsRun.size(), 2u);
+    EXPECT_EQ(face.dialogsRun[0].fileName, "PLUS_4_DEMO.html");
+    EXPECT_EQ(face.dialogsRun[1].fileName, "PLUS_4_DEMO.txt");
+}
+
+TEST_F(ExportTest, TheStatusLineSaysWhatWasWrittenUntilTheNextCommand) {
+    const std::string prg = WriteFile("game.prg", SmallProgram());
+    auto b = Started();
+    b->LoadDroppedFile(prg);
+    face.dialogAnswers.push_back(Path("game.html"));
+    b->CreateHTML();
+    const std::string size = listavo::window::text::SizeText(fs::file_size(Path("game.html")));
+    EXPECT_EQ(face.status, "Wrote " + Path("game.html") + " (" + size + ") and the font file");
+    // The font is there now: a second page writes none.
+    face.dialogAnswers.push_back(Path("game.html"));
+    b->CreateHTML();
+    EXPECT_EQ(face.status, "Wrote " + Path("game.html") + " (" + size + ")");
+
+    b->BrowserFailed(Path("game.html"), "Running as root without --no-sandbox is not supported.");
+    EXPECT_EQ(face.status, "Wrote " + Path("game.html") +
+                               ", but the browser did not open it: Running as root without --no-sandbox is not supported.");
+
+    face.dialogAnswers.push_back(Path("game.txt"));
+    b->SaveListingAsText();
+    EXPECT_EQ(face.status, "Wrote " + Path("game.txt") + " (" + std::to_string(Slurp(Path("game.txt")).size()) + " bytes)");
+    b->CopyListingAsText();
+    EXPECT_EQ(face.status, "Copied the listing to the clipboard as text");
+
+    // The next command clears it, whatever its outcome.
+    face.dialogAnswers.push_back("");
+    b->CreateHTML();
+    EXPECT_EQ(face.status, "");
+    b->CopyListingAsText();
+    face.dialogAnswers.push_back(Path("no/such/folder/page.html"));
+    b->CreateHTML();
+    EXPECT_EQ(face.status, "");
+    b->CopyListingAsText();
+    b->LoadDroppedFile(prg);
+    EXPECT_EQ(face.status, "");
+}
+
+TEST(StatusTextTest, SizesAreGivenInTheUnitThatReadsBest) {
+    const std::pair<unsigned long long, std::string> cases[] = {
+        {0, "0 bytes"},     {1, "1 byte"},      {1023, "1023 bytes"}, {1024, "1 KB"},
+        {831'488, "812 KB"}, {10 * 1024 * 1024 - 1, "10240 KB"},      {10 * 1024 * 1024, "10 MB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(listavo::window::text::SizeText(bytes), text) << bytes;
 }
 
 TEST_F(ExportTest, RefusalsAndFailuresSayWhyAndWriteNothing) {

@@ -35,6 +35,8 @@ public:
     PreviewPlace PreviewTop() const override { return top; }
     void ShowPreviewAt(PreviewPlace place) override { shownAt.push_back(place); }
     void ShowProgramLabel(const std::string& text) override { label = text; }
+    void ShowTitle(const std::string& text) override { title = text; }
+    void ShowStatus(const std::string& text) override { status = text; }
     void SetOpenEnabled(bool enabled) override { openEnabled = enabled; }
     void ShowRecent(const RecentFiles& recent) override { recentShown = recent; }
     void ShowOptions(const listavo::Options& options) override { optionsShown = options; }
@@ -61,6 +63,8 @@ public:
     PreviewPlace top{3, 0};
     std::vector<PreviewPlace> shownAt;
     std::string label;
+    std::string title;
+    std::string status;
     bool openEnabled = true;
     RecentFiles recentShown;
     listavo::Options optionsShown;

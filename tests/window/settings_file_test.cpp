@@ -80,6 +80,39 @@ TEST(RecentFilesTest, ReadingSkipsEmptyRepeatedAndSurplusEntriesAndWritingLeaves
                            "File5=/p8.prg\n");
 }
 
+TEST(RecentFilesTest, NamesWithBlanksOrQuotesAtTheirEdgesComeBackExactly) {
+    const RecentItem items[] = {
+        {"/d64/demos.d64", "SINUSMAKER V2.1 "},
+        {"/d64/demos.d64", " INTRO"},
+        {"/d64/demos.d64", "\"QUOTED\""},
+        {"/d64/demos.d64", "\"HALF"},
+        {"/progs/ trailing .prg", ""},
+        {"/d64/demos.d64", "PLAIN NAME"},
+    };
+    RecentFiles written;
+    for (const RecentItem& item : items) written.Add(item);
+    IniFile ini;
+    written.Write(ini);
+    IniFile reread;
+    reread.SetBytes(ini.Bytes());
+    RecentFiles read;
+    read.Read(reread);
+    EXPECT_EQ(read, written) << ini.Bytes();
+    // Names without blanks at their edges keep the plain form.
+    EXPECT_NE(ini.Bytes().find("Entry1=PLAIN NAME\n"), std::string::npos) << ini.Bytes();
+    EXPECT_NE(ini.Bytes().find("=\"SINUSMAKER V2.1 \"\n"), std::string::npos) << ini.Bytes();
+}
+
+TEST(RecentFilesTest, TheFormWithoutQuotesIsStillRead) {
+    IniFile ini;
+    ini.SetBytes("[Recent]\nFile1=/d64/demos.d64\nEntry1=  GAME  \nFile2=/a \"b\".prg\n");
+    RecentFiles recent;
+    recent.Read(ini);
+    ASSERT_EQ(recent.Items().size(), 2u);
+    EXPECT_EQ(recent.Items()[0], (RecentItem{"/d64/demos.d64", "GAME"}));
+    EXPECT_EQ(recent.Items()[1], (RecentItem{"/a \"b\".prg", ""}));
+}
+
 class SettingsFileTest : public BehaviourTest {};
 
 TEST_F(SettingsFileTest, BesideTheExecutableWhenPossibleElseInTheUserFolder) {
