@@ -100,10 +100,13 @@ KeywordTable::KeywordTable(const Spec& spec) : dialect(spec.dialect), name(spec.
         for (const std::string_view text : part) fill(single_[b++], text);
     }
     for (const std::uint8_t hole : spec.holes) single_[hole] = {};
+    for (std::size_t t = 0; t < single_.size(); ++t) {
+        if (!single_[t].text.empty()) kind_[t] = kSingle;
+    }
     std::size_t index = 0;
     std::vector<TokenCode> extension;
     for (const Spec::Extension& e : spec.extensions) {
-        prefix_[e.prefix] = static_cast<std::uint8_t>(index + 1);
+        kind_[e.prefix] = static_cast<std::uint8_t>(kFirstPrefix + index);
         for (std::size_t i = 0; i < e.texts.size(); ++i) {
             if (e.texts[i].empty()) continue;
             fill(second_[index][e.first + i], e.texts[i]);
@@ -126,7 +129,7 @@ KeywordTable::KeywordTable(const Spec& spec) : dialect(spec.dialect), name(spec.
         if (t < 0x100) {
             single_[t].jumps = true;
         } else {
-            second_[prefix_[t >> 8] - 1][t & 0xFF].jumps = true;
+            second_[kind_[t >> 8] - kFirstPrefix][t & 0xFF].jumps = true;
         }
     }
 }

@@ -20,10 +20,17 @@ enum class Dialect : std::uint8_t { Basic2, Basic35, Basic4, Basic7, Simons };
 // A one-byte token is its byte; a two-byte token is prefix << 8 | second byte.
 using TokenCode = std::uint16_t;
 
-// A token found in stored bytes; size 0 when the bytes begin with none.
+struct Keyword {
+    std::string_view text;  // as stored in the table, formatting blanks included
+    std::string_view word;  // without them
+    bool jumps = false;     // digits after it are line numbers
+};
+
+// A token found in stored bytes; size 0 (and no keyword) when the bytes begin with none.
 struct TokenAt {
     TokenCode code = 0;
     std::uint8_t size = 0;
+    const Keyword* keyword = nullptr;
 };
 
 // Tokens every dialect stores alike, and a few that the listing rules name.
@@ -45,12 +52,14 @@ public:
     // byte, and a line's bytes always hold one more (its closing zero).
     TokenAt At(const std::uint8_t* p) const {
         const std::uint8_t b = p[0];
-        if (!single_[b].text.empty()) return {b, 1};
-        const std::uint8_t ext = prefix_[b];
-        if (ext != 0 && p[1] < kSeconds && !second_[ext - 1][p[1]].text.empty()) {
-            return {static_cast<TokenCode>(b << 8 | p[1]), 2};
-        }
-        return {};
+        const std::uint8_t kind = kind_[b];
+        // Most bytes of a program are no token: they leave after one test.
+        if (kind == kNone) return {};
+        if (kind == kSingle) return {b, 1, &single_[b]};
+        if (p[1] >= kSeconds) return {};
+        const Keyword& k = second_[kind - kFirstPrefix][p[1]];
+        if (k.text.empty()) return {};
+        return {static_cast<TokenCode>(b << 8 | p[1]), 2, &k};
     }
     // The stored text of a token, blanks included; empty for none.
     std::string_view Text(TokenCode t) const { return Entry(t).text; }
@@ -72,19 +81,17 @@ public:
 
 private:
     static constexpr std::size_t kSeconds = 128;
-    struct Keyword {
-        std::string_view text, word;
-        bool jumps = false;
-    };
+    static constexpr std::uint8_t kNone = 0, kSingle = 1, kFirstPrefix = 2;
     const Keyword& Entry(TokenCode t) const {
-        static constexpr Keyword kNone{};
+        static constexpr Keyword kNoKeyword{};
         if (t < 0x100) return single_[t];
-        const std::uint8_t ext = prefix_[t >> 8];
-        return (ext != 0 && (t & 0xFF) < kSeconds) ? second_[ext - 1][t & 0xFF] : kNone;
+        const std::uint8_t kind = kind_[t >> 8];
+        return (kind >= kFirstPrefix && (t & 0xFF) < kSeconds) ? second_[kind - kFirstPrefix][t & 0xFF] : kNoKeyword;
     }
 
+    // Per first byte: no token, a one-byte token, or kFirstPrefix + the index of its second_ table.
+    std::array<std::uint8_t, 256> kind_{};
     std::array<Keyword, 256> single_{};
-    std::array<std::uint8_t, 256> prefix_{};  // 1 + index into second_, 0 for no prefix
     std::array<std::array<Keyword, kSeconds>, 2> second_{};
     std::vector<TokenCode> order_;
 };

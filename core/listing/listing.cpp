@@ -117,8 +117,6 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
 
         for (;;) {
             const std::uint8_t b = img[static_cast<std::size_t>(image.cursor)];
-            // Inside the line: its closing zero lies behind any byte but the last.
-            const TokenAt tok = (b != 0 && !s.quote) ? keywords.At(img.data() + image.cursor) : TokenAt{};
             std::uint8_t last = b;  // the stored byte handled last
             if (b == 0) {
                 // end of line: nothing written
@@ -129,7 +127,9 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
                     s.quote = false;
                 }
             } else {
-                // A byte of no keyword has code 0, so these only meet the dialect's own tokens.
+                // Inside the line: its closing zero lies behind this byte. A byte of no
+                // keyword has code 0, so the tests below only meet the dialect's own tokens.
+                const TokenAt tok = keywords.At(img.data() + image.cursor);
                 if (s.blankPending && b != kBlank && b != kColon && !(s.getStatement && tok.code == token::Key)) {
                     out.Put(' ');
                 } else if (s.onStatement && format && previousByte != kBlank &&
@@ -140,15 +140,15 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
 
                 if (tok.size != 0) {
                     const TokenCode t = tok.code;
-                    s.targetExpected = keywords.JumpsToLine(t) || (t == token::To && s.previousToken == token::Go);
+                    s.targetExpected = tok.keyword->jumps || (t == token::To && s.previousToken == token::Go);
                     if (t == token::Rem) s.remarkPending = true;
                     if (t == token::On) s.onStatement = true;
                     if (t == token::Collision) s.targetAfterComma = true;
                     if (t == token::Get) s.getStatement = true;
                     s.previousToken = t;
 
-                    const std::string_view text = keywords.Text(t);
-                    const std::string_view word = keywords.Word(t);
+                    const std::string_view text = tok.keyword->text;
+                    const std::string_view word = tok.keyword->word;
                     if (format && !s.remark) {
                         if (text.front() == ' ' && previousByte != kBlank) out.Put(' ');
                         if (text.back() == ' ') s.blankPending = true;
@@ -175,18 +175,21 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
                     image.cursor = end - 1;
                     last = static_cast<std::uint8_t>(run.back());
                 } else {
-                    if (b != kBlank && b != kComma) {
+                    if (b == kComma) {
+                        if (format && !s.remark) s.blankPending = true;
+                        if (s.targetAfterComma) {
+                            s.targetExpected = true;
+                            s.targetAfterComma = false;
+                        }
+                    } else if (b != kBlank) {
                         s.getStatement = false;
                         s.targetExpected = false;
-                        if (b == kColon) s.onStatement = false;
+                        if (b == kColon) {
+                            s.onStatement = false;
+                            s.targetAfterComma = false;
+                        }
                         s.previousToken = 0;
                     }
-                    if (b == kComma && format && !s.remark) s.blankPending = true;
-                    if (b == kComma && s.targetAfterComma) {
-                        s.targetExpected = true;
-                        s.targetAfterComma = false;
-                    }
-                    if (b == kColon) s.targetAfterComma = false;
                     if (b == kQuote) {
                         if (!s.remark) out.Open(SpanClass::String);
                         s.quote = true;
