@@ -68,6 +68,13 @@ inline constexpr std::array<OptionName, 13> kOptionNames = {{
      "the page offers NAME.prg and NAME.txt, written beside it"},
 }};
 
+// The names of the option whose member is `member`.
+constexpr const OptionName& OptionNameOf(bool Options::*member) {
+    for (const OptionName& name : kOptionNames)
+        if (name.member == member) return name;
+    return kOptionNames.front();
+}
+
 // The machine choice: its values are the machines' keys (MachineInfo::key).
 struct MachineOptionName {
     std::string_view settingsKey = "Machine";

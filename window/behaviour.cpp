@@ -8,6 +8,7 @@
 #include "embedded_assets.h"
 #include "files/safe_write.h"
 #include "image/paths.h"
+#include "machine/machine.h"
 #include "ini_file.h"
 #include "media/entry_names.h"
 #include "media/entry_program.h"
@@ -160,13 +161,19 @@ bool Behaviour::LoadSteps(Fill fill) {
         Say(read.message());
         return false;
     }
+    // Each program is listed in its own machine's BASIC, told by its load address and tokens.
+    machine_ = ResolveMachine(options_.machine, *image_);
+    if (const Status fits = CheckMachineSize(*image_, machine_); !fits) {
+        Say(fits.message());
+        return false;
+    }
     const ChainCheck chain = ChkPrg(*image_);
     if (!chain.status) {
         Say(chain.status.message());
         return false;
     }
     numberWidth_ = chain.numberWidth;
-    ListingBuild build = ProcessPrg(*image_, numberWidth_, ListingFormat{options_.format, options_.indented});
+    ListingBuild build = ProcessPrg(*image_, numberWidth_, ListingFormat{options_.format, options_.indented, Info(machine_).dialect});
     listing_ = std::move(build.listing);
     if (!build.status) {
         Say(build.status.message());
@@ -341,7 +348,9 @@ void Behaviour::ApplyFontSize() {
 void Behaviour::RebuildListing() {
     // The image passed its checks when it was loaded; the builder's verdict
     // cannot differ with the format options, so it is not looked at again.
-    listing_ = ProcessPrg(*image_, numberWidth_, ListingFormat{options_.format, options_.indented}).listing;
+    listing_ =
+        ProcessPrg(*image_, numberWidth_, ListingFormat{options_.format, options_.indented, Info(machine_).dialect})
+            .listing;
 }
 
 // ---- Export ----------------------------------------------------------------------------
@@ -370,7 +379,7 @@ void Behaviour::CreateHTML() {
     }
 
     const Options o = options_;
-    const PageLines lines = BuildHTMLPage(listing_, programName_, o, numberWidth_, scale_, assets::WebFont());
+    const PageLines lines = BuildHTMLPage(listing_, PageProgramName(programName_, machine_), o, numberWidth_, scale_, assets::WebFont());
     Status done = WritePageFile(page, lines);
     if (done) {
         htmlSaveDialog.fileName = page;
@@ -401,7 +410,8 @@ std::optional<std::string> Behaviour::ListingText() const {
         Say(std::string(text::kOpenProgramFirst), true);
         return std::nullopt;
     }
-    return ProgramText(*image_);
+    const MachineInfo& info = Info(machine_);
+    return ProgramText(*image_, LetterCase::Lower, info.dialect, info.colours);
 }
 
 void Behaviour::WarnOfBytesAfterProgram() const {
@@ -456,7 +466,7 @@ void Behaviour::LoadIni() {
     htmlSaveDialog.initialDir = ExistingFolder(asRead_.targetDir);
     const Options defaults;
     for (const OptionRow& row : kOptionTable)
-        asRead_.options.*row.member = ini.Value(kSection, row.key, (defaults.*row.member) ? "1" : "0") == "1";
+        asRead_.options.*row.member = ini.Value(kSection, OptionNameOf(row.member).settingsKey, (defaults.*row.member) ? "1" : "0") == "1";
     asRead_.recent.Read(ini);
     recent_ = asRead_.recent;
     face_.ShowRecent(recent_);
@@ -482,7 +492,7 @@ bool Behaviour::SaveIni() {
     if (!same) {
         ini.SetValue(kSection, "SourceDir", openDialog.initialDir);
         ini.SetValue(kSection, "TargetDir", htmlSaveDialog.initialDir);
-        for (const OptionRow& row : kOptionTable) ini.SetValue(kSection, row.key, (options_.*row.member) ? "1" : "0");
+        for (const OptionRow& row : kOptionTable) ini.SetValue(kSection, OptionNameOf(row.member).settingsKey, (options_.*row.member) ? "1" : "0");
     }
     if (!recentSame) recent_.Write(ini);
     return ini.Save(settingsPath_);

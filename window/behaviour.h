@@ -124,6 +124,7 @@ private:
     std::string entryFileBase_;  // a program from an image: its name made safe for files, without extension
     std::unique_ptr<ProgramImage> image_;
     int numberWidth_ = 0;
+    Machine machine_ = Machine::Plus4;  // the one the loaded program is listed as
     int scale_ = 1;  // as the preview was last set, which lags the option while busy
     bool notYetActivated_ = true;
     int busy_ = 0;

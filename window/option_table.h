@@ -1,8 +1,9 @@
 #pragma once
 // The window's options: one row each, in the order the settings file keeps
-// them. Both faces build their check boxes from this table, the settings are
-// read and written by it, and it says what a change has to redo, so another
-// option is one more row.
+// them. Both faces build their check boxes from this table, and it says what a
+// change has to redo, so another option is one more row. Their names in the
+// settings file are the core's (OptionNameOf), shared with the command line
+// and the browser.
 
 #include <array>
 
@@ -20,7 +21,6 @@ enum class Rebuild {
 };
 
 struct OptionRow {
-    const char* key;      // in the settings file
     bool Options::*member;
     const char* caption;  // the check box's text
     const char* name;     // the check box's name, for tests and accessibility
@@ -29,24 +29,24 @@ struct OptionRow {
 };
 
 inline constexpr std::array<OptionRow, 11> kOptionTable = {{
-    {"Links", &Options::links, "Convert target line numbers to links", "linksChkBox", Rebuild::Preview,
+    {&Options::links, "Convert target line numbers to links", "linksChkBox", Rebuild::Preview,
      "(after GO TO, GOTO, GOSUB, RUN, THEN,\nELSE, RESTORE, RESUME and TRAP)"},
-    {"LowerCase", &Options::lowerCase, "Lower case", "lowerChkBox", Rebuild::Preview,
+    {&Options::lowerCase, "Lower case", "lowerChkBox", Rebuild::Preview,
      "(as if switching by [C=] + [Shift])"},
-    {"DblSize", &Options::dblSize, "Double size font", "dblsizeChkBox", Rebuild::FontSize, nullptr},
-    {"Format", &Options::format, "Format listing with spaces", "formatChkBox", Rebuild::Listing,
+    {&Options::dblSize, "Double size font", "dblsizeChkBox", Rebuild::FontSize, nullptr},
+    {&Options::format, "Format listing with spaces", "formatChkBox", Rebuild::Listing,
      "(replace lines like  IFA>0THENPRINT\"OK\"\nwith IF A>0 THEN PRINT \"OK\")"},
-    {"LineBreak", &Options::lineBreak, "Break long lines", "breakChkBox", Rebuild::Preview, nullptr},
-    {"Indented", &Options::indented, "Numbered list style", "indentedChkBox", Rebuild::Listing,
+    {&Options::lineBreak, "Break long lines", "breakChkBox", Rebuild::Preview, nullptr},
+    {&Options::indented, "Numbered list style", "indentedChkBox", Rebuild::Listing,
      "(line numbers aligned right; indented lines)"},
-    {"SyntaxHighlighting", &Options::syntaxHighlighting, "Syntax highlighting", "synhltChkBox", Rebuild::Preview,
+    {&Options::syntaxHighlighting, "Syntax highlighting", "synhltChkBox", Rebuild::Preview,
      nullptr},
-    {"LineSpacing", &Options::lineSpacing, "Line spacing", "linespcChkBox", Rebuild::LineSpacing, nullptr},
-    {"CopyWOFF", &Options::copyWoff, "Copy C64 font file beside the HTML file ", "copywoffChkBox", Rebuild::Nothing,
+    {&Options::lineSpacing, "Line spacing", "linespcChkBox", Rebuild::LineSpacing, nullptr},
+    {&Options::copyWoff, "Copy C64 font file beside the HTML file ", "copywoffChkBox", Rebuild::Nothing,
      "(only if it isn't there already)"},
-    {"OpenBrowser", &Options::openBrowser, "Open generated HTML file in browser", "browserChkBox", Rebuild::Nothing,
+    {&Options::openBrowser, "Open generated HTML file in browser", "browserChkBox", Rebuild::Nothing,
      nullptr},
-    {"SingleFile", &Options::singleFile, "Font inside the HTML file", "singleFileChkBox", Rebuild::Nothing,
+    {&Options::singleFile, "Font inside the HTML file", "singleFileChkBox", Rebuild::Nothing,
      "(the page needs no font file beside it)"},
 }};
 

@@ -202,7 +202,7 @@ TEST_F(OptionTest, EachChangeRedoesWhatItMustAndKeepsThePlace) {
         {&Options::singleFile, {}},
     };
     for (const Case& c : cases) {
-        const char* key = OptionRowOf(c.member).key;
+        const std::string_view key = OptionNameOf(c.member).settingsKey;
         face = FakeFace();
         auto b = Started({WriteFile("game.prg", SmallProgram())});
         face.calls.clear();
@@ -276,6 +276,18 @@ TEST_F(ExportTest, ThePageGoesWhereTheUserChoseWithTheFontAndTheBrowser) {
     EXPECT_TRUE(fs::exists(dir_ / "one/page.html"));
     EXPECT_FALSE(fs::exists(dir_ / "one" / listavo::kWebFontFileName));
     EXPECT_EQ(face.opened.size(), 1u);
+}
+
+TEST_F(ExportTest, AProgramIsListedAndNamedAsItsOwnMachines) {
+    // $CC is a keyword of BASIC 3.5 only; at $0801 it is a C64's graphic character.
+    auto b = Started({WriteFile("game.prg", testprg::Program({{10, testprg::Hex("99 CC")}}, 0x0801))});
+    face.dialogAnswers.push_back(Path("game.html"));
+    b->CreateHTML();
+    const std::string page = Slurp(Path("game.html"));
+    EXPECT_NE(page.find("<title>game (C64, BASIC 2.0)</title>"), std::string::npos) << page.substr(0, 400);
+    b->CopyListingAsText();
+    ASSERT_EQ(face.clipboard.size(), 1u);
+    EXPECT_EQ(face.clipboard[0], "10 printL\n");  // a shifted L, not a keyword
 }
 
 TEST_F(ExportTest, AnEntrysNameIsMadeSafeForThePageAndTheText) {
