@@ -116,7 +116,7 @@ void Finish(Conversion& c, const ProgramImage& image, const Listing& listing, in
     if (parts & kPagePart) {
         const std::string text = o.withProgram ? programText() : std::string();
         const ProgramDownload download{
-            std::string(name), {image.bytes.data(), static_cast<std::size_t>(std::max(image.byteCount, 0))}, text};
+            name, {image.bytes.data(), static_cast<std::size_t>(std::max(image.byteCount, 0))}, text};
         c.texts[kPage] = BuildHTMLPageText(listing, PageProgramName(name, machine), o, numberWidth, o.scale(),
                                            assets::WebFont(), &download);
     }

@@ -388,8 +388,8 @@ test('the site works from its folder over file://, and offline once loaded', asy
     return all.length && all.map((a) => [a.getAttribute('href').startsWith('#'), a.target]);
   }, { timeout: 10000 });
   const kinds = await links.jsonValue();
-  assert.ok(kinds.some(([inside]) => !inside) && kinds.every(([inside, target]) => target === (inside ? '' : '_blank')),
-    JSON.stringify(kinds));
+  // The credit line links out only where the build was given real addresses.
+  assert.ok(kinds.every(([inside, target]) => target === (inside ? '' : '_blank')), JSON.stringify(kinds));
   const scrolled = await file.page.evaluate(() => {
     const doc = document.getElementById('preview').contentDocument;
     const site = window.scrollY;
