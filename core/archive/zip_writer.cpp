@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "archive/crc32.h"
+
 namespace listavo {
 
 namespace {
@@ -23,18 +25,6 @@ void Put32(std::string& out, std::uint32_t v) {
     Put16(out, v >> 16);
 }
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
-
 std::uint16_t DosTime(const CalendarTime& t) {
     return static_cast<std::uint16_t>((std::clamp(t.hour, 0, 23) << 11) | (std::clamp(t.minute, 0, 59) << 5) |
                                       (std::clamp(t.second, 0, 59) / 2));
@@ -46,12 +36,6 @@ std::uint16_t DosDate(const CalendarTime& t) {
 }
 
 }  // namespace
-
-std::uint32_t Crc32(std::string_view bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (const char ch : bytes) c = kCrcTable[(c ^ static_cast<std::uint8_t>(ch)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 Status ZipWriter::Add(std::string_view name, std::string_view bytes, const CalendarTime& time) {
     if (name.empty() || name.size() > 0xFFFF) return Status::Error("Bad file name for the archive.");

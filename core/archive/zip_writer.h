@@ -27,7 +27,4 @@ private:
     std::uint32_t count_ = 0;
 };
 
-// CRC-32 as zip and PNG compute it (polynomial 0xEDB88320).
-std::uint32_t Crc32(std::string_view bytes);
-
 }  // namespace listavo

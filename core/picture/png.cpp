@@ -2,22 +2,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "archive/crc32.h"
 #include "picture/picture.h"
 
 namespace listavo {
 
 namespace {
-
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
 void PutU32(std::string& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
@@ -28,11 +18,7 @@ void PutChunk(std::string& out, std::string_view type, std::string_view data) {
     const std::size_t crcFrom = out.size();
     out += type;
     out += data;
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = crcFrom; i < out.size(); ++i) {
-        crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(out[i])) & 0xFF] ^ (crc >> 8);
-    }
-    PutU32(out, crc ^ 0xFFFFFFFFu);
+    PutU32(out, Crc32(std::string_view(out).substr(crcFrom)));
 }
 
 }  // namespace

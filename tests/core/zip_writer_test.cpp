@@ -1,3 +1,4 @@
+#include "archive/crc32.h"
 #include "archive/zip_writer.h"
 
 #include <gtest/gtest.h>
