@@ -27,10 +27,10 @@ inline constexpr std::string_view kFileMenu = "&File";
 inline constexpr std::string_view kOpenMenu = "&Open .prg";
 inline constexpr std::string_view kRecentMenu = "Open &Recent";
 inline constexpr std::string_view kExportMenu = "&Create HTML";
-inline constexpr std::string_view kSaveTextMenu = "Save listing as text\u2026";
+inline constexpr std::string_view kSaveTextMenu = "Save listing as &text\u2026";
 inline constexpr std::string_view kQuitMenu = "&Quit";
-inline constexpr std::string_view kEditMenu = "Edit";
-inline constexpr std::string_view kCopyTextMenu = "Copy listing as text";
+inline constexpr std::string_view kEditMenu = "&Edit";
+inline constexpr std::string_view kCopyTextMenu = "&Copy listing as text";
 inline constexpr std::string_view kAboutMenu = "&About";
 
 // A message box's title: the window's, marked for errors.

@@ -1,5 +1,6 @@
 #include "about/about_form.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -67,6 +68,11 @@ TAboutForm::TAboutForm(std::function<void(const QUrl&)> openUrl, QWidget* parent
     addEntry(QStringLiteral("Title logo:"), Label1, nullptr);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
+    // Keyboard users close the window without hunting for the title bar.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->setObjectName(QStringLiteral("AboutButtons"));
+    grid->addWidget(buttons, row + 1, 0, 1, 2);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     connect(DownloadLinkLbl, &LinkLabel::clicked, this, [this] { LinkLblClick(DownloadLinkLbl); });
     connect(FontLinkLbl, &LinkLabel::clicked, this, [this] { LinkLblClick(FontLinkLbl); });

@@ -19,6 +19,8 @@ OptionColumn::OptionColumn(QWidget* column, QWidget* parent) : QScrollArea(paren
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
     setWidget(column);
+    // The area itself draws no focus; its boxes do, and it scrolls to them.
+    setFocusPolicy(Qt::NoFocus);
     // Same background as the window around it.
     viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);

@@ -15,6 +15,10 @@ TextActions::TextActions(TForm1& form) : QObject(&form) {
     QMenuBar* bar = form.menuBar();
     saveTextAction = new QAction(Str(window::text::kSaveTextMenu), &form);
     saveTextAction->setObjectName(QStringLiteral("SaveTextMenu"));
+    // Ctrl+Shift+S beside Ctrl+Shift+C, which copies the same text.
+    saveTextAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveTextAction->setShortcutContext(Qt::WindowShortcut);
+    form.addAction(saveTextAction);
     if (auto* file = bar->findChild<QMenu*>(QStringLiteral("FileMenu"))) {
         file->insertAction(form.QuitMenu, saveTextAction);
     }

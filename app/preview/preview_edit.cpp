@@ -61,6 +61,15 @@ void PreviewEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A read-only editor takes Home and End alone; with Ctrl they are the
+    // habit of every other viewer.
+    const bool toStart = event->matches(QKeySequence::MoveToStartOfDocument);
+    if (toStart || event->matches(QKeySequence::MoveToEndOfDocument)) {
+        verticalScrollBar()->triggerAction(toStart ? QAbstractSlider::SliderToMinimum
+                                                   : QAbstractSlider::SliderToMaximum);
+        event->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
 }
 

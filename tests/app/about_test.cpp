@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QEnterEvent>
 #include <QMouseEvent>
 
@@ -23,6 +25,18 @@ void Click(QWidget* w) {
                         Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     QApplication::sendEvent(w, &release);
+}
+
+TEST(AboutFormTest, TheCloseButtonClosesIt) {
+    TAboutForm about([](const QUrl&) {});
+    about.show();
+    auto* buttons = about.findChild<QDialogButtonBox*>(QStringLiteral("AboutButtons"));
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* close = buttons->button(QDialogButtonBox::Close);
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(about.rect().contains(close->geometry()));  // inside the fixed size, not cut off
+    close->click();
+    EXPECT_FALSE(about.isVisible());
 }
 
 TEST(AboutFormTest, ShowsTheProductDataInOurFont) {

@@ -1,6 +1,7 @@
 // The window as a user meets it: long paths, zoom, drops, a failed export,
 // scroll position across option changes, keyboard, Open Recent.
 #include <QAbstractTextDocumentLayout>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -221,6 +223,18 @@ TEST_F(WindowUseTest, OptionChangesKeepTheTopLineAndALoadStartsAtTheTop) {
     EXPECT_EQ(form->Memo1->verticalScrollBar()->value(), 0);
 }
 
+TEST_F(WindowUseTest, CtrlHomeAndCtrlEndJumpThroughThePreview) {
+    auto form = Opened(WriteFile(QStringLiteral("many.prg"), ManyLines(400)));
+    form->show();
+    QApplication::processEvents();
+    QScrollBar* bar = form->Memo1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QTest::keyClick(form->Memo1, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(form->Memo1, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST_F(WindowUseTest, KeyboardReachesEveryCommand) {
     auto form = Opened(WriteFile(QStringLiteral("demo.prg"), SmallProgram()));
     form->show();
@@ -229,6 +243,21 @@ TEST_F(WindowUseTest, KeyboardReachesEveryCommand) {
     QApplication::processEvents();
     EXPECT_EQ(form->findChild<QMenu*>(QStringLiteral("FileMenu"))->title(), QStringLiteral("&File"));
     EXPECT_EQ(form->AboutMenu->text(), QStringLiteral("&About"));
+    // Every menu and every entry in it can be reached with Alt and a letter.
+    for (QAction* top : form->menuBar()->actions()) {
+        EXPECT_TRUE(top->text().contains(u'&')) << top->text().toStdString();
+        if (!top->menu()) continue;
+        for (QAction* a : top->menu()->actions())
+            EXPECT_TRUE(a->isSeparator() || a->text().contains(u'&')) << a->text().toStdString();
+    }
+    // Tab visits only controls that show where the focus is, round and round.
+    form->prgOpenBtn->setFocus();
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(at) || at == form->Memo1) << at->metaObject()->className();
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{form->prgOpenBtn, form->startBtn, form->TitleImg,
                                                        form->TitleImg2})
         EXPECT_FALSE(w->toolTip().isEmpty()) << w->objectName().toStdString();
@@ -237,7 +266,9 @@ TEST_F(WindowUseTest, KeyboardReachesEveryCommand) {
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
-    ASSERT_EQ(dialogsRun.size(), dialogs + 3);
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(dialogsRun.size(), dialogs + 4);
+    EXPECT_EQ(dialogsRun[dialogs + 3].title, QStringLiteral("Save listing as text"));
     EXPECT_EQ(dialogsRun[dialogs].mode, FileDialog::Mode::Open);
     EXPECT_EQ(dialogsRun[dialogs + 1].mode, FileDialog::Mode::Save);
     EXPECT_EQ(dialogsRun[dialogs + 2].mode, FileDialog::Mode::Save);
