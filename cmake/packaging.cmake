@@ -43,8 +43,9 @@ elseif(DEFINED ENV{DEBEMAIL})
 else()
   cmake_host_system_information(RESULT listavo_host QUERY FQDN)
   set(listavo_user "$ENV{USER}")
-  if(NOT listavo_user)
-    set(listavo_user root)
+  # Debian refuses root as a contact: a build as root names the project instead.
+  if(NOT listavo_user OR listavo_user STREQUAL "root")
+    set(listavo_user listavo)
   endif()
   # A host name that is no mail domain (a bare "vm", a ".local" network) gets
   # the reserved ".invalid": it says plainly that there is no address.
