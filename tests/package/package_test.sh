@@ -39,7 +39,8 @@ check_files "$window_deb" usr/bin/listavo usr/share/applications/listavo.desktop
 ! dpkg-deb -c "$window_deb" | grep -q 'usr/bin/listavo-cli' || fail "the window's package holds the converter"
 
 cli_depends=$(dpkg-deb -f "$cli_deb" Depends)
-[[ $cli_depends == *libstdc++6* ]] || fail "converter dependencies not computed from the program: '$cli_depends'"
+# The converter links its C++ runtime in: the C library is what the program asks for.
+[[ $cli_depends == *libc6* ]] || fail "converter dependencies not computed from the program: '$cli_depends'"
 [[ $cli_depends != *qt* && $cli_depends != *libgl* ]] || fail "the converter depends on the toolkit: '$cli_depends'"
 window_depends=$(dpkg-deb -f "$window_deb" Depends)
 [[ $window_depends == *"listavo-cli (= $version)"* && $window_depends == *libqt6widgets6* ]] ||
