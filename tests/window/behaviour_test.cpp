@@ -75,18 +75,21 @@ TEST_F(LoadTest, AfterTheCommandLinesFileTheSaveDialogsProposeItsNameBesideIt) {
     const std::string prg = WriteFile("progs/game.prg", SmallProgram());
     // A folder remembered from an earlier run yields to the program's own.
     WriteText("listavo.ini", "[Settings]\nTargetDir=" + Path("pages/") + "\n");
+    const fs::path before = fs::current_path();
     fs::current_path(dir_);
     auto b = Started({"progs/game.prg"});
+    fs::current_path(before);  // the folder must go at the end, which Windows refuses for the current one
     ASSERT_TRUE(b->ProgramLoaded()) << testing::PrintToString(face.Texts());
     face.dialogAnswers = {"", ""};
     b->CreateHTML();
     b->SaveListingAsText();
     ASSERT_EQ(face.dialogsRun.size(), 2u);
     EXPECT_EQ(face.dialogsRun[0].fileName, "game.html");
-    EXPECT_EQ(face.dialogsRun[0].initialDir, Path("progs/"));
+    const std::string progs = (dir_ / "progs" / "").string();
+    EXPECT_EQ(face.dialogsRun[0].initialDir, progs);
     EXPECT_EQ(face.dialogsRun[1].fileName, "game.txt");
-    EXPECT_EQ(face.dialogsRun[1].initialDir, Path("progs/"));
-    EXPECT_EQ(b->openDialog.initialDir, Path("progs/"));
+    EXPECT_EQ(face.dialogsRun[1].initialDir, progs);
+    EXPECT_EQ(b->openDialog.initialDir, progs);
 }
 
 TEST_F(LoadTest, TheTitleNamesTheProgramShown) {
