@@ -63,4 +63,4 @@ echo "== web version"
 (cd "$root/web/tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 node "$root/web/tests/site_test.mjs" "$root/build-web/site" "$root/build/cli/listavo-cli" \
   "${LISTAVO_CORPUS_DIR:-$root/../shared/corpus}"
-node "$root/web/tests/bench.mjs" "$root/build-web/site" || true
+node "$root/web/tests/bench.mjs" "$root/build-web/site" 200 "${LISTAVO_CORPUS_DIR:-$root/../shared/corpus}" || true

@@ -21,8 +21,12 @@
   let image = null;
   let page = '';
   let previewUrl = null;
-  // Where the reader was in the frame, kept over a change of options.
+  // Where the reader was in the frame, kept over a change of options that reloads it.
   let keepPlace = null;
+  // The frame shows a page that an option change may update in place.
+  let inPlace = false;
+  let shownParts = null;  // pageParts() of the page it shows, as loaded or updated since
+  const lazySheets = new WeakMap();  // frame document -> its sheet (see layOutLazily)
 
   function showMessage(text, kind) {
     const box = $('message');
@@ -84,15 +88,19 @@
     }
   }
 
-  // Links to line numbers scroll the frame alone: following them as fragments
-  // would scroll the site too, down to the frame. Other links open beside the site.
-  function wireFrameLinks(doc) {
-    for (const a of doc.querySelectorAll('a[href]')) {
+  // Links out of the preview open beside the site.
+  function targetLinks(root) {
+    for (const a of root.querySelectorAll('a[href]')) {
       if (!a.getAttribute('href').startsWith('#')) {
         a.target = '_blank';
         a.rel = 'noopener';
       }
     }
+  }
+
+  // Links to line numbers scroll the frame alone: following them as fragments
+  // would scroll the site too, down to the frame.
+  function wireFrameLinks(doc) {
     doc.addEventListener('click', (e) => {
       const a = e.target.closest && e.target.closest('a[href^="#"]');
       if (!a) return;
@@ -104,41 +112,175 @@
     });
   }
 
+  // Tells whoever waits (tests, the benchmark) that the preview shows the page.
+  function previewShown() {
+    $('preview').dispatchEvent(new Event('previewshown'));
+  }
+
   function frameLoaded() {
     const doc = frameDocument();
     if (!doc || !doc.body) return;
+    targetLinks(doc);
     wireFrameLinks(doc);
     wireDrop(doc);
-    if (keepPlace && doc.scrollingElement) {
-      const s = doc.scrollingElement;
-      s.scrollTop = keepPlace.top * s.scrollHeight;
-      s.scrollLeft = keepPlace.left * s.scrollWidth;
-    }
+    // An empty frame (about:blank before the first page) is no preview to update.
+    inPlace = doc.body.childElementCount > 0;
+    layOutLazily(doc, keepPlace ? keepPlace.index : 0);
+    if (keepPlace) restorePlace(doc, keepPlace);
     keepPlace = null;
+    previewShown();
   }
 
-  function rememberPlace() {
-    const doc = frameDocument();
+  // The reader's place: the first line at least partly in sight and how far
+  // its top is from the frame's, so that the same line stays put however the
+  // options change the lines' heights.
+  function placeIn(doc) {
     const s = doc && doc.scrollingElement;
-    keepPlace = s && s.scrollHeight ? { top: s.scrollTop / s.scrollHeight, left: s.scrollLeft / (s.scrollWidth || 1) } : null;
+    if (!s || !doc.body) return null;
+    const blocks = doc.body.children;
+    let low = 0, high = blocks.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (blocks[middle].getBoundingClientRect().bottom <= 0) low = middle + 1;
+      else high = middle;
+    }
+    const block = blocks[low];
+    const line = block && block.querySelector('[id]');
+    return { index: low, id: line ? line.id : '', offset: block ? block.getBoundingClientRect().top : 0,
+      top: s.scrollHeight ? s.scrollTop / s.scrollHeight : 0, left: s.scrollLeft / (s.scrollWidth || 1) };
+  }
+
+  function restorePlace(doc, place) {
+    const s = doc.scrollingElement;
+    if (!s) return;
+    s.scrollLeft = place.left * s.scrollWidth;
+    const line = place.id && doc.getElementById(place.id);
+    const block = line && line.closest('body > *');
+    if (block) s.scrollTop += block.getBoundingClientRect().top - place.offset;
+    else s.scrollTop = place.top * s.scrollHeight;
+  }
+
+  // Lines out of sight are not laid out until they come into view, as tall as
+  // one row until then: an option change on a long program lays out a few
+  // screenfuls, not the whole listing. The lines around the reader's place
+  // (`around`, an index of the body's blocks) are always laid out, so that
+  // lines of several rows there do not push the place away once drawn. Only
+  // where lines break: unbroken lines must be free to overflow for the frame
+  // to scroll sideways. The download knows nothing of this sheet.
+  const LAID_OUT_BEFORE = 100, LAID_OUT_AFTER = 300;
+  function layOutLazily(doc, around = 0) {
+    const view = doc.defaultView;
+    if (!view || !view.CSSStyleSheet || !('adoptedStyleSheets' in doc)) return;
+    const first = doc.querySelector('body > pre');
+    if (!first || view.getComputedStyle(first).whiteSpace === 'pre') {
+      doc.adoptedStyleSheets = [];
+      return;
+    }
+    const sheet = lazySheets.get(doc) || new view.CSSStyleSheet();
+    lazySheets.set(doc, sheet);
+    const from = Math.max(1, around + 1 - LAID_OUT_BEFORE), to = around + 1 + LAID_OUT_AFTER;
+    sheet.replaceSync('body > pre { content-visibility: auto; contain-intrinsic-size: auto 1lh; }\n' +
+      `body > pre:nth-child(n+${from}):nth-child(-n+${to}) { content-visibility: visible; }`);
+    if (doc.adoptedStyleSheets[0] !== sheet) doc.adoptedStyleSheets = [sheet];
+  }
+
+  // A page's text in two: up to its body, and from there.
+  function pageParts(text) {
+    const at = text.indexOf('<body');
+    return at < 0 ? null : { head: text.slice(0, at), body: text.slice(at) };
+  }
+
+  // Brings a style sheet of the frame to `text` rule by rule: a rule left
+  // alone stays the same object, and the font rule, left alone, keeps its
+  // font decoded. A new style element would decode it again, and the listing
+  // would show blank until then.
+  function patchStyle(style, text) {
+    const sheet = style.sheet, view = style.ownerDocument.defaultView;
+    if (!sheet || !view) return false;
+    const fresh = new view.CSSStyleSheet();
+    fresh.replaceSync(text);
+    if (fresh.cssRules.length !== sheet.cssRules.length) return false;
+    for (let i = 0; i < fresh.cssRules.length; ++i) {
+      const rule = fresh.cssRules[i].cssText;
+      if (sheet.cssRules[i].cssText === rule) continue;
+      sheet.deleteRule(i);
+      sheet.insertRule(rule, i);
+    }
+    return true;
+  }
+
+  function updateHead(doc, headText) {
+    const fresh = new DOMParser().parseFromString(headText, 'text/html');
+    const oldHead = doc.head.children, newHead = fresh.head.children;
+    if (oldHead.length !== newHead.length) return false;
+    for (let i = newHead.length - 1; i >= 0; --i) {
+      const [was, now] = [oldHead[i], newHead[i]];
+      if (was.isEqualNode(now)) continue;
+      if (was.localName === 'style' && now.localName === 'style') {
+        if (!patchStyle(was, now.textContent)) return false;
+      } else {
+        was.replaceWith(doc.adoptNode(now));
+      }
+    }
+    for (const { name, value } of fresh.documentElement.attributes) doc.documentElement.setAttribute(name, value);
+    return true;
+  }
+
+  // Replaces what differs between the page the frame shows and `text`, in
+  // place: reloading the frame would decode the font inside the page again
+  // and lay the whole listing out twice, and it loses the reader's place.
+  // Several options change only the style, others only the body. Every page
+  // has the same head elements; a head of another shape reloads instead.
+  function updateInPlace(text) {
+    const doc = inPlace && frameDocument();
+    const parts = pageParts(text);
+    if (!doc || !doc.head || !doc.body || !parts || !shownParts) return false;
+    const place = placeIn(doc);
+    if (parts.head !== shownParts.head && !updateHead(doc, parts.head)) return false;
+    if (parts.body !== shownParts.body) {
+      const body = doc.adoptNode(new DOMParser().parseFromString(text, 'text/html').body);
+      targetLinks(body);
+      doc.body.replaceWith(body);
+    }
+    shownParts = parts;
+    layOutLazily(doc, place ? place.index : 0);
+    if (place) restorePlace(doc, place);
+    return true;
   }
 
   // Over file:// a blob page is of another origin than the site, which then
   // cannot keep its links inside the preview; a srcdoc page shares the site's.
   const SRCDOC = location.protocol === 'file:';
 
-  function showPage(text) {
+  // The frame's data-page is a blob address of the page shown, byte for byte
+  // what "Download HTML file" saves. `same`: the page is the shown program's
+  // under other options, which the frame can take in place.
+  function showPage(text, same = false) {
     const frame = $('preview');
-    if (SRCDOC) {
-      frame.srcdoc = text;
+    const old = previewUrl;
+    if (same && updateInPlace(text)) {
+      // The page's bytes wait until the preview is drawn.
+      setTimeout(() => {
+        if (page !== text) return;
+        previewUrl = URL.createObjectURL(new Blob([text], { type: 'text/html;charset=utf-8' }));
+        frame.dataset.page = previewUrl;
+        if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
+      });
+      previewShown();
       return;
     }
-    const old = previewUrl;
-    // Elsewhere a blob address: the page is a document of its own, with its
-    // own address and the download's exact bytes.
-    previewUrl = text ? URL.createObjectURL(new Blob([text], { type: 'text/html;charset=utf-8' })) : null;
-    frame.src = previewUrl || 'about:blank';
+    previewUrl = URL.createObjectURL(new Blob([text], { type: 'text/html;charset=utf-8' }));
+    frame.dataset.page = previewUrl;
     if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
+    keepPlace = same ? placeIn(frameDocument()) : null;
+    inPlace = false;
+    shownParts = pageParts(text);
+    if (SRCDOC) {
+      frame.srcdoc = text;
+    } else {
+      // Elsewhere a blob address: the page is a document of its own, with its own address.
+      frame.src = previewUrl;
+    }
   }
 
   function convert(p) {
@@ -190,8 +332,7 @@
       return;
     }
     page = r.page;
-    rememberPlace();
-    showPage(page);
+    showPage(page, true);
   }
 
   // ---- images --------------------------------------------------------------

@@ -1,12 +1,13 @@
 // Times Listavo.convert on the largest program a .prg file can hold (60,671
 // bytes) in Debian's Chromium, the site from an option change to the preview
-// painted on that program, and the first paint on a slow phone network with
+// painted on that program and on the largest real program of the corpus, the
+// reader's place kept, and the first paint on a slow phone network with
 // the CPU slowed four times; reports the site's download size. A report, not a
 // test: it fails only when the site does not convert at all.
 //
-//   node bench.mjs SITE_DIR [ROUNDS]
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+//   node bench.mjs SITE_DIR [ROUNDS] [CORPUS_DIR]
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { basename, join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import { launch, serve } from './browser.mjs';
@@ -14,25 +15,59 @@ import { largestDenseProgram } from './programs.mjs';
 
 const SITE = resolve(process.argv[2] || '');
 const ROUNDS = Number(process.argv[3] || 200);
+const CORPUS = process.argv[4];
 const TARGET_MS = 5;
 const OPTION_TARGET_MS = 100;
 const PAINT_TARGET_MS = 1500;
 
-// From a click on an option box to the preview's next painted frame, median of `rounds`.
-async function optionChange(page, rounds) {
+// From a click on the option box `id` to the preview's next painted frame,
+// median of `rounds`; and whether the line at the top of the preview stayed
+// there (within a pixel) each time, scrolled to the middle first.
+async function optionChange(page, id, rounds) {
+  await page.evaluate(() => {
+    const s = document.getElementById('preview').contentDocument.scrollingElement;
+    s.scrollTop = s.scrollHeight / 2;
+  });
   const times = [];
+  let kept = true;
   for (let i = 0; i < rounds; ++i) {
-    times.push(await page.evaluate(() => new Promise((done) => {
+    const r = await page.evaluate((box) => new Promise((done) => {
       const frame = document.getElementById('preview');
+      const top = () => {
+        const line = frame.contentDocument.elementFromPoint(frame.contentDocument.documentElement.clientWidth / 2, 2)?.closest('pre');
+        return line ? { id: line.querySelector('[id]')?.id, y: line.getBoundingClientRect().top } : null;
+      };
+      const before = top();
       const t0 = performance.now();
-      frame.addEventListener('load', () => {
-        frame.contentWindow.requestAnimationFrame(() => frame.contentWindow.requestAnimationFrame(() => done(performance.now() - t0)));
+      frame.addEventListener('previewshown', () => {
+        const w = frame.contentWindow;
+        w.requestAnimationFrame(() => w.requestAnimationFrame(() => {
+          const ms = performance.now() - t0;
+          const after = top();
+          done({ ms, kept: !!before && !!after && before.id === after.id && Math.abs(before.y - after.y) <= 1 });
+        }));
       }, { once: true });
-      document.getElementById('lineSpacing').click();
-    })));
+      document.getElementById(box).click();
+    }), id);
+    times.push(r.ms);
+    kept = kept && r.kept;
   }
   times.sort((a, b) => a - b);
-  return times[Math.floor(times.length / 2)];
+  return { median: times[Math.floor(times.length / 2)], kept };
+}
+
+// The largest program of the corpus, when there is one.
+function largestRealProgram() {
+  if (!CORPUS || !existsSync(CORPUS)) return null;
+  let best = null;
+  for (const sub of readdirSync(CORPUS, { withFileTypes: true })) {
+    if (!sub.isDirectory() || sub.name === 'ref') continue;
+    for (const f of readdirSync(join(CORPUS, sub.name))) {
+      const path = join(CORPUS, sub.name, f);
+      if (f.endsWith('.prg') && (!best || statSync(path).size > statSync(best).size)) best = path;
+    }
+  }
+  return best;
 }
 
 // First paint of a fresh page over DevTools' "Slow 4G" with the CPU four times slower.
@@ -84,12 +119,20 @@ try {
   const folder = mkdtempSync(join(tmpdir(), 'listavo-bench-'));
   try {
     writeFileSync(join(folder, 'BIG.prg'), prg);
-    const input = await page.$('#fileInput');
-    await input.uploadFile(join(folder, 'BIG.prg'));
-    await page.waitForFunction(() => document.getElementById('programName').textContent === 'BIG.prg');
-    const change = await optionChange(page, 9);
-    console.log(`Option change to painted preview, same program: median ${change.toFixed(0)} ms ` +
-      `(target < ${OPTION_TARGET_MS} ms: ${change < OPTION_TARGET_MS ? 'met' : 'NOT met'})`);
+    const real = largestRealProgram();
+    for (const [what, path] of [['largest possible program', join(folder, 'BIG.prg')], ['largest real program', real]]) {
+      if (!path) continue;
+      const input = await page.$('#fileInput');
+      await input.uploadFile(path);
+      await page.waitForFunction((n) => document.getElementById('programName').textContent === n &&
+        document.getElementById('preview').contentDocument?.body?.childElementCount > 0, {}, basename(path));
+      for (const id of ['lineSpacing', 'lowerCase', 'format']) {
+        const change = await optionChange(page, id, 9);
+        console.log(`Option change (${id}) to painted preview, ${what} (${basename(path)}): median ` +
+          `${change.median.toFixed(0)} ms (target < ${OPTION_TARGET_MS} ms: ${change.median < OPTION_TARGET_MS ? 'met' : 'NOT met'}); ` +
+          `top line ${change.kept ? 'kept' : 'MOVED'}`);
+      }
+    }
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }

@@ -152,19 +152,21 @@ async function open(browser, url) {
 const convertIn = (page, bytes, name, options) =>
   page.evaluate((data, n, o) => Listavo.convert(new Uint8Array(data), n, o), Array.from(bytes), name, options);
 
-// The bytes the preview frame shows, once it shows a page other than `before`.
+// The bytes of the page the preview frame shows (its data-page names them),
+// once it shows a page other than `before`.
 async function previewBytes(page, before = null) {
   await page.waitForFunction((b) => {
-    const src = document.getElementById('preview').src;
+    const src = document.getElementById('preview').dataset.page || '';
     return src.startsWith('blob:') && src !== b;
   }, { timeout: 10000 }, before);
   return page.evaluate(async () => {
-    const response = await fetch(document.getElementById('preview').src);
-    return { src: document.getElementById('preview').src, bytes: Array.from(new Uint8Array(await response.arrayBuffer())) };
+    const src = document.getElementById('preview').dataset.page;
+    const response = await fetch(src);
+    return { src, bytes: Array.from(new Uint8Array(await response.arrayBuffer())) };
   });
 }
 
-const previewSrc = (page) => page.$eval('#preview', (f) => f.src);
+const previewSrc = (page) => page.$eval('#preview', (f) => f.dataset.page || '');
 
 async function uploadFile(page, path) {
   const before = await previewSrc(page);
@@ -637,9 +639,12 @@ test('the preview keeps its place over option changes, and its line links scroll
   await previewBytes(page, await uploadFile(page, long));
   if (!(await siteOptions(page)).links) await page.click('#links');
   await page.waitForFunction(() => document.getElementById('preview').contentDocument?.querySelector('a[href^="#L"]'));
+  // The line at the top of the preview, and where its top is.
   const place = () => page.evaluate(() => {
-    const s = document.getElementById('preview').contentDocument.scrollingElement;
-    return { frame: s.scrollTop / s.scrollHeight, top: s.scrollTop, site: window.scrollY };
+    const doc = document.getElementById('preview').contentDocument;
+    const s = doc.scrollingElement;
+    const line = doc.elementFromPoint(doc.documentElement.clientWidth / 2, 2)?.closest('pre');
+    return { line: line?.querySelector('[id]')?.id, y: line?.getBoundingClientRect().top, top: s.scrollTop, site: window.scrollY };
   });
   await page.evaluate(() => window.scrollTo(0, 0));
   await page.evaluate(() => document.getElementById('preview').contentDocument.querySelector('a[href^="#L"]').click());
@@ -648,12 +653,32 @@ test('the preview keeps its place over option changes, and its line links scroll
   assert.equal(jumped.site, 0, 'the link scrolled the site');
   assert.equal(page.url(), http.url);
 
-  const before = await previewSrc(page);
-  await page.click('#lineSpacing');
-  await previewBytes(page, before);
-  await page.waitForFunction(() => document.getElementById('preview').contentDocument.scrollingElement.scrollTop > 0);
-  const kept = await place();
-  assert.ok(Math.abs(kept.frame - jumped.frame) < 0.02, `the place moved from ${jumped.frame} to ${kept.frame}`);
+  // Options that change the style, the lines or both: the frame keeps its
+  // document and shows what a fresh load of the page would show.
+  const frameSrc = await page.$eval('#preview', (f) => { f.contentDocument.kept = true; return f.src; });
+  for (const box of ['lineSpacing', 'format', 'lowerCase']) {
+    const before = await previewSrc(page);
+    await page.click('#' + box);
+    const shown = await previewBytes(page, before);
+    const kept = await place();
+    assert.equal(kept.line, jumped.line, box);
+    assert.ok(Math.abs(kept.y - jumped.y) <= 1, `${box}: the top line moved from ${jumped.y} to ${kept.y}`);
+    const same = await page.evaluate((bytes) => {
+      const frame = document.getElementById('preview');
+      const doc = frame.contentDocument;
+      const fresh = new DOMParser().parseFromString(new TextDecoder().decode(new Uint8Array(bytes)), 'text/html');
+      const rules = (sheet) => [...sheet.cssRules].map((r) => r.cssText);
+      // The site sends links out of the preview to a new tab.
+      for (const a of fresh.querySelectorAll('a[href]:not([href^="#"])')) Object.assign(a, { target: '_blank', rel: 'noopener' });
+      const sheet = new frame.contentWindow.CSSStyleSheet();
+      sheet.replaceSync(fresh.querySelector('style').textContent);
+      return { reloaded: !doc.kept, title: doc.title === fresh.title, body: doc.body.isEqualNode(fresh.body),
+        style: JSON.stringify(rules(doc.styleSheets[0])) === JSON.stringify(rules(sheet)),
+        font: [...doc.fonts].every((f) => f.status === 'loaded') };
+    }, shown.bytes);
+    assert.deepEqual(same, { reloaded: false, title: true, body: true, style: true, font: true }, box);
+  }
+  assert.equal(await page.$eval('#preview', (f) => f.src), frameSrc);
   assert.deepEqual(escaped, []);
   await page.close();
 });
