@@ -196,7 +196,7 @@ std::string SpokenName(std::string_view petsciiName) {
 // The directory as the window's picker shows it: every line, and for each
 // entry whether it can be opened and, when not, why (without the entry's
 // label, which the line shows already).
-std::string DirectoryJson(const Media& media, const Directory& dir) {
+std::string DirectoryJson(const Media& media, const Directory& dir, Machine choice) {
     std::string out = "{\"name\":";
     AppendJson(out, media.name);
     out += ",\"note\":";
@@ -212,7 +212,7 @@ std::string DirectoryJson(const Media& media, const Directory& dir) {
         out += ",\"entry\":" + std::to_string(line.entry);
         if (line.entry >= 0) {
             const DirEntry& entry = dir.entries[static_cast<std::size_t>(line.entry)];
-            const EntryConversion check = CheckEntry(media, entry, *image);
+            const EntryConversion check = CheckEntry(media, entry, *image, choice);
             const bool ok = check.outcome == EntryOutcome::Converted;
             std::string reason = ok ? std::string() : check.status.message().text;
             const std::string label = EntryLabel(media, entry) + ": ";
@@ -225,6 +225,8 @@ std::string DirectoryJson(const Media& media, const Directory& dir) {
             AppendJson(out, PageFileBase(entry.name));
             out += ",\"spoken\":";
             AppendJson(out, SpokenName(entry.name));
+            out += ",\"machine\":";
+            AppendJson(out, ok ? Info(check.machine).key : std::string_view());
         }
         out += '}';
     }
@@ -274,17 +276,18 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_size(const Conversion* c, int wh
     return static_cast<std::uint32_t>(c->texts[which].size());
 }
 
-// An image's directory as JSON (see DirectoryJson). Not an image: ok false
-// and no message; a refused image: ok false and the refusal.
+// An image's directory as JSON (see DirectoryJson), each entry judged as
+// `machine` (an index of Machines()) says. Not an image: ok false and no
+// message; a refused image: ok false and the refusal.
 EMSCRIPTEN_KEEPALIVE Reply* listavo_image_directory(const std::uint8_t* bytes, std::uint32_t size, const char* name,
-                                                    std::uint32_t nameSize) {
+                                                    std::uint32_t nameSize, std::uint32_t machine) {
     auto r = std::make_unique<Reply>();
     Status status = Status::Success();
     const std::optional<Media> media = MediaOf({bytes, size}, {name, nameSize}, status);
     if (!status) r->message = status.message().text;
     if (!media) return r.release();
     r->ok = true;
-    r->data = DirectoryJson(*media, ReadDirectory(*media));
+    r->data = DirectoryJson(*media, ReadDirectory(*media), OptionsFrom(0, 0, machine).machine);
     return r.release();
 }
 
@@ -358,15 +361,24 @@ EMSCRIPTEN_KEEPALIVE Reply* listavo_image_site(const std::uint8_t* bytes, std::u
     return r.release();
 }
 
-// A plain-text listing tokenized as the command line's --tokenize does it,
-// with the default load address; the .prg bytes in `data`.
-EMSCRIPTEN_KEEPALIVE Reply* listavo_tokenize(const char* text, std::uint32_t size) {
+// A plain-text listing tokenized as the command line's --tokenize does it
+// for `machine` (an index of Machines(); automatic is the Plus/4, as a text
+// tells no machine): its keywords, colour names and load address. The .prg
+// bytes in `data`.
+EMSCRIPTEN_KEEPALIVE Reply* listavo_tokenize(const char* text, std::uint32_t size, std::uint32_t machine) {
     auto r = std::make_unique<Reply>();
     if (size > kMaxTextFileSize) {
         r->message = "too large to be a text listing.";
         return r.release();
     }
-    const TokenizedText prg = TokenizeText({text, size});
+    Machine m = OptionsFrom(0, 0, machine).machine;
+    if (m == Machine::Auto) m = Machine::Plus4;
+    const MachineInfo& info = Info(m);
+    TokenizeOptions how;
+    how.dialect = info.dialect;
+    how.colours = info.colours;
+    how.loadAddress = info.loadAddress;
+    const TokenizedText prg = TokenizeText({text, size}, how);
     if (!prg.status) {
         r->message = prg.status.message().text;
         return r.release();
@@ -401,6 +413,16 @@ EMSCRIPTEN_KEEPALIVE int listavo_option_default(int i) {
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_option() { return kMachineOptionName.script.data(); }
 EMSCRIPTEN_KEEPALIVE int listavo_machine_count() { return static_cast<int>(Machines().size()); }
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_key(int i) { return Machines()[static_cast<std::size_t>(i)].key.data(); }
+// For people: "Automatic", "C128, BASIC 7.0".
+EMSCRIPTEN_KEEPALIVE const char* listavo_machine_title(int i) {
+    static const auto titles = [] {
+        std::vector<std::string> out;
+        for (const MachineInfo& m : Machines())
+            out.push_back(m.machine == Machine::Auto ? std::string(m.label) : MachineTitle(m.machine));
+        return out;
+    }();
+    return titles[static_cast<std::size_t>(i)].c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* listavo_version() { return product::kVersion.data(); }
 // Bytes worth copying in: a longer file is refused as a file of this size is.

@@ -14,9 +14,9 @@
   const NO_PROGRAM = 'Open a Plus/4 BASIC program!';
   const TEXT_NAME = /\.(txt|bas)$/i;
 
-  // The program shown: { bytes, fileName, label, prg, entry }. `prg` is set
-  // for a tokenized listing (its bytes are what the text became); `entry`
-  // for a program out of `image`, the image last opened.
+  // The program shown: { bytes, fileName, label, text, prg, entry }. `text`
+  // marks a listing in plain text, tokenized for the machine chosen into
+  // `prg`; `entry` a program out of `image`, the image last opened.
   let program = null;
   let image = null;
   let page = '';
@@ -51,10 +51,12 @@
 
   function currentOptions() {
     // The preview and the download are the page that carries its own font.
-    const o = { singleFile: true };
+    const o = { singleFile: true, machine: $('machine').value };
     for (const id of OPTION_IDS) o[id] = $(id).checked;
     return o;
   }
+
+  const machineTitle = (key) => (Listavo.machines.find((m) => m.key === key) || { title: key }).title;
 
   function restoreOptions() {
     let stored = {};
@@ -64,11 +66,15 @@
     for (const id of OPTION_IDS) {
       $(id).checked = typeof stored[id] === 'boolean' ? stored[id] : Listavo.defaults[id];
     }
+    const choice = $('machine');
+    for (const m of Listavo.machines) choice.add(new Option(m.title, m.key));
+    choice.value = Listavo.machines.some((m) => m.key === stored.machine) ? stored.machine : Listavo.defaults.machine;
   }
 
   function storeOptions() {
     const o = {};
     for (const id of OPTION_IDS) o[id] = $(id).checked;
+    o.machine = $('machine').value;
     try {
       localStorage.setItem(STORE_KEY, JSON.stringify(o));
     } catch (e) { /* private mode and the like: options last for this visit */ }
@@ -283,9 +289,23 @@
     }
   }
 
+  // A text is tokenized again when the machine changes: keywords, colour
+  // names and load address are the machine's. The result carries the `prg`.
   function convert(p) {
-    if (p.entry !== undefined) return Listavo.convertEntry(image.bytes, image.fileName, p.entry, currentOptions());
-    return Listavo.convert(p.prg || p.bytes, p.fileName, currentOptions());
+    const options = currentOptions();
+    if (p.entry !== undefined) return Listavo.convertEntry(image.bytes, image.fileName, p.entry, options);
+    if (!p.text) return Listavo.convert(p.bytes, p.fileName, options);
+    const t = Listavo.tokenize(p.bytes, { machine: options.machine });
+    if (!t.ok) return { ok: false, message: t.message, kind: 'error' };
+    const r = Listavo.convert(t.prg, p.fileName, options);
+    if (r.ok) r.prg = t.prg;
+    return r;
+  }
+
+  // The machine the program was listed as, and whether it was found or chosen.
+  function showMachine(r) {
+    const found = $('machine').value === 'auto';
+    $('machineFound').textContent = `${machineTitle(r.machine)}${found ? ' (found by its load address and keywords)' : ''}`;
   }
 
   function updateButtons() {
@@ -305,7 +325,9 @@
       return false;
     }
     program = p;
+    if (r.prg) p.prg = r.prg;
     page = r.page;
+    showMachine(r);
     $('programName').textContent = p.label;
     showMessage('');
     showPage(page);
@@ -331,8 +353,23 @@
       refuse(named(program.fileName, r.message), r.kind);
       return;
     }
+    if (r.prg) program.prg = r.prg;
     page = r.page;
+    showMachine(r);
     showPage(page, true);
+  }
+
+  // Each entry of an image is judged again as the machine chosen says.
+  function changeMachine() {
+    if (image) {
+      const dir = Listavo.openImage(image.bytes, image.fileName, { machine: $('machine').value });
+      if (dir && dir.ok) {
+        image.dir = dir;
+        showDirectory(dir);
+        markCurrentEntry();
+      }
+    }
+    refresh();
   }
 
   // ---- images --------------------------------------------------------------
@@ -370,6 +407,10 @@
         button.textContent = line.text;
         button.addEventListener('click', () => loadEntry(line));
         item.appendChild(button);
+        const machine = document.createElement('span');
+        machine.className = 'machine';
+        machine.textContent = machineTitle(line.machine);
+        item.appendChild(machine);
       } else {
         const text = document.createElement('span');
         text.className = 'line';
@@ -421,12 +462,7 @@
   // ---- opening ---------------------------------------------------------------
 
   function openText(textBytes, fileName, label) {
-    const t = Listavo.tokenize(textBytes);
-    if (!t.ok) {
-      refuse(named(fileName, t.message), 'error');
-      return;
-    }
-    openProgram({ bytes: textBytes, prg: t.prg, fileName, label });
+    openProgram({ bytes: textBytes, text: true, fileName, label });
   }
 
   // A program of its own, not out of an image: the image's directory goes
@@ -439,7 +475,7 @@
 
   function openBytes(bytes, fileName) {
     if (TEXT_NAME.test(fileName)) return openText(bytes, fileName, fileName);
-    const dir = Listavo.openImage(bytes, fileName);
+    const dir = Listavo.openImage(bytes, fileName, { machine: $('machine').value });
     if (dir && !dir.ok) return refuse(named(fileName, dir.message), dir.kind);
     if (dir) return openImage(bytes, fileName, dir);
     openProgram({ bytes, fileName, label: fileName });
@@ -627,6 +663,7 @@
       }
       restoreOptions();
       for (const id of OPTION_IDS) $(id).addEventListener('change', refresh);
+      $('machine').addEventListener('change', changeMachine);
       $('openBtn').addEventListener('click', () => $('fileInput').click());
       $('fileInput').addEventListener('change', (e) => {
         const file = e.target.files[0];  // before the reset below empties the list

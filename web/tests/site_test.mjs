@@ -328,13 +328,13 @@ test('the site shows the sample, then files picked or dropped, as the command li
   assert.equal(await page.$eval('#programName', (m) => m.textContent), 'jumps.prg');
   assert.equal(await page.$eval('#message', (m) => m.hidden), true);
 
-  // Keyboard: from the open button past the paste panel to the links box and
-  // on to lower case, toggled with the space bar.
+  // Keyboard: from the open button past the paste panel and the machine to
+  // the links box and on to lower case, toggled with the space bar.
   await page.focus('#openBtn');
-  await page.keyboard.press('Tab');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'pasteSummary');
-  await page.keyboard.press('Tab');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'links');
+  for (const id of ['pasteSummary', 'machine', 'links']) {
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), id);
+  }
   await page.keyboard.press('Tab');
   before = shown.src;
   await page.keyboard.press('Space');
@@ -679,6 +679,63 @@ test('the preview keeps its place over option changes, and its line links scroll
     assert.deepEqual(same, { reloaded: false, title: true, body: true, style: true, font: true }, box);
   }
   assert.equal(await page.$eval('#preview', (f) => f.src), frameSrc);
+  assert.deepEqual(escaped, []);
+  await page.close();
+});
+
+test('the machine: found and shown, chosen from the core\'s list, kept, and used for texts and image entries', async ({ http }) => {
+  const { page, escaped } = await open(http.browser, http.url);
+  const choices = await page.$$eval('#machine option', (os) => os.map((o) => [o.value, o.textContent]));
+  assert.deepEqual(choices.map(([key]) => key), await page.evaluate(() => Listavo.machines.map((m) => m.key)));
+  assert.deepEqual(choices.slice(0, 2), [['auto', 'Automatic'], ['plus4', 'Plus/4, BASIC 3.5']]);
+  assert.equal(await page.$eval('#machine', (m) => m.value), 'auto');
+
+  // A C64 program is found as one; choosing the C128 lists it again as one.
+  const c64 = writeProgram('c64.prg', program([[10, hex('99 22 48 49 22 3A 89 31 30')]], 0x0801));
+  let shown = await previewBytes(page, await uploadFile(page, c64));
+  assert.equal(await page.$eval('#machineFound', (m) => m.textContent), 'C64, BASIC 2.0 (found by its load address and keywords)');
+  await page.select('#machine', 'c128');
+  shown = await previewBytes(page, shown.src);
+  const options = { ...(await siteOptions(page)), machine: 'c128' };
+  assert.deepEqual(Buffer.from(shown.bytes), cliPage(c64, options, ['--single-file']));
+  assert.equal(await page.$eval('#machineFound', (m) => m.textContent), 'C128, BASIC 7.0');
+
+  // A text is tokenized with the chosen machine's keywords and load address,
+  // again when the choice changes.
+  const take = await downloads(page);
+  const text = writeProgram('scnclr.txt', '10 scnclr:print "{red}hi"\n');
+  let before = await uploadFile(page, text);
+  for (const machine of ['c128', 'c64']) {
+    if (machine !== 'c128') {
+      before = await previewSrc(page);
+      await page.select('#machine', machine);
+    }
+    shown = await previewBytes(page, before);
+    const prg = spawnSync(CLI, ['--tokenize', `--machine=${machine}`, '-o', '-', text]).stdout;
+    assert.deepEqual(await take('scnclr.prg', () => page.click('#prgDownloadBtn')), prg, machine);
+    const prgPath = join(mkdtempSync(join(work, machine)), 'scnclr.prg');
+    writeFileSync(prgPath, prg);
+    assert.deepEqual(Buffer.from(shown.bytes), cliPage(prgPath, { ...(await siteOptions(page)), machine }, ['--single-file']));
+  }
+
+  // The choice outlives a reload.
+  await page.reload();
+  await page.waitForSelector('html[data-ready="true"]');
+  assert.equal(await page.$eval('#machine', (m) => m.value), 'c64');
+
+  // Each entry of an image names its machine.
+  if (haveTools()) {
+    await page.select('#machine', 'auto');
+    const plus4 = writeProgram('plus4.prg', goodPrograms['jumps.prg']);
+    const d64 = disk('mixed.d64', 'MIXED', [{ name: 'C64', path: c64 }, { name: 'PLUS4', path: plus4 }]);
+    await previewBytes(page, await uploadFile(page, d64));
+    const machines = () => page.$$eval('#directory .machine', (ms) => ms.map((m) => m.textContent));
+    assert.deepEqual(await machines(), ['C64, BASIC 2.0', 'Plus/4, BASIC 3.5']);
+    await page.select('#machine', 'vic20');
+    await page.waitForFunction(() => document.querySelector('#directory .machine').textContent.startsWith('VIC-20'));
+    assert.deepEqual(await machines(), ['VIC-20, BASIC 2.0', 'VIC-20, BASIC 2.0']);
+    await page.select('#machine', 'auto');
+  }
   assert.deepEqual(escaped, []);
   await page.close();
 });
