@@ -13,6 +13,7 @@
 #include "page/html_page.h"
 #include "page/index_page.h"
 #include "page/page_file.h"
+#include "text/text_writer.h"
 
 namespace listavo {
 
@@ -29,6 +30,7 @@ std::uint64_t FileKey(const Media& media, const DirEntry& e) {
 struct Published {
     std::optional<std::string> page;  // nothing: skipped or refused
     std::string firstName;
+    std::optional<DownloadLinks> downloads;
 };
 
 }  // namespace
@@ -46,6 +48,7 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
     const auto image = std::make_unique<ProgramImage>();  // 60 KB: not on the stack
     PageNamer namer;
     std::vector<std::optional<std::string>> links(site.directory.entries.size());
+    std::vector<std::optional<DownloadLinks>> downloads(options.withProgram ? site.directory.entries.size() : 0);
     std::unordered_map<std::uint64_t, Published> byFile;
     const std::uint64_t limit = SiteByteLimit(media.bytes.size());
     // A font inside every page is the same on each; it does not count.
@@ -63,6 +66,7 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         }
         if (same) {
             links[i] = same->page;
+            if (!downloads.empty()) downloads[i] = same->downloads;
             if (!same->page) {
                 site.notes.push_back(Status::Information(EntryLabel(media, entry) + ": the same file as \"" +
                                                          EntryDisplayName(same->firstName) + "\", not published")
@@ -77,11 +81,25 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
             site.refused = site.refused || c.outcome == EntryOutcome::Refused;
             continue;
         }
+        const std::string base = namer.Take(entry.name);
+        // The program and its text: beside the page, or inside it as the font is.
+        std::vector<SitePage> files;
+        std::optional<ProgramDownload> download;
+        if (options.withProgram) {
+            const MachineInfo& info = Info(c.machine);
+            files.push_back({base + ".prg", std::string(reinterpret_cast<const char*>(image->bytes.data()),
+                                                        static_cast<std::size_t>(std::max(image->byteCount, 0)))});
+            files.push_back({base + ".txt", ProgramText(*image, LetterCase::Lower, info.dialect, info.colours)});
+            const auto* prg = reinterpret_cast<const std::uint8_t*>(files[0].text.data());
+            download = ProgramDownload{base, {prg, files[0].text.size()}, files[1].text};
+            downloads[i] = ProgramDownloadLinks(*download, options.singleFile);
+        }
         SitePage page;
-        page.fileName = namer.Take(entry.name) + ".html";
+        page.fileName = base + ".html";
         page.text = BuildHTMLPageText(c.listing, PageProgramName(EntryDisplayName(entry.name), c.machine), options,
-                                      c.numberWidth, options.scale(), webFont);
+                                      c.numberWidth, options.scale(), webFont, download ? &*download : nullptr);
         written += page.text.size() - std::min(fontShare, page.text.size());
+        for (const SitePage& f : files) written += f.text.size();
         if (written > limit) {
             site.notes.push_back(Status::Error(media.name + ": publishing stopped at " + EntryDisplayName(entry.name) +
                                                ": the pages would take more than " + std::to_string(limit) +
@@ -91,11 +109,18 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
             break;
         }
         onPage(page);
+        if (!options.singleFile) {
+            for (const SitePage& f : files) onPage(f);
+        }
         links[i] = page.fileName;
-        if (entry.type == FileType::Prg) byFile[FileKey(media, entry)].page = page.fileName;
+        if (entry.type == FileType::Prg) {
+            Published& p = byFile[FileKey(media, entry)];
+            p.page = page.fileName;
+            if (!downloads.empty()) p.downloads = downloads[i];
+        }
         site.pageFiles.push_back(std::move(page.fileName));
     }
-    site.indexText = JoinPageLines(BuildIndexPage(site.directory, media.name, links, options));
+    site.indexText = JoinPageLines(BuildIndexPage(site.directory, media.name, links, options, downloads));
     return site;
 }
 

@@ -15,17 +15,19 @@
 namespace listavo {
 
 struct SitePage {
-    std::string fileName;  // e.g. "HELLO.html"
-    std::string text;      // the page file's bytes
+    std::string fileName;  // e.g. "HELLO.html", or with withProgram "HELLO.prg" and "HELLO.txt"
+    std::string text;      // the file's bytes
 };
 
-// Receives each page as soon as it is built, so that a disk full of programs
-// never holds more than one page in memory.
+// Receives each file as soon as it is built, so that a disk full of programs
+// never holds more than one page in memory. With Options::withProgram each
+// page is followed by its program and text form, unless the page carries
+// them inside (singleFile).
 using PageSink = std::function<void(const SitePage& page)>;
 
 struct Site {
     Directory directory;
-    std::vector<std::string> pageFiles;  // the pages handed out, in directory order
+    std::vector<std::string> pageFiles;  // the pages handed out, in directory order (no .prg or .txt)
     std::string indexText;        // the bytes of index.html
     // What to tell the user, in directory order: skipped entries as
     // information, refused ones and trouble with the image as errors.

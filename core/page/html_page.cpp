@@ -81,18 +81,27 @@ std::string UrlPath(std::string_view name) {
 
 }  // namespace
 
-std::string DownloadLine(const ProgramDownload& d, bool inside) {
-    const auto link = [&](std::string_view extension, std::string_view type, std::span<const std::uint8_t> bytes) {
-        const std::string file = std::string(d.baseName) + std::string(extension);
-        const std::string shown = EscapeHTMLText(ReplaceControlCharacters(file));
-        if (!inside) return "<a href=\"" + UrlPath(file) + "\">" + shown + "</a>";
-        // "download" names the file; without it a browser offers "download" or nothing.
-        return "<a href=\"data:" + std::string(type) + ";base64," + Base64(bytes) + "\" download=\"" + shown + "\">" +
-               shown + "</a>";
-    };
+std::string DownloadLinkAttributes(std::string_view file, std::string_view type, std::span<const std::uint8_t> bytes,
+                                   bool inside) {
+    if (!inside) return "href=\"" + UrlPath(file) + "\"";
+    // "download" names the file; without it a browser offers "download" or nothing.
+    return "href=\"data:" + std::string(type) + ";base64," + Base64(bytes) + "\" download=\"" +
+           EscapeHTMLText(ReplaceControlCharacters(file)) + "\"";
+}
+
+DownloadLinks ProgramDownloadLinks(const ProgramDownload& d, bool inside) {
     const auto* text = reinterpret_cast<const std::uint8_t*>(d.text.data());
-    return "<p>Download the program: " + link(".prg", "application/octet-stream", d.prg) + " &bull; as text: " +
-           link(".txt", "text/plain;charset=utf-8", {text, d.text.size()}) + "</p>";
+    const std::string base(d.baseName);
+    const auto shown = [](const std::string& file) { return EscapeHTMLText(ReplaceControlCharacters(file)); };
+    return {DownloadLinkAttributes(base + ".prg", "application/octet-stream", d.prg, inside),
+            DownloadLinkAttributes(base + ".txt", "text/plain;charset=utf-8", {text, d.text.size()}, inside),
+            shown(base + ".prg"), shown(base + ".txt")};
+}
+
+std::string DownloadLine(const ProgramDownload& d, bool inside) {
+    const DownloadLinks links = ProgramDownloadLinks(d, inside);
+    return "<p>Download the program: <a " + links.prg + ">" + links.prgName + "</a> &bull; as text: <a " + links.txt +
+           ">" + links.txtName + "</a></p>";
 }
 
 Credits ProductCredits() {

@@ -41,6 +41,19 @@ std::string BuildHTMLPageText(const Listing& listing, std::string_view programNa
 // The line under the credit line that offers the program and its text.
 std::string DownloadLine(const ProgramDownload& download, bool inside);
 
+// The attributes of a link to the download `file` (UTF-8): its name beside the
+// page, or with `inside` the bytes as a data: URI of `type`.
+std::string DownloadLinkAttributes(std::string_view file, std::string_view type, std::span<const std::uint8_t> bytes,
+                                   bool inside);
+
+// The program's and its text's links, as DownloadLinkAttributes makes them,
+// and the files' names as HTML text.
+struct DownloadLinks {
+    std::string prg, txt;
+    std::string prgName, txtName;
+};
+DownloadLinks ProgramDownloadLinks(const ProgramDownload& download, bool inside);
+
 // The lines as a page file holds them: each followed by CR LF, no byte-order
 // mark. Here rather than beside the file writer, so that a build without files
 // (the browser's) still joins pages.

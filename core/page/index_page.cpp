@@ -24,7 +24,8 @@ void AppendText(std::string& out, const std::string& petscii, bool lowerCase) {
 }  // namespace
 
 PageLines BuildIndexPage(const Directory& dir, std::string_view imageName,
-                         const std::vector<std::optional<std::string>>& links, const Options& options) {
+                         const std::vector<std::optional<std::string>>& links, const Options& options,
+                         const std::vector<std::optional<DownloadLinks>>& downloads) {
     Options o = options;
     o.lineBreak = false;  // a directory line never wraps
     o.indented = false;
@@ -52,6 +53,21 @@ PageLines BuildIndexPage(const Directory& dir, std::string_view imageName,
         }
         if (link && *link) line += "</a>";
         AppendText(line, l.tail, o.lowerCase);
+        const std::optional<DownloadLinks>* files = l.entry >= 0 && static_cast<std::size_t>(l.entry) < downloads.size()
+                                                        ? &downloads[static_cast<std::size_t>(l.entry)]
+                                                        : nullptr;
+        if (files && *files) {
+            // Labelled in the machine's own letters, as the line is; the title names the file.
+            const auto link = [&](const std::string& attributes, const std::string& name, const char* label) {
+                AppendText(line, " ", o.lowerCase);
+                line += "<a " + attributes + " title=\"" + name + "\">";
+                AppendText(line, label, o.lowerCase);
+                line += "</a>";
+            };
+            AppendText(line, " ", o.lowerCase);
+            link((*files)->prg, (*files)->prgName, "PRG");
+            link((*files)->txt, (*files)->txtName, "TXT");
+        }
         line += "</pre>";
         page.push_back(std::move(line));
     }

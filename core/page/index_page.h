@@ -14,9 +14,12 @@
 namespace listavo {
 
 // links[i]: the page file of dir.entries[i], or nothing for an entry without
-// a page. `imageName` (UTF-8) titles the page. Reads lowerCase, lineSpacing
-// and the scale from `options`; the directory never wraps or indents.
+// a page; downloads[i], when there, the program and text it offers, linked at
+// the end of the entry's line. `imageName` (UTF-8) titles the page. Reads
+// lowerCase, lineSpacing and the scale from `options`; the directory never
+// wraps or indents.
 PageLines BuildIndexPage(const Directory& dir, std::string_view imageName,
-                         const std::vector<std::optional<std::string>>& links, const Options& options);
+                         const std::vector<std::optional<std::string>>& links, const Options& options,
+                         const std::vector<std::optional<DownloadLinks>>& downloads = {});
 
 }  // namespace listavo

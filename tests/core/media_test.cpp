@@ -483,3 +483,44 @@ TEST(MediaTest, SiteOfADiskNamesPagesAndLinksThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MediaTest, SiteWithProgramsOffersEachProgramOnItsPageAndInTheIndex) {
+    DiskWriter w(DiskWriter::Kind::D64, "SITE");
+    w.AddFile("HELLO", kHello);
+    w.AddFile("CODE", kMachineCode);
+    const Media m = MakeMedia("site.d64", w.bytes());
+    Options o;
+    o.withProgram = true;
+    std::vector<SitePage> files;
+    const Site beside = BuildSite(m, o, {}, [&files](const SitePage& p) { files.push_back(p); });
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].fileName, "HELLO.html");
+    EXPECT_EQ(files[1].fileName, "HELLO.prg");
+    EXPECT_EQ(files[1].text, std::string(kHello.begin(), kHello.end()));
+    EXPECT_EQ(files[2].fileName, "HELLO.txt");
+    EXPECT_EQ(files[2].text, "10 print\"hi\"\n20 goto10\n");
+    EXPECT_EQ(beside.pageFiles, std::vector<std::string>{"HELLO.html"});
+    EXPECT_NE(files[0].text.find("<a href=\"HELLO.prg\">HELLO.prg</a>"), std::string::npos);
+    EXPECT_NE(beside.indexText.find("<a href=\"HELLO.prg\" title=\"HELLO.prg\">"), std::string::npos);
+    EXPECT_NE(beside.indexText.find("<a href=\"HELLO.txt\" title=\"HELLO.txt\">"), std::string::npos);
+    EXPECT_EQ(beside.indexText.find("CODE.prg"), std::string::npos);
+
+    // Single-file pages carry both inside, and so does the index; no file is handed out beside them.
+    o.singleFile = true;
+    files.clear();
+    const Site inside = BuildSite(m, o, {}, [&files](const SitePage& p) { files.push_back(p); });
+    ASSERT_EQ(files.size(), 1u);
+    const std::string prgUri = "href=\"data:application/octet-stream;base64," +
+                               Base64(std::span<const std::uint8_t>(kHello.data(), kHello.size())) +
+                               "\" download=\"HELLO.prg\"";
+    EXPECT_NE(files[0].text.find(prgUri), std::string::npos);
+    EXPECT_NE(inside.indexText.find(prgUri + " title=\"HELLO.prg\""), std::string::npos);
+
+    // Without the option the index is as before.
+    o.withProgram = false;
+    EXPECT_EQ(BuildSite(m, o, {}, [](const SitePage&) {}).indexText.find(".prg"), std::string::npos);
+}
+
+}  // namespace
