@@ -292,11 +292,12 @@ EMSCRIPTEN_KEEPALIVE Reply* listavo_image_directory(const std::uint8_t* bytes, s
 }
 
 // Entry `entry` of the image's directory, converted as the image's site
-// converts it (titled with the entry's name).
+// converts it (titled with the entry's name); parts and scale as for
+// listavo_convert.
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_image_convert(const std::uint8_t* bytes, std::uint32_t size,
                                                        const char* name, std::uint32_t nameSize, std::uint32_t entry,
                                                        std::uint32_t given, std::uint32_t values,
-                                                       std::uint32_t machine, std::uint32_t parts) {
+                                                       std::uint32_t machine, std::uint32_t parts, int scale) {
     auto c = std::make_unique<Conversion>();
     Status status = Status::Success();
     const std::optional<Media> media = MediaOf({bytes, size}, {name, nameSize}, status);
@@ -318,7 +319,7 @@ EMSCRIPTEN_KEEPALIVE Conversion* listavo_image_convert(const std::uint8_t* bytes
         return c.release();
     }
     Finish(*c, *image, converted.listing, converted.numberWidth, EntryDisplayName(e.name), converted.machine, o, parts,
-           0);
+           scale);
     return c.release();
 }
 

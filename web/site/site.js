@@ -7,7 +7,7 @@
 
   const $ = (id) => document.getElementById(id);
   const OPTION_IDS = ['links', 'lowerCase', 'doubleSize', 'format', 'lineBreak', 'indented',
-    'syntaxHighlighting', 'lineSpacing'];
+    'syntaxHighlighting', 'lineSpacing', 'xref', 'withProgram'];
   const STORE_KEY = 'listavo.options';
   const SAMPLE_NAME = 'HelloWorld';
   const PASTED_NAME = 'pasted.txt';
@@ -312,8 +312,7 @@
     $('prgDownloadBtn').hidden = !(program && program.prg);
     $('siteDownloadBtn').hidden = !image;
     $('siteHint').hidden = !image;
-    $('textDownloadBtn').disabled = !page;
-    $('textCopyBtn').disabled = !page;
+    for (const id of ['textDownloadBtn', 'textCopyBtn', 'snippetCopyBtn', 'pictureDownloadBtn']) $(id).disabled = !page;
   }
 
   // Shows `p` when it converts; a refusal leaves the program shown before.
@@ -573,9 +572,9 @@
     if (needProgram()) save(new TextEncoder().encode(programText()), baseName() + '.txt', 'text/plain');
   }
 
-  async function copyText() {
-    if (!needProgram()) return;
-    const text = programText();
+  // Puts `text` on the clipboard and says `done`; `instead` names what to use
+  // when the browser does not allow it.
+  async function copy(text, done, instead) {
     try {
       await navigator.clipboard.writeText(text);
     } catch (e) {
@@ -586,14 +585,40 @@
       box.className = 'visually-hidden';
       document.body.appendChild(box);
       box.select();
-      const done = document.execCommand && document.execCommand('copy');
+      const copied = document.execCommand && document.execCommand('copy');
       box.remove();
-      if (!done) {
-        refuse('The browser did not allow copying: use "Download as text" instead.', 'error');
+      if (!copied) {
+        refuse(`The browser did not allow copying: ${instead}`, 'error');
         return;
       }
     }
-    announce('The listing was copied as text.');
+    announce(done);
+  }
+
+  async function copyText() {
+    if (needProgram()) await copy(programText(), 'The listing was copied as text.', 'use "Download as text" instead.');
+  }
+
+  async function copySnippet() {
+    if (needProgram()) {
+      await copy(convert(program).snippet, 'The listing was copied as an HTML snippet.',
+        'use "Download HTML file" and take the listing from there.');
+    }
+  }
+
+  // The picture of the program shown, drawn by the core as the command line's --png.
+  async function downloadPicture() {
+    if (!needProgram()) return;
+    const options = currentOptions();
+    const r = program.entry !== undefined
+      ? await Listavo.picture(image.bytes, image.fileName, options, { entry: program.entry })
+      : await Listavo.picture(program.prg || program.bytes, program.fileName, options);
+    if (!r.ok) {
+      refuse(named(program.fileName, r.message), r.kind);
+      return;
+    }
+    save(r.data, baseName() + '.png', 'image/png');
+    announce(`Saved ${baseName()}.png.`);
   }
 
   function downloadPrg() {
@@ -674,6 +699,8 @@
       $('textDownloadBtn').addEventListener('click', downloadText);
       $('textCopyBtn').addEventListener('click', copyText);
       $('prgDownloadBtn').addEventListener('click', downloadPrg);
+      $('snippetCopyBtn').addEventListener('click', copySnippet);
+      $('pictureDownloadBtn').addEventListener('click', downloadPicture);
       $('siteDownloadBtn').addEventListener('click', downloadSite);
       $('pasteConvertBtn').addEventListener('click', () => openPasted($('pasteText').value));
       $('clipboardBtn').addEventListener('click', pasteFromClipboard);

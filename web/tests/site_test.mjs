@@ -40,7 +40,7 @@ const MIXES = [
   { xref: true, links: false, withProgram: true, singleFile: true },
 ];
 const SITE_OPTIONS = ['links', 'lowerCase', 'doubleSize', 'format', 'lineBreak', 'indented',
-  'syntaxHighlighting', 'lineSpacing'];
+  'syntaxHighlighting', 'lineSpacing', 'xref', 'withProgram'];
 
 function flags(options) {
   return Object.entries(options).map(([name, on]) => typeof on === 'string' ? `--${name}=${on}` :
@@ -679,6 +679,51 @@ test('the preview keeps its place over option changes, and its line links scroll
     assert.deepEqual(same, { reloaded: false, title: true, body: true, style: true, font: true }, box);
   }
   assert.equal(await page.$eval('#preview', (f) => f.src), frameSrc);
+  assert.deepEqual(escaped, []);
+  await page.close();
+});
+
+test('cross-reference, the program offered, the snippet and the picture: the command line\'s, from the site\'s controls', async ({ http }) => {
+  const { page, escaped } = await open(http.browser, http.url);
+  await http.browser.defaultBrowserContext().overridePermissions(http.url.replace(/\/$/, ''),
+    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const take = await downloads(page);
+  const jumps = writeProgram('jumps.prg', goodPrograms['jumps.prg']);
+  let shown = await previewBytes(page, await uploadFile(page, jumps));
+  for (const box of ['xref', 'withProgram']) {
+    assert.equal(await page.$eval('#' + box, (b) => b.checked), false, `${box} is off by default`);
+    await page.click('#' + box);
+    shown = await previewBytes(page, shown.src);
+  }
+  const options = await siteOptions(page);
+  const html = Buffer.from(shown.bytes);
+  assert.deepEqual(html, cliPage(jumps, options, ['--single-file']));
+  assert.ok(html.includes('title="used by') && html.includes('download="jumps.prg"'));
+
+  await page.click('#snippetCopyBtn');
+  await page.waitForFunction(() => document.getElementById('announce').textContent.includes('snippet'));
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+    cliPage(jumps, options, ['--single-file', '--snippet']).toString());
+  const png = await take('jumps.png', () => page.click('#pictureDownloadBtn'));
+  assert.deepEqual(pngParts(png), pngParts(cliPage(jumps, options, ['--png'])));
+
+  if (haveTools()) {
+    // An image's entry draws the same; its site offers every program beside
+    // its page and in the index, as the command line publishes it.
+    const d64 = disk('offered.d64', 'OFFERED', [{ name: 'JUMPS', path: jumps }, { name: 'LONG', path: writeProgram('long.prg', longProgram()) }]);
+    await previewBytes(page, await uploadFile(page, d64));
+    assert.deepEqual(pngParts(await take('JUMPS.png', () => page.click('#pictureDownloadBtn'))), pngParts(png));
+    const zip = unzipped(await take('offered.zip', () => page.click('#siteDownloadBtn')));
+    const site = cliSite(d64, options);
+    assert.deepEqual(Object.keys(zip), Object.keys(site.files));
+    for (const name of Object.keys(site.files)) assert.deepEqual(zip[name], site.files[name], name);
+    assert.deepEqual(zip['JUMPS.prg'], readFileSync(jumps));
+    assert.deepEqual(zip['LONG.txt'], spawnSync(CLI, ['--text', '-o', '-', writeProgram('long.prg', longProgram())]).stdout);
+    for (const file of ['JUMPS.prg', 'JUMPS.txt', 'LONG.prg', 'LONG.txt']) {
+      assert.ok(zip['index.html'].includes(`<a href="${file}" title="${file}">`), file);
+    }
+  }
+  for (const box of ['xref', 'withProgram']) await page.click('#' + box);  // the options outlive the page
   assert.deepEqual(escaped, []);
   await page.close();
 });
