@@ -26,7 +26,8 @@
   // The frame shows a page that an option change may update in place.
   let inPlace = false;
   let shownParts = null;  // pageParts() of the page it shows, as loaded or updated since
-  const lazySheets = new WeakMap();  // frame document -> its sheet (see layOutLazily)
+  let shownLines = null;  // the body's lines the frame's elements were made of
+  const lazySheets = new WeakMap();  // frame document -> { sheet, text, wraps } (see layOutLazily)
 
   function showMessage(text, kind) {
     const box = $('message');
@@ -152,7 +153,14 @@
     }
     const block = blocks[low];
     const line = block && block.querySelector('[id]');
-    return { index: low, id: line ? line.id : '', offset: block ? block.getBoundingClientRect().top : 0,
+    // And the first line below the frame's bottom.
+    let end = low, past = blocks.length;
+    while (end < past) {
+      const middle = (end + past) >> 1;
+      if (blocks[middle].getBoundingClientRect().top < s.clientHeight) end = middle + 1;
+      else past = middle;
+    }
+    return { index: low, end, id: line ? line.id : '', offset: block ? block.getBoundingClientRect().top : 0,
       top: s.scrollHeight ? s.scrollTop / s.scrollHeight : 0, left: s.scrollLeft / (s.scrollWidth || 1) };
   }
 
@@ -173,21 +181,35 @@
   // lines of several rows there do not push the place away once drawn. Only
   // where lines break: unbroken lines must be free to overflow for the frame
   // to scroll sideways. The download knows nothing of this sheet.
-  const LAID_OUT_BEFORE = 100, LAID_OUT_AFTER = 300;
-  function layOutLazily(doc, around = 0) {
+  const LAID_OUT_BEFORE = 40, LAID_OUT_AFTER = 160;
+  // `styleChanged`: whether lines may have started or stopped breaking.
+  function layOutLazily(doc, around = 0, styleChanged = true) {
     const view = doc.defaultView;
     if (!view || !view.CSSStyleSheet || !('adoptedStyleSheets' in doc)) return;
-    const first = doc.querySelector('body > pre');
-    if (!first || view.getComputedStyle(first).whiteSpace === 'pre') {
-      doc.adoptedStyleSheets = [];
+    let lazy = lazySheets.get(doc);
+    if (!lazy) {
+      lazy = { sheet: new view.CSSStyleSheet(), text: '', wraps: false };
+      lazySheets.set(doc, lazy);
+    }
+    if (styleChanged) {
+      const first = doc.querySelector('body > pre');
+      lazy.wraps = !!first && view.getComputedStyle(first).whiteSpace !== 'pre';
+    }
+    if (!lazy.wraps) {
+      if (doc.adoptedStyleSheets.length) doc.adoptedStyleSheets = [];
       return;
     }
-    const sheet = lazySheets.get(doc) || new view.CSSStyleSheet();
-    lazySheets.set(doc, sheet);
-    const from = Math.max(1, around + 1 - LAID_OUT_BEFORE), to = around + 1 + LAID_OUT_AFTER;
-    sheet.replaceSync('body > pre { content-visibility: auto; contain-intrinsic-size: auto 1lh; }\n' +
-      `body > pre:nth-child(n+${from}):nth-child(-n+${to}) { content-visibility: visible; }`);
-    if (doc.adoptedStyleSheets[0] !== sheet) doc.adoptedStyleSheets = [sheet];
+    // In steps, so that the sheet, and every line's style with it, changes
+    // only when the place has moved by a good many lines.
+    const middle = Math.round(around / 20) * 20;
+    const from = Math.max(1, middle + 1 - LAID_OUT_BEFORE), to = middle + 1 + LAID_OUT_AFTER;
+    const text = 'body > pre { content-visibility: auto; contain-intrinsic-size: auto 1lh; }\n' +
+      `body > pre:nth-child(n+${from}):nth-child(-n+${to}) { content-visibility: visible; }`;
+    if (text !== lazy.text) {
+      lazy.sheet.replaceSync(text);
+      lazy.text = text;
+    }
+    if (doc.adoptedStyleSheets[0] !== lazy.sheet) doc.adoptedStyleSheets = [lazy.sheet];
   }
 
   // A page's text in two: up to its body, and from there.
@@ -232,25 +254,111 @@
     return true;
   }
 
+  // The body's elements as the page's text has them, one a line, between
+  // "<body>" and "</body>"; null for a text of another shape.
+  function bodyLines(bodyText) {
+    const lines = bodyText.split('\r\n');
+    const end = lines.lastIndexOf('</body>');
+    return lines[0] === '<body>' && end > 0 ? lines.slice(1, end) : null;
+  }
+
+  // Replaces the body's elements at `indexes` with those of `lines`, parsed
+  // in one go. False when the text does not give one element a line.
+  function replaceLines(doc, lines, indexes) {
+    if (!indexes.length) return true;
+    const template = doc.createElement('template');
+    template.innerHTML = indexes.map((i) => lines[i]).join('');
+    const fresh = template.content.children;
+    if (fresh.length !== indexes.length) return false;
+    const blocks = doc.body.children;
+    for (let k = indexes.length - 1; k >= 0; --k) {
+      const i = indexes[k];
+      targetLinks(fresh[k]);
+      blocks[i].replaceWith(fresh[k]);
+      shownLines[i] = lines[i];
+    }
+    return true;
+  }
+
+  // Lines out of sight are replaced after the preview is drawn, a slice at a
+  // time while the browser is idle, so that an option change on a long
+  // program draws the lines in sight at once; `done` runs when the body is
+  // the page's. A later change cancels the rest: its own comparison picks up
+  // the lines still waiting.
+  const LINES_A_SLICE = 200;
+  let pendingLines = null;
+  function replaceLater(doc, lines, indexes, done) {
+    const job = { cancelled: false };
+    pendingLines = job;
+    const view = doc.defaultView;
+    const idle = (fn) => (view.requestIdleCallback ? view.requestIdleCallback(fn, { timeout: 500 }) : view.setTimeout(fn, 50));
+    let from = 0;
+    const step = (deadline) => {
+      if (job.cancelled) return;
+      // New lines above the place, not yet drawn, count one row each until
+      // they are: the reader's line is put back where it was.
+      const place = placeIn(doc);
+      do {
+        const slice = indexes.slice(from, from + LINES_A_SLICE);
+        from += LINES_A_SLICE;
+        if (!replaceLines(doc, lines, slice)) {
+          // Not one element a line after all: the whole body, once.
+          replaceBody(doc, lines);
+          from = indexes.length;
+        }
+      } while (from < indexes.length && deadline && deadline.timeRemaining() > 8);
+      if (place) restorePlace(doc, place);
+      if (from < indexes.length) idle(step);
+      else done();
+    };
+    idle(step);
+  }
+
+  function replaceBody(doc, lines) {
+    const body = doc.adoptNode(new DOMParser().parseFromString(`<!DOCTYPE html><body>${lines.join('\r\n')}</body>`, 'text/html').body);
+    targetLinks(body);
+    doc.body.replaceWith(body);
+    shownLines = lines.slice();
+  }
+
   // Replaces what differs between the page the frame shows and `text`, in
   // place: reloading the frame would decode the font inside the page again
   // and lay the whole listing out twice, and it loses the reader's place.
-  // Several options change only the style, others only the body. Every page
-  // has the same head elements; a head of another shape reloads instead.
-  function updateInPlace(text) {
+  // Several options change only the style, others only the lines; the lines
+  // in sight come first. Every page has the same head elements; a head of
+  // another shape reloads instead. `done` runs once the frame shows all of
+  // the page.
+  function updateInPlace(text, done) {
     const doc = inPlace && frameDocument();
     const parts = pageParts(text);
-    if (!doc || !doc.head || !doc.body || !parts || !shownParts) return false;
+    const lines = parts && bodyLines(parts.body);
+    if (!doc || !doc.head || !doc.body || !lines || !shownParts || !shownLines) return false;
+    if (pendingLines) pendingLines.cancelled = true;
     const place = placeIn(doc);
-    if (parts.head !== shownParts.head && !updateHead(doc, parts.head)) return false;
-    if (parts.body !== shownParts.body) {
-      const body = doc.adoptNode(new DOMParser().parseFromString(text, 'text/html').body);
-      targetLinks(body);
-      doc.body.replaceWith(body);
-    }
+    const styleChanged = parts.head !== shownParts.head;
+    if (styleChanged && !updateHead(doc, parts.head)) return false;
     shownParts = parts;
-    layOutLazily(doc, place ? place.index : 0);
+    const around = place ? place.index : 0;
+    // The lines in sight now, and as many again: the new ones may be shorter.
+    const first = around - 10, last = place ? place.end + (place.end - around) + 10 : LAID_OUT_AFTER;
+    let later = [];
+    if (lines.length !== shownLines.length || doc.body.children.length !== lines.length) {
+      replaceBody(doc, lines);
+    } else {
+      const near = [];
+      for (let i = 0; i < lines.length; ++i) {
+        if (lines[i] === shownLines[i]) continue;
+        (i >= first && i <= last ? near : later).push(i);
+      }
+      if (!replaceLines(doc, lines, near)) {
+        replaceBody(doc, lines);
+        later = [];
+      }
+    }
+    layOutLazily(doc, around, styleChanged);
     if (place) restorePlace(doc, place);
+    if (later.length) replaceLater(doc, lines, later, done);
+    else done();
     return true;
   }
 
@@ -264,23 +372,25 @@
   function showPage(text, same = false) {
     const frame = $('preview');
     const old = previewUrl;
-    if (same && updateInPlace(text)) {
-      // The page's bytes wait until the preview is drawn.
-      setTimeout(() => {
-        if (page !== text) return;
-        previewUrl = URL.createObjectURL(new Blob([text], { type: 'text/html;charset=utf-8' }));
-        frame.dataset.page = previewUrl;
-        if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
-      });
+    // The page's bytes wait until the frame shows all of it.
+    const complete = () => {
+      if (page !== text) return;
+      previewUrl = URL.createObjectURL(new Blob([text], { type: 'text/html;charset=utf-8' }));
+      frame.dataset.page = previewUrl;
+      if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
+    };
+    if (same && updateInPlace(text, () => setTimeout(complete))) {
       previewShown();
       return;
     }
+    if (pendingLines) pendingLines.cancelled = true;
     previewUrl = URL.createObjectURL(new Blob([text], { type: 'text/html;charset=utf-8' }));
     frame.dataset.page = previewUrl;
     if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
     keepPlace = same ? placeIn(frameDocument()) : null;
     inPlace = false;
     shownParts = pageParts(text);
+    shownLines = shownParts && bodyLines(shownParts.body);
     if (SRCDOC) {
       frame.srcdoc = text;
     } else {
