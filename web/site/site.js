@@ -371,22 +371,19 @@
   // under other options, which the frame can take in place.
   function showPage(text, same = false) {
     const frame = $('preview');
-    const old = previewUrl;
-    // The page's bytes wait until the frame shows all of it.
-    const complete = () => {
-      if (page !== text) return;
+    const publish = () => {
+      const old = previewUrl;
       previewUrl = URL.createObjectURL(new Blob([text], { type: 'text/html;charset=utf-8' }));
       frame.dataset.page = previewUrl;
       if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
     };
-    if (same && updateInPlace(text, () => setTimeout(complete))) {
+    // In place, the page's bytes wait until the frame shows all of it.
+    if (same && updateInPlace(text, () => setTimeout(() => page === text && publish()))) {
       previewShown();
       return;
     }
     if (pendingLines) pendingLines.cancelled = true;
-    previewUrl = URL.createObjectURL(new Blob([text], { type: 'text/html;charset=utf-8' }));
-    frame.dataset.page = previewUrl;
-    if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
+    publish();
     keepPlace = same ? placeIn(frameDocument()) : null;
     inPlace = false;
     shownParts = pageParts(text);
