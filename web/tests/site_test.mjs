@@ -699,6 +699,9 @@ test('cross-reference, the program offered, the snippet and the picture: the com
   const html = Buffer.from(shown.bytes);
   assert.deepEqual(html, cliPage(jumps, options, ['--single-file']));
   assert.ok(html.includes('title="used by') && html.includes('download="jumps.prg"'));
+  // The preview's own link saves the program.
+  const preview = await (await page.$('#preview')).contentFrame();
+  assert.deepEqual(await take('jumps.prg', () => preview.click('a[download="jumps.prg"]')), readFileSync(jumps));
 
   await page.click('#snippetCopyBtn');
   await page.waitForFunction(() => document.getElementById('announce').textContent.includes('snippet'));
