@@ -22,6 +22,11 @@ OptionColumn::OptionColumn(QWidget* column, int minimumHeight, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     // The scroll bar takes room beside the column, never from it.
     verticalScrollBar()->installEventFilter(this);
+    // It belongs to the column: styles that draw a bar's trough in the base
+    // colour would give it the white of a text view, as the preview's has.
+    QPalette bar = verticalScrollBar()->palette();
+    bar.setColor(QPalette::Base, bar.color(QPalette::Window));
+    verticalScrollBar()->setPalette(bar);
 }
 
 int OptionColumn::Width() const {
