@@ -34,7 +34,8 @@ struct StyledRun {
     int length = 0;
     int spanClass = 0;  // 0 = plain, also for a span left open at the end of its line
     // Shown on hover with the cross-reference, as the page's title: the lines
-    // that jump to this line number, or that this target names no line.
+    // that jump to this line number, or that this target names no line (a
+    // target with a title is such a one).
     std::string title;
 };
 

@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "listing/span_classes.h"
+
 namespace listavo::app {
 
 namespace {
@@ -57,6 +59,12 @@ void MemoRenderer::Render(QTextDocument& document, const Listing& listing, const
             }
             QTextCharFormat titled = FormatFor(run.spanClass);
             titled.setToolTip(QString::fromStdString(run.title));
+            if (run.spanClass == int(SpanClass::Target)) {
+                // A jump to no line: struck through in red, as on the page, instead of a link.
+                titled.setForeground(QColor(Qt::red));
+                titled.setFontUnderline(false);
+                titled.setFontStrikeOut(true);
+            }
             cursor.insertText(text, titled);
         }
     }

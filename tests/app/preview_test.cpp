@@ -279,6 +279,10 @@ TEST_F(PreviewTest, WithCrossReferenceLinesAndTargetsShowThePagesTitlesOnHover) 
     QApplication::processEvents();
     EXPECT_EQ(tipAt(0, 0), QStringLiteral("used by 20"));
     EXPECT_EQ(tipAt(2, 8), QStringLiteral("line 99 does not exist"));
+    const QTextCharFormat missing = FormatAt(*form->Memo1->document(), 2, 8);
+    EXPECT_TRUE(missing.fontStrikeOut());
+    EXPECT_FALSE(missing.fontUnderline());
+    EXPECT_TRUE(FormatAt(*form->Memo1->document(), 1, 8).fontUnderline());  // 10 is there: still a link
     EXPECT_EQ(tipAt(0, 3), QString());  // GOTO
 }
 
