@@ -1,5 +1,8 @@
 #include "behaviour.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -15,6 +18,11 @@
 #include "media/media_image.h"
 #include "messages.h"
 #include "page/html_page.h"
+#include "page/html_snippet.h"
+#include "picture/cell_grid.h"
+#include "picture/character_set.h"
+#include "picture/picture.h"
+#include "picture/zlib_deflate.h"
 #include "page/page_file.h"
 #include "text/text_file.h"
 #include "text/text_writer.h"
@@ -52,6 +60,37 @@ unsigned long long FileSize(const std::string& path) {
 
 std::string FileNamePart(const std::string& path) { return path.substr(DirectoryPart(path).size()); }
 
+// The window's place: four numbers and a flag, each a key of its own.
+constexpr std::string_view kPlaceKeys[] = {"WindowLeft", "WindowTop", "WindowWidth", "WindowHeight"};
+constexpr std::string_view kMaximizedKey = "WindowMaximized";
+// Beyond any desktop: a value past it is not a place we wrote.
+constexpr int kPlaceLimit = 1 << 20;
+
+std::optional<int> PlaceNumber(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || p != end || value <= -kPlaceLimit || value >= kPlaceLimit) return std::nullopt;
+    return value;
+}
+
+std::optional<WindowPlace> ReadPlace(const IniFile& ini, std::string_view section) {
+    int numbers[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::optional<int> n = PlaceNumber(ini.Value(section, kPlaceKeys[i], {}));
+        if (!n) return std::nullopt;
+        numbers[i] = *n;
+    }
+    if (numbers[2] <= 0 || numbers[3] <= 0) return std::nullopt;
+    return WindowPlace{{numbers[0], numbers[1], numbers[2], numbers[3]}, ini.Value(section, kMaximizedKey, "0") == "1"};
+}
+
+void WritePlace(IniFile& ini, std::string_view section, const WindowPlace& place) {
+    const int numbers[4] = {place.rect.x, place.rect.y, place.rect.width, place.rect.height};
+    for (std::size_t i = 0; i < 4; ++i) ini.SetValue(section, kPlaceKeys[i], std::to_string(numbers[i]));
+    ini.SetValue(section, kMaximizedKey, place.maximized ? "1" : "0");
+}
+
 }  // namespace
 
 // Marks the window busy for the length of a load, export or rebuild. Options
@@ -88,6 +127,12 @@ Behaviour::Behaviour(Face& face, std::vector<std::string> params, std::string se
                       "txt",
                       {},
                       {}};
+    pictureSaveDialog = {FileDialogSpec::Mode::Save,
+                         std::string(text::kSavePictureTitle),
+                         {{"PNG pictures", {"*.png"}}, {"SVG pictures", {"*.svg"}}, {"All files", {"*"}}},
+                         "png",
+                         {},
+                         {}};
 }
 
 void Behaviour::Say(const std::string& message, bool error) const {
@@ -103,6 +148,7 @@ PreviewSettings Behaviour::CurrentPreviewSettings() const {
     s.links = options_.links;
     s.lineBreak = options_.lineBreak;
     s.lineSpacing = options_.lineSpacing;
+    s.xref = options_.xref;
     s.scale = scale_;
     // One 6-point character cell per digit of the widest line number, plus the blank.
     s.hangingIndentPoints = options_.indented ? scale_ * (numberWidth_ + 1) * 6.0 : 0.0;
@@ -157,10 +203,19 @@ void Behaviour::LoadPrgFromRes() {
 template <class Fill>
 bool Behaviour::LoadSteps(Fill fill) {
     programLoaded_ = false;
+    imageRead_ = false;
     if (const Status read = fill(); !read) {
         Say(read.message());
+        ShowMachine();
         return false;
     }
+    imageRead_ = true;
+    programLoaded_ = JudgeImage();
+    ShowMachine();
+    return programLoaded_;
+}
+
+bool Behaviour::JudgeImage() {
     // Each program is listed in its own machine's BASIC, told by its load address and tokens.
     machine_ = ResolveMachine(options_.machine, *image_);
     if (const Status fits = CheckMachineSize(*image_, machine_); !fits) {
@@ -179,8 +234,11 @@ bool Behaviour::LoadSteps(Fill fill) {
         Say(build.status.message());
         return false;
     }
-    programLoaded_ = true;
     return true;
+}
+
+void Behaviour::ShowMachine() {
+    face_.ShowMachine(programLoaded_ ? text::MachineShown(options_.machine, machine_) : std::string());
 }
 
 bool Behaviour::LoadPrgFile(const std::string& path, bool drawPreview, const std::string& entry) {
@@ -218,9 +276,11 @@ std::optional<bool> Behaviour::LoadImageFile(const std::string& path, bool drawP
     // What could be listed stays choosable after a damaged part.
     if (!directory.status) Say(directory.status.message());
 
+    // Checked in an image of their own: the program shown stays whole when the choice is cancelled.
     std::vector<int> choosable;
+    const auto scratch = std::make_unique<ProgramImage>();
     for (std::size_t i = 0; i < directory.entries.size(); ++i)
-        if (CheckEntry(media, directory.entries[i], *image_).outcome == EntryOutcome::Converted)
+        if (CheckEntry(media, directory.entries[i], *scratch).outcome == EntryOutcome::Converted)
             choosable.push_back(int(i));
     if (choosable.empty()) {
         Say(text::NoProgramOnImage(media.name), true);
@@ -312,6 +372,13 @@ void Behaviour::SetOption(bool Options::*member, bool value) {
     if (busy_ == 0) RunPending();
 }
 
+void Behaviour::SetMachine(Machine choice) {
+    if (options_.machine == choice) return;
+    options_.machine = choice;
+    pending_.machine = true;
+    if (busy_ == 0) RunPending();
+}
+
 void Behaviour::RunPending() {
     if (busy_ || !pending_.Any()) return;
     // An option change keeps the line at the top of the view where it is.
@@ -320,8 +387,16 @@ void Behaviour::RunPending() {
     while (busy_ == 0 && pending_.Any()) {
         const Pending p = std::exchange(pending_, Pending{});
         if (p.fontSize) ScalePreview();
-        if (p.listing && programLoaded_) RebuildListing();
-        if (p.fontSize || p.listing || p.preview)
+        if (p.machine && imageRead_) {
+            // Another machine may refuse the program (too large for it), and the next one take it back.
+            programLoaded_ = JudgeImage();
+            if (!programLoaded_) face_.ClearPreview();
+            ShowMachine();
+            ShowTitle();
+        } else if (p.listing && programLoaded_) {
+            RebuildListing();
+        }
+        if (p.fontSize || p.listing || p.preview || p.machine)
             MemoLst();
         else
             face_.SetRowSpacing(scale_, options_.lineSpacing);
@@ -379,8 +454,35 @@ void Behaviour::CreateHTML() {
     }
 
     const Options o = options_;
-    const PageLines lines = BuildHTMLPage(listing_, PageProgramName(programName_, machine_), o, numberWidth_, scale_, assets::WebFont());
+    // Offered for download: the program's own bytes and its text form, as NAME.prg and NAME.txt.
+    std::string programText;
+    std::optional<ProgramDownload> download;
+    const std::string base = FileNameWithoutExtension(FileNamePart(page));
+    if (o.withProgram) {
+        const MachineInfo& info = Info(machine_);
+        programText = ProgramText(*image_, LetterCase::Lower, info.dialect, info.colours);
+        download = ProgramDownload{base, std::span(image_->bytes.data(), std::size_t(std::max<std::int32_t>(image_->byteCount, 0))), programText};
+    }
+    const PageLines lines = BuildHTMLPage(listing_, PageProgramName(programName_, machine_), o, numberWidth_, scale_,
+                                          assets::WebFont(), download ? &*download : nullptr);
     Status done = WritePageFile(page, lines);
+    if (done && download && !o.singleFile) {
+        const std::string prg = DirectoryPart(page) + base + ".prg";
+        // The program's own file is already there, and is never written over.
+        if (loadedFrom_.empty() || !IsSameFile(prg, loadedFrom_)) {
+            const std::string_view bytes(reinterpret_cast<const char*>(download->prg.data()), download->prg.size());
+            done = WriteFileBytes(prg, bytes);
+            if (!done) {
+                Say(text::CouldNotCreate(prg), true);
+                return;
+            }
+        }
+        const std::string txt = DirectoryPart(page) + base + ".txt";
+        if (!WriteFileBytes(txt, programText)) {
+            Say(text::CouldNotCreate(txt), true);
+            return;
+        }
+    }
     if (done) {
         htmlSaveDialog.fileName = page;
         htmlSaveDialog.initialDir = DirectoryPart(page);
@@ -429,29 +531,88 @@ void Behaviour::CopyListingAsText() {
     WarnOfBytesAfterProgram();
 }
 
+std::optional<std::string> Behaviour::AskWhereToSave(FileDialogSpec& dialog, const std::string& extension) {
+    if (dialog.initialDir.empty()) dialog.initialDir = htmlSaveDialog.initialDir;
+    if (dialog.initialDir.empty()) dialog.initialDir = openDialog.initialDir;
+    // An entry's name may hold characters no file name can (`PLUS/4 DEMO`).
+    dialog.fileName = FileBase() + extension;
+    std::optional<std::string> chosen = face_.RunFileDialog(dialog);
+    if (!chosen || chosen->empty()) return std::nullopt;
+    if (!loadedFrom_.empty() && IsSameFile(*chosen, loadedFrom_)) {
+        // The dialog can name the program's own file: the new one would replace it.
+        Say(text::IsTheProgramItself(*chosen), true);
+        return std::nullopt;
+    }
+    dialog.initialDir = DirectoryPart(*chosen);
+    return chosen;
+}
+
+bool Behaviour::WriteAndReport(const std::string& path, const std::string& bytes) {
+    if (!WriteFileBytes(path, bytes)) {
+        Say(text::CouldNotCreate(path), true);
+        return false;
+    }
+    face_.ShowStatus(text::Wrote(path, bytes.size(), false));
+    return true;
+}
+
 void Behaviour::SaveListingAsText() {
     if (busy_) return;
     ClearStatus();
     const std::optional<std::string> listingText = ListingText();
     if (!listingText) return;
-    if (textSaveDialog.initialDir.empty()) textSaveDialog.initialDir = htmlSaveDialog.initialDir;
-    if (textSaveDialog.initialDir.empty()) textSaveDialog.initialDir = openDialog.initialDir;
-    // An entry's name may hold characters no file name can (`PLUS/4 DEMO`).
-    textSaveDialog.fileName = (entryFileBase_.empty() ? programName_ : entryFileBase_) + ".txt";
-    const std::optional<std::string> chosen = face_.RunFileDialog(textSaveDialog);
-    if (!chosen || chosen->empty()) return;
-    if (!loadedFrom_.empty() && IsSameFile(*chosen, loadedFrom_)) {
-        // The dialog can name the program's own file: the text would replace it.
-        Say(text::IsTheProgramItself(*chosen), true);
+    const std::optional<std::string> chosen = AskWhereToSave(textSaveDialog, ".txt");
+    if (chosen && WriteAndReport(*chosen, *listingText)) WarnOfBytesAfterProgram();
+}
+
+// ---- Snippet and picture ---------------------------------------------------------------
+
+void Behaviour::CopySnippet() {
+    if (busy_) return;
+    ClearStatus();
+    if (!programLoaded_) {
+        Say(std::string(text::kOpenProgramFirst), true);
         return;
     }
-    textSaveDialog.initialDir = DirectoryPart(*chosen);
-    if (!WriteFileBytes(*chosen, *listingText)) {
-        Say(text::CouldNotCreate(*chosen), true);
+    face_.SetClipboardText(BuildHTMLSnippet(listing_, programName_, options_, numberWidth_, scale_, assets::WebFont()));
+    face_.ShowStatus(std::string(text::kCopiedSnippet));
+}
+
+std::optional<std::string> Behaviour::Picture(bool svg) const {
+    if (!programLoaded_) {
+        Say(std::string(text::kOpenProgramFirst), true);
+        return std::nullopt;
+    }
+    const CellGrid grid = LayOutCells(listing_, options_, numberWidth_);
+    const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps());
+    const PictureLayout layout{options_.scale(), options_.lineSpacing};
+    if (svg) return BuildSVG(grid, set, layout);
+    std::optional<std::string> png = BuildPNG(grid, set, layout, *MakeZlibDeflater());
+    if (!png) Say(std::string(text::kPictureFailed), true);
+    return png;
+}
+
+void Behaviour::CopyPicture() {
+    if (busy_) return;
+    ClearStatus();
+    const std::optional<std::string> png = Picture(false);
+    if (!png) return;
+    face_.SetClipboardPicture(*png);
+    face_.ShowStatus(std::string(text::kCopiedPicture));
+}
+
+void Behaviour::SavePicture() {
+    if (busy_) return;
+    ClearStatus();
+    if (!programLoaded_) {
+        Say(std::string(text::kOpenProgramFirst), true);
         return;
     }
-    face_.ShowStatus(text::Wrote(*chosen, listingText->size(), false));
-    WarnOfBytesAfterProgram();
+    const std::optional<std::string> chosen = AskWhereToSave(pictureSaveDialog, ".png");
+    if (!chosen) return;
+    std::string extension = chosen->substr(chosen->size() - std::min<std::size_t>(4, chosen->size()));
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (const std::optional<std::string> picture = Picture(extension == ".svg")) WriteAndReport(*chosen, *picture);
 }
 
 // ---- Settings --------------------------------------------------------------------------
@@ -467,10 +628,14 @@ void Behaviour::LoadIni() {
     const Options defaults;
     for (const OptionRow& row : kOptionTable)
         asRead_.options.*row.member = ini.Value(kSection, OptionNameOf(row.member).settingsKey, (defaults.*row.member) ? "1" : "0") == "1";
+    asRead_.options.machine =
+        MachineForKey(ini.Value(kSection, kMachineOptionName.settingsKey, Info(defaults.machine).key)).value_or(defaults.machine);
     asRead_.recent.Read(ini);
     recent_ = asRead_.recent;
+    asRead_.place = ReadPlace(ini, kSection);
     face_.ShowRecent(recent_);
     for (const OptionRow& row : kOptionTable) SetOption(row.member, asRead_.options.*row.member);
+    SetMachine(asRead_.options.machine);
     ScalePreview();  // the defaults' scale too, which no change has set
     face_.ShowOptions(options_);
 }
@@ -484,7 +649,9 @@ bool Behaviour::SaveIni() {
     // The recent list has its own section: when only it changed, the twelve
     // keys stay exactly as they are in the file.
     const bool recentSame = recent_ == asRead_.recent;
-    if (same && recentSame) return true;
+    // Not known (a face that keeps none) or not moved: the keys stay as they are.
+    const bool placeSame = !place_ || place_ == asRead_.place;
+    if (same && recentSame && placeSame) return true;
 
     // Read afresh so that keys written by others since start-up survive.
     IniFile ini;
@@ -493,8 +660,10 @@ bool Behaviour::SaveIni() {
         ini.SetValue(kSection, "SourceDir", openDialog.initialDir);
         ini.SetValue(kSection, "TargetDir", htmlSaveDialog.initialDir);
         for (const OptionRow& row : kOptionTable) ini.SetValue(kSection, OptionNameOf(row.member).settingsKey, (options_.*row.member) ? "1" : "0");
+        ini.SetValue(kSection, kMachineOptionName.settingsKey, Info(options_.machine).key);
     }
     if (!recentSame) recent_.Write(ini);
+    if (!placeSame) WritePlace(ini, kSection, *place_);
     return ini.Save(settingsPath_);
 }
 

@@ -14,6 +14,7 @@
 #include "option_table.h"
 #include "options.h"
 #include "recent_files.h"
+#include "window_place.h"
 
 namespace listavo::window {
 
@@ -44,6 +45,7 @@ public:
     FileDialogSpec openDialog;
     FileDialogSpec htmlSaveDialog;
     FileDialogSpec textSaveDialog;
+    FileDialogSpec pictureSaveDialog;
 
     // The first activation's load: the command-line file, else the built-in
     // sample, then the preview. Runs once, however often the window activates.
@@ -57,6 +59,12 @@ public:
     void OpenRecent(const RecentItem& item);
     void CopyListingAsText();
     void SaveListingAsText();
+    // The listing as a block of HTML for someone else's page, with the page's options.
+    void CopySnippet();
+    // The listing in the machine's pixels: a PNG, or an SVG when the chosen
+    // name ends in .svg.
+    void SavePicture();
+    void CopyPicture();
     // The face could not start the browser on `page`; `reason` as the system gave it.
     void BrowserFailed(const std::string& page, const std::string& reason);
     // Whether a dropped file of this name, which is no folder, would be taken.
@@ -64,6 +72,10 @@ public:
 
     // A check box changed: redone now, or once the running work has finished.
     void SetOption(bool Options::*member, bool value);
+    // The machine choice changed: the program is judged and listed again.
+    void SetMachine(Machine choice);
+    // The machine the program shown is listed as.
+    Machine ListedMachine() const { return machine_; }
     // Draws the preview afresh at the options' scale (after the face set its font).
     void ApplyFontSize();
     // Draws the listing into the preview.
@@ -72,6 +84,12 @@ public:
     // Settings. SaveIni: false when the file had to be written and could not.
     void LoadIni();
     bool SaveIni();
+    // The window's place as the settings file had it; nothing when it had
+    // none (a first run) or not a usable one. The face brings it onto the
+    // screens there are (PlaceOnScreens).
+    const std::optional<WindowPlace>& SavedPlace() const { return asRead_.place; }
+    // The face tells where the window is before the settings are saved.
+    void RememberPlace(const WindowPlace& place) { place_ = place; }
 
 private:
     class BusyScope;
@@ -80,13 +98,15 @@ private:
         bool listing = false;
         bool preview = false;
         bool lineSpacing = false;
-        bool Any() const { return fontSize || listing || preview || lineSpacing; }
+        bool machine = false;
+        bool Any() const { return fontSize || listing || preview || lineSpacing || machine; }
     };
     struct SettingsAsRead {
         std::string sourceDir;
         std::string targetDir;
         Options options;
         RecentFiles recent;
+        std::optional<WindowPlace> place;
     };
 
     void Say(const std::string& text, bool error) const;
@@ -96,6 +116,10 @@ private:
     void ShowTitle();
     template <class Fill>
     bool LoadSteps(Fill fill);
+    // The steps after the read: the machine, its size limit, the line chain
+    // and the listing. False, with the message shown, when the program is refused.
+    bool JudgeImage();
+    void ShowMachine();
     bool LoadChosenFile(const std::string& path, const std::string& entry = {}, bool drawPreview = true);
     bool LoadPrgFile(const std::string& path, bool drawPreview, const std::string& entry = {});
     // A disk or tape image: nothing when `path` is no image, else whether a
@@ -109,6 +133,15 @@ private:
     void ScalePreview();
     void RunPending();
     std::optional<std::string> ListingText() const;
+    // Runs a save dialog proposing FileBase() + `extension`; the chosen path,
+    // or nothing when cancelled or refused (the program's own file).
+    std::optional<std::string> AskWhereToSave(FileDialogSpec& dialog, const std::string& extension);
+    // Writes the file and says so in the status line, or why not in a box.
+    bool WriteAndReport(const std::string& path, const std::string& bytes);
+    // The picture as PNG or SVG bytes; nothing, with the message shown, when it cannot be made.
+    std::optional<std::string> Picture(bool svg) const;
+    // The name files written for the program start with: an entry's made safe.
+    std::string FileBase() const { return entryFileBase_.empty() ? programName_ : entryFileBase_; }
     void WarnOfBytesAfterProgram() const;
 
     Face& face_;
@@ -125,11 +158,13 @@ private:
     std::unique_ptr<ProgramImage> image_;
     int numberWidth_ = 0;
     Machine machine_ = Machine::Plus4;  // the one the loaded program is listed as
+    bool imageRead_ = false;            // image_ holds a program read whole, which a machine change judges again
     int scale_ = 1;  // as the preview was last set, which lags the option while busy
     bool notYetActivated_ = true;
     int busy_ = 0;
     Pending pending_;
     RecentFiles recent_;
+    std::optional<WindowPlace> place_;  // as the face last reported it
 };
 
 }  // namespace listavo::window

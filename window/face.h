@@ -41,6 +41,7 @@ struct PreviewSettings {
     bool links = true;
     bool lineBreak = true;
     bool lineSpacing = false;
+    bool xref = false;  // line numbers and targets carry the page's titles
     int scale = 1;
     double hangingIndentPoints = 0;  // continuation rows start this far in
 };
@@ -70,6 +71,8 @@ public:
     // or once the browser has given up, goes to Behaviour::BrowserFailed.
     virtual void OpenInBrowser(const std::string& path) = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
+    // A picture for the clipboard, as the bytes of a PNG file.
+    virtual void SetClipboardPicture(const std::string& png) { (void)png; }
     // Runs `task` once, `ms` milliseconds from now, from the event loop, as
     // long as the window lives.
     virtual void RunLater(int ms, std::function<void()> task) = 0;
@@ -77,8 +80,11 @@ public:
     // The preview control.
     virtual void ClearPreview() = 0;
     virtual void ShowListing(const Listing& listing, const PreviewSettings& settings) = 0;
-    // The font scale changed; `clear` drops the rows first, as a rebuild follows.
-    virtual void SetPreviewScale(int scale, bool lineSpacing, bool clear) = 0;
+    // The font scale changed. With `rebuildFollows`, a ShowListing at this
+    // scale comes next: the rows shown must stay as they are until it has the
+    // new ones ready (a preview emptied first flashes white), so a face may
+    // leave everything to it.
+    virtual void SetPreviewScale(int scale, bool lineSpacing, bool rebuildFollows) = 0;
     virtual void SetRowSpacing(int scale, bool lineSpacing) = 0;
     virtual PreviewPlace PreviewTop() const = 0;
     virtual void ShowPreviewAt(PreviewPlace place) = 0;
@@ -94,6 +100,9 @@ public:
     // The check boxes show `options`. A face may report them back as changes:
     // setting an option to the value it has does nothing.
     virtual void ShowOptions(const Options& options) = 0;
+    // Which machine the program shown is listed as ("Found: C64, BASIC 2.0");
+    // empty when none is shown.
+    virtual void ShowMachine(const std::string& text) { (void)text; }
 };
 
 }  // namespace listavo::window

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/machine.h"
 #include "product.h"
 
 namespace listavo::window::text {
@@ -32,6 +33,26 @@ inline constexpr std::string_view kQuitMenu = "&Quit";
 inline constexpr std::string_view kEditMenu = "&Edit";
 inline constexpr std::string_view kCopyTextMenu = "&Copy listing as text";
 inline constexpr std::string_view kAboutMenu = "&About";
+inline constexpr std::string_view kMachineLabel = "&Machine:";
+inline constexpr std::string_view kSavePictureMenu = "Save as &picture\u2026";
+inline constexpr std::string_view kSavePictureTitle = "Save as picture";
+inline constexpr std::string_view kCopySnippetMenu = "Copy as &HTML snippet";
+inline constexpr std::string_view kCopyPictureMenu = "Copy &picture";
+inline constexpr std::string_view kCopiedSnippet = "Copied the listing to the clipboard as an HTML snippet";
+inline constexpr std::string_view kCopiedPicture = "Copied the listing to the clipboard as a picture";
+inline constexpr std::string_view kPictureFailed = "Couldn't compress the picture";
+
+// A machine as the choice names it.
+inline std::string MachineChoice(Machine m) {
+    const MachineInfo& info = Info(m);
+    if (info.dialect == Dialect::Simons) return std::string(info.label) + " with " + std::string(Keywords(info.dialect).name);
+    return std::string(info.label);
+}
+
+// Which machine the program shown is listed as: found by Automatic, or chosen.
+inline std::string MachineShown(Machine choice, Machine listedAs) {
+    return (choice == Machine::Auto ? "Found: " : "Listed as ") + MachineTitle(listedAs);
+}
 
 // A message box's title: the window's, marked for errors.
 inline std::string BoxCaption(bool error) {

@@ -28,7 +28,7 @@ struct OptionRow {
     const char* note;     // the explanation under the box; null when there is none
 };
 
-inline constexpr std::array<OptionRow, 11> kOptionTable = {{
+inline constexpr std::array<OptionRow, 13> kOptionTable = {{
     {&Options::links, "Convert target line numbers to links", "linksChkBox", Rebuild::Preview,
      "(after GO TO, GOTO, GOSUB, RUN, THEN,\nELSE, RESTORE, RESUME and TRAP)"},
     {&Options::lowerCase, "Lower case", "lowerChkBox", Rebuild::Preview,
@@ -48,6 +48,10 @@ inline constexpr std::array<OptionRow, 11> kOptionTable = {{
      nullptr},
     {&Options::singleFile, "Font inside the HTML file", "singleFileChkBox", Rebuild::Nothing,
      "(the page needs no font file beside it)"},
+    {&Options::xref, "Cross-reference", "xrefChkBox", Rebuild::Preview,
+     "(each line names the lines that jump to it;\njumps to missing lines are marked)"},
+    {&Options::withProgram, "Offer the program for download", "withProgramChkBox", Rebuild::Nothing,
+     "(NAME.prg and NAME.txt beside the page)"},
 }};
 
 inline constexpr std::size_t kOptionCount = kOptionTable.size();

@@ -8,7 +8,8 @@
 
 namespace listavo::window {
 
-PreviewStyler::PreviewStyler(const PreviewSettings& settings) {
+PreviewStyler::PreviewStyler(const PreviewSettings& settings, const Listing* listing) {
+    if (settings.xref && listing != nullptr) xref_.emplace(*listing);
     for (int b = 0; b < 256; ++b)
         chars_[b] = static_cast<char16_t>(PETSCIItoCodePoint(static_cast<std::uint8_t>(b), settings.lowerCase));
     for (int n = 1; n <= 5; ++n) {
@@ -25,14 +26,32 @@ const SpanLook& PreviewStyler::LookOf(int spanClass) const {
     return looks_[(spanClass >= 1 && spanClass <= 5) ? spanClass : 0];
 }
 
+std::string PreviewStyler::TitleOf(int spanClass, std::string_view spanText) const {
+    if (!xref_) return {};
+    const std::uint32_t number = CrossReference::NumberOf(spanText);
+    if (spanClass == 1) return std::string(xref_->UsedBy(number));
+    if (spanClass == 2 && !xref_->Exists(number)) {
+        std::string digits;
+        for (const char c : spanText)
+            if (c >= '0' && c <= '9') digits += c;
+        return "line " + digits + " does not exist";
+    }
+    return {};
+}
+
 PreviewLine PreviewStyler::Line(const ListingLine& line) const {
     PreviewLine out;
     out.text.reserve(line.size());
     int openClass = 0;
     int runStart = 0;
-    const auto close = [&](int spanClass) {
+    std::size_t spanStart = 0;  // the span's first byte in `line`
+    const auto close = [&](int spanClass, std::size_t spanEnd) {
         const int end = int(out.text.size());
-        if (end > runStart) out.runs.push_back({runStart, end - runStart, spanClass});
+        if (end > runStart) {
+            out.runs.push_back({runStart, end - runStart, spanClass, {}});
+            if (spanClass == 1 || spanClass == 2)
+                out.runs.back().title = TitleOf(spanClass, std::string_view(line).substr(spanStart, spanEnd - spanStart));
+        }
         runStart = end;
     };
     const std::size_t n = line.size();
@@ -42,14 +61,16 @@ PreviewLine PreviewStyler::Line(const ListingLine& line) const {
             out.text += chars_[b];
             continue;
         }
-        close(openClass);
-        if (openClass > 0)
+        close(openClass, i);
+        if (openClass > 0) {
             openClass = 0;
-        else if (++i < n)
+        } else if (++i < n) {
             openClass = SpanClassNumber(static_cast<std::uint8_t>(line[i]));
+            spanStart = i + 1;
+        }
     }
     // An unclosed span's text shows, but plain.
-    close(0);
+    close(0, n);
     return out;
 }
 

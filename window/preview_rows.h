@@ -9,11 +9,13 @@
 // only the paragraphs in view.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "face.h"
+#include "listing/cross_reference.h"
 #include "listing/listing.h"
 
 namespace listavo::window {
@@ -31,6 +33,10 @@ struct StyledRun {
     int start = 0;
     int length = 0;
     int spanClass = 0;  // 0 = plain, also for a span left open at the end of its line
+    // Shown on hover with the cross-reference, as the page's title: the lines
+    // that jump to this line number, or that this target names no line (a
+    // target with a title is such a one).
+    std::string title;
 };
 
 // One listing line as shown: one UTF-16 unit per byte (our font's code
@@ -42,14 +48,19 @@ struct PreviewLine {
 
 class PreviewStyler {
 public:
-    explicit PreviewStyler(const PreviewSettings& settings);
+    // `listing`: the whole listing the lines come from, which the
+    // cross-reference reads when the settings ask for it.
+    explicit PreviewStyler(const PreviewSettings& settings, const Listing* listing = nullptr);
     // The look of span class 1..5; plain for 0 and unknown classes.
     const SpanLook& LookOf(int spanClass) const;
     PreviewLine Line(const ListingLine& line) const;
 
 private:
+    std::string TitleOf(int spanClass, std::string_view spanText) const;
+
     char16_t chars_[256]{};
     SpanLook looks_[6]{};  // index = class number, 0 = plain
+    std::optional<CrossReference> xref_;
 };
 
 // Whether the character is a blank, as rows break: blanks hang past the edge.

@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,6 +111,7 @@ TForm1::TForm1(Platform platform, QStringList params, QString settingsPath, QWid
 
     setWindowTitle(Str(product::kTitle));
     logic_.LoadIni();
+    RestorePlace();
     RegisterPreviewFont();
     Memo1->setFont(PreviewFont());
     logic_.ApplyFontSize();
@@ -116,7 +120,12 @@ TForm1::TForm1(Platform platform, QStringList params, QString settingsPath, QWid
     AboutForm->hide();
 }
 
-TForm1::~TForm1() { logic_.SaveIni(); }
+TForm1::~TForm1() { SaveIni(); }
+
+bool TForm1::SaveIni() {
+    RememberPlace();
+    return logic_.SaveIni();
+}
 
 QString TForm1::ProgramName() const { return Str(logic_.ProgramName()); }
 
@@ -129,7 +138,8 @@ QCheckBox* TForm1::BoxOf(bool Options::*member) const {
         {&Options::lineBreak, breakChkBox},     {&Options::indented, indentedChkBox},
         {&Options::syntaxHighlighting, synhltChkBox}, {&Options::lineSpacing, linespcChkBox},
         {&Options::copyWoff, copywoffChkBox},   {&Options::openBrowser, browserChkBox},
-        {&Options::singleFile, singleFileChkBox},
+        {&Options::singleFile, singleFileChkBox}, {&Options::xref, xrefChkBox},
+        {&Options::withProgram, withProgramChkBox},
     };
     for (const auto& [m, box] : boxes)
         if (m == member) return box;
@@ -143,14 +153,26 @@ void TForm1::BuildUi() {
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
-    auto* column = new QWidget(central);
-    auto* left = new QVBoxLayout(column);
+    // The column: the logo and the two command buttons always in view, and
+    // between and below them the options, which alone scroll on a screen too
+    // low for all of them.
+    auto* panel = new QWidget(central);
+    panel->setObjectName(QStringLiteral("optionPanel"));
+    auto* left = new QVBoxLayout(panel);
     left->setContentsMargins(0, 16, 0, 0);
     left->setSpacing(0);
+    auto* viewOptions = new QWidget(panel);
+    auto* viewLayout = new QVBoxLayout(viewOptions);
+    auto* exportOptions = new QWidget(panel);
+    auto* exportLayout = new QVBoxLayout(exportOptions);
+    for (QVBoxLayout* l : {viewLayout, exportLayout}) {
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+    }
 
     // The title logo: the picture with the cursor lies over the one without,
     // and the timer shows and hides it.
-    auto* logo = new QWidget(column);
+    auto* logo = new QWidget(panel);
     logo->setFixedSize(kTitleLogoWidth, kTitleLogoHeight);
     TitleImg2 = new QLabel(logo);
     TitleImg2->setObjectName(QStringLiteral("TitleImg2"));
@@ -164,73 +186,111 @@ void TForm1::BuildUi() {
         img->installEventFilter(this);
     }
 
-    auto indented = [&](QWidget* w, int by) {
+    auto indented = [](QVBoxLayout* into, QWidget* w, int by) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(by, 0, 0, 0);
         row->addWidget(w);
         row->addStretch(1);
-        left->addLayout(row);
+        into->addLayout(row);
     };
-    auto note = [&](bool Options::*member) {
-        QLabel* label = NoteLabel(Str(window::OptionRowOf(member).note), column);
-        indented(label, 16);
+    auto note = [&](QVBoxLayout* into, bool Options::*member) {
+        QLabel* label = NoteLabel(Str(window::OptionRowOf(member).note), into->parentWidget());
+        indented(into, label, 16);
         return label;
     };
     auto button = [&](const QString& caption, const char* name, int height) {
-        auto* b = new QPushButton(caption, column);
+        auto* b = new QPushButton(caption, panel);
         b->setObjectName(QString::fromLatin1(name));
         b->setMinimumSize(148, height);
         b->setIconSize(QSize(24, 24));
-        indented(b, 33);
+        indented(left, b, 33);
         return b;
     };
-    auto box = [&](bool Options::*member) {
+    auto box = [&](QVBoxLayout* into, bool Options::*member) {
         const window::OptionRow& row = window::OptionRowOf(member);
-        QCheckBox* b = OptionBox(Str(row.caption), row.name, column);
-        left->addWidget(b);
+        QCheckBox* b = OptionBox(Str(row.caption), row.name, into->parentWidget());
+        into->addWidget(b);
         return b;
     };
 
     left->addWidget(logo);
     left->addSpacing(16);
-    Label1 = NoteLabel(Str(window::text::kBrowseNote), column);
-    indented(Label1, 11);
+    Label1 = NoteLabel(Str(window::text::kBrowseNote), panel);
+    indented(left, Label1, 11);
     left->addSpacing(6);
     prgOpenBtn = button(Str(window::text::kOpenButton), "prgOpenBtn", 43);
     left->addSpacing(16);
-    linksChkBox = box(&Options::links);
-    Label3 = note(&Options::links);
-    left->addSpacing(10);
-    lowerChkBox = box(&Options::lowerCase);
-    Label2 = note(&Options::lowerCase);
-    left->addSpacing(8);
-    dblsizeChkBox = box(&Options::dblSize);
-    left->addSpacing(13);
-    formatChkBox = box(&Options::format);
-    Label5 = note(&Options::format);
-    left->addSpacing(10);
-    breakChkBox = box(&Options::lineBreak);
-    left->addSpacing(13);
-    indentedChkBox = box(&Options::indented);
-    Label7 = note(&Options::indented);
-    left->addSpacing(9);
-    synhltChkBox = box(&Options::syntaxHighlighting);
-    left->addSpacing(13);
-    linespcChkBox = box(&Options::lineSpacing);
-    left->addSpacing(53);
+
+    QVBoxLayout* v = viewLayout;
+    linksChkBox = box(v, &Options::links);
+    Label3 = note(v, &Options::links);
+    v->addSpacing(10);
+    lowerChkBox = box(v, &Options::lowerCase);
+    Label2 = note(v, &Options::lowerCase);
+    v->addSpacing(8);
+    dblsizeChkBox = box(v, &Options::dblSize);
+    v->addSpacing(13);
+    formatChkBox = box(v, &Options::format);
+    Label5 = note(v, &Options::format);
+    v->addSpacing(10);
+    breakChkBox = box(v, &Options::lineBreak);
+    v->addSpacing(13);
+    indentedChkBox = box(v, &Options::indented);
+    Label7 = note(v, &Options::indented);
+    v->addSpacing(9);
+    synhltChkBox = box(v, &Options::syntaxHighlighting);
+    v->addSpacing(13);
+    linespcChkBox = box(v, &Options::lineSpacing);
+    v->addSpacing(13);
+    xrefChkBox = box(v, &Options::xref);
+    note(v, &Options::xref);
+    v->addSpacing(10);
+    // The machine the program is listed as: found by its load address, or chosen.
+    machineBox = new QComboBox(viewOptions);
+    machineBox->setObjectName(QStringLiteral("machineBox"));
+    for (const MachineInfo& m : Machines())
+        machineBox->addItem(Str(window::text::MachineChoice(m.machine)), int(m.machine));
+    auto* machineLabel = new QLabel(Str(window::text::kMachineLabel), viewOptions);
+    machineLabel->setBuddy(machineBox);
+    {
+        QFont f = machineLabel->font();
+        f.setBold(true);
+        machineLabel->setFont(f);
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(machineLabel);
+        row->addWidget(machineBox);
+        row->addStretch(1);
+        v->addLayout(row);
+    }
+    machineFoundLbl = NoteLabel(QString(), viewOptions);
+    machineFoundLbl->setObjectName(QStringLiteral("machineFoundLbl"));
+    indented(v, machineFoundLbl, 16);
+    v->addSpacing(24);
+    v->addStretch(1);
+    left->addWidget(new OptionColumn(viewOptions, 3 * linksChkBox->sizeHint().height(), panel));
+
     startBtn = button(Str(window::text::kExportButton), "startBtn", 45);
     left->addSpacing(3);
-    copywoffChkBox = box(&Options::copyWoff);
-    Label6 = note(&Options::copyWoff);
-    left->addSpacing(9);
-    singleFileChkBox = box(&Options::singleFile);
-    note(&Options::singleFile);
-    left->addSpacing(9);
-    browserChkBox = box(&Options::openBrowser);
+
+    QVBoxLayout* e = exportLayout;
+    copywoffChkBox = box(e, &Options::copyWoff);
+    Label6 = note(e, &Options::copyWoff);
+    e->addSpacing(9);
+    singleFileChkBox = box(e, &Options::singleFile);
+    note(e, &Options::singleFile);
+    e->addSpacing(9);
+    withProgramChkBox = box(e, &Options::withProgram);
+    note(e, &Options::withProgram);
+    e->addSpacing(9);
+    browserChkBox = box(e, &Options::openBrowser);
+    e->addStretch(1);
+    left->addWidget(new OptionColumn(exportOptions, 2 * linksChkBox->sizeHint().height(), panel));
     left->addStretch(1);
-    column->setMinimumWidth(267);
-    column->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    auto* options = new OptionColumn(column, central);
+    panel->setMinimumWidth(267);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    QWidget* options = panel;
 
     ShowOptions(Options{});
 
@@ -294,9 +354,10 @@ void TForm1::BuildUi() {
     prgOpenBtn->setIcon(OpenPrg->icon());
     startBtn->setIcon(HTMLmenu->icon());
 
-    QWidget* order[] = {prgOpenBtn,    linksChkBox,   lowerChkBox,    dblsizeChkBox, formatChkBox,
-                        breakChkBox,   indentedChkBox, synhltChkBox,  linespcChkBox, startBtn,
-                        copywoffChkBox, singleFileChkBox, browserChkBox, Memo1};
+    QWidget* order[] = {prgOpenBtn,     linksChkBox,      lowerChkBox,       dblsizeChkBox, formatChkBox,
+                        breakChkBox,    indentedChkBox,   synhltChkBox,      linespcChkBox, xrefChkBox,
+                        machineBox,     startBtn,         copywoffChkBox,    singleFileChkBox,
+                        withProgramChkBox, browserChkBox, Memo1};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     Timer1 = new QTimer(this);
@@ -321,6 +382,30 @@ void TForm1::FitToScreen() {
     resize(size().boundedTo(room));
 }
 
+// Before the first show the frame is not known either: the same allowance.
+constexpr window::FrameMargins kUsualFrame{8, 32, 8, 8};
+
+void TForm1::RestorePlace() {
+    const std::optional<window::WindowPlace>& saved = logic_.SavedPlace();
+    if (!saved) return;
+    std::vector<window::ScreenRect> areas;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect r = s->availableGeometry();
+        areas.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    if (const auto r = window::PlaceOnScreens(saved->rect, areas, kUsualFrame, minimumWidth(), minimumHeight()))
+        setGeometry(r->x, r->y, r->width, r->height);
+    if (saved->maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TForm1::RememberPlace() {
+    if (!shown_) return;
+    // A maximized window keeps the place it goes back to.
+    const bool maximized = isMaximized();
+    const QRect r = maximized || isFullScreen() ? normalGeometry() : geometry();
+    if (r.isValid()) logic_.RememberPlace({{r.x(), r.y(), r.width(), r.height()}, maximized});
+}
+
 void TForm1::ConnectHandlers() {
     connect(prgOpenBtn, &QPushButton::clicked, this, [this] { OpenPrgfile(); });
     connect(OpenPrg, &QAction::triggered, this, [this] { OpenPrgfile(); });
@@ -338,6 +423,8 @@ void TForm1::ConnectHandlers() {
         connect(BoxOf(row.member), &QCheckBox::toggled, this,
                 [this, member = row.member](bool on) { logic_.SetOption(member, on); });
     }
+    connect(machineBox, &QComboBox::activated, this,
+            [this](int index) { logic_.SetMachine(Machine(machineBox->itemData(index).toInt())); });
     // A page that carries its font needs no copy beside it.
     connect(singleFileChkBox, &QCheckBox::toggled, copywoffChkBox, &QWidget::setDisabled);
 }
@@ -351,6 +438,7 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    shown_ = true;
     // Some desktops never activate a window that was started in the
     // background; the start-up load must not wait for the user's first click.
     QTimer::singleShot(0, this, [this] { FormActivate(); });
@@ -402,7 +490,7 @@ std::optional<std::string> TForm1::RunFileDialog(const window::FileDialogSpec& s
 void TForm1::ShowMessage(const window::MessageBoxText& message) { ShowMsg(Str(message.text), message.error); }
 
 std::optional<int> TForm1::ChooseImageEntry(const Media& media, const Directory& directory, const std::vector<int>&) {
-    ImagePicker picker(media, directory, this);
+    ImagePicker picker(media, directory, logic_.CurrentOptions().machine, this);
     if (platform_.showModal) platform_.showModal(picker);
     return picker.ChosenEntry();
 }
@@ -418,6 +506,12 @@ void TForm1::OpenInBrowser(const std::string& path) {
 
 void TForm1::SetClipboardText(const std::string& text) {
     if (platform_.setClipboardText) platform_.setClipboardText(Str(text));
+}
+
+void TForm1::SetClipboardPicture(const std::string& png) {
+    QImage image;
+    if (platform_.setClipboardImage && image.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG"))
+        platform_.setClipboardImage(image);
 }
 
 void TForm1::RunLater(int ms, std::function<void()> task) { QTimer::singleShot(ms, this, std::move(task)); }
@@ -448,56 +542,74 @@ void TForm1::ShowRecent(const window::RecentFiles& recent) {
 
 void TForm1::ShowOptions(const Options& options) {
     for (const window::OptionRow& row : window::kOptionTable) BoxOf(row.member)->setChecked(options.*row.member);
+    machineBox->setCurrentIndex(machineBox->findData(int(options.machine)));
 }
+
+void TForm1::ShowMachine(const std::string& text) { machineFoundLbl->setText(Str(text)); }
 
 // ---- Preview -----------------------------------------------------------------
 
 void TForm1::ClearPreview() { Memo1->clear(); }
 
 void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& settings) {
-    const PreviewStyle style{settings.lowerCase, settings.syntaxHighlighting, settings.links};
+    const PreviewStyle style{settings.lowerCase, settings.syntaxHighlighting, settings.links, settings.xref};
     WaitCursor wait;
     QCoreApplication::processEvents();
-    Memo1->clear();
+    // The rows shown stay untouched until the new document is complete: a
+    // preview cleared first would stand empty and white for as long as a long
+    // listing takes to fill. Filled apart and handed over whole, nothing is
+    // drawn while it fills, and once shown only the paragraphs in view are shaped.
+    QFont font = Memo1->font();
+    font.setPointSize(settings.scale * 6);
+    QTextDocument* doc = Memo1->NewDocument(font);
+    MemoRenderer(style, &listing).Render(*doc, listing, ParagraphFormat(settings.scale, settings.lineSpacing,
+                                                              settings.hangingIndentPoints));
+    // The editor deletes the document it started with itself; ours are
+    // children of the preview and go when they are replaced.
+    const QPointer<QTextDocument> old = Memo1->document();
+    Memo1->setDocument(doc);
+    if (old && old->parent() == Memo1) delete old.data();
+    Memo1->setFont(font);
     if (settings.lineBreak) {
         Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
         Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
     } else {
         Memo1->setLineWrapMode(QTextEdit::NoWrap);
     }
-    QCoreApplication::processEvents();
-    SetHangingIndent(settings.hangingIndentPoints);
-    SetRowSpacing(settings.scale, settings.lineSpacing);
-    // Filled apart and handed over whole: nothing is drawn while it fills, and
-    // once shown only the paragraphs in view are shaped.
-    QTextDocument* doc = Memo1->NewDocument();
-    MemoRenderer(style).Render(*doc, listing, Memo1->document()->firstBlock().blockFormat());
-    // The editor deletes the document it started with itself; ours are
-    // children of the preview and go when they are replaced.
-    const QPointer<QTextDocument> old = Memo1->document();
-    Memo1->setDocument(doc);
-    if (old && old->parent() == Memo1) delete old.data();
     Memo1->setTextCursor(QTextCursor(doc));
 }
 
-void TForm1::SetPreviewScale(int scale, bool lineSpacing, bool clear) {
-    // A rebuild follows; the old text is not laid out again at the new size first.
-    if (clear) Memo1->clear();
+void TForm1::SetPreviewScale(int scale, bool lineSpacing, bool rebuildFollows) {
+    // The listing that follows is drawn at the new size; the rows shown until
+    // then keep theirs rather than being laid out (and painted) again first.
+    if (rebuildFollows) return;
     QFont f = Memo1->font();
     f.setPointSize(scale * 6);
     Memo1->setFont(f);
     SetRowSpacing(scale, lineSpacing);  // rows as tall as at this scale
 }
 
-void TForm1::SetRowSpacing(int scale, bool lineSpacing) {
+QTextBlockFormat TForm1::ParagraphFormat(int scale, bool lineSpacing, double hangingIndentPoints) const {
     QTextBlockFormat f;
+    f.setLineHeight(RowHeightPercent(scale, lineSpacing), QTextBlockFormat::ProportionalHeight);
+    const double pixels = hangingIndentPoints * Memo1->logicalDpiX() / 72.0;
+    f.setLeftMargin(pixels);
+    f.setTextIndent(-pixels);  // the first line starts at the margin, the rest under the text
+    return f;
+}
+
+double TForm1::RowHeightPercent(int scale, bool lineSpacing) {
     // Rows exactly as tall as the page's, in whole pixels, so graphics of
     // stacked characters look the same in both. The font's line is one em,
     // the page's font size, so the page's ratio gives the page's rows; the
     // extra room goes below the text, where it keeps an underline off the
     // next row.
-    f.setLineHeight(100.0 * PageRowPixels(scale, lineSpacing) / PageFontPixels(scale),
-                    QTextBlockFormat::ProportionalHeight);
+    return 100.0 * PageRowPixels(scale, lineSpacing) / PageFontPixels(scale);
+}
+
+void TForm1::SetRowSpacing(int scale, bool lineSpacing) {
+    QTextBlockFormat f;
+    f.setLineHeight(RowHeightPercent(scale, lineSpacing), QTextBlockFormat::ProportionalHeight);
     MergeIntoAllParagraphs(Memo1, f);
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
 }
@@ -512,14 +624,6 @@ void TForm1::ShowPreviewAt(window::PreviewPlace place) { Memo1->ShowAtTop({place
 double TForm1::RowPitch() const {
     const QTextBlockFormat f = Memo1->document()->firstBlock().blockFormat();
     return f.lineHeight(std::ceil(QFontMetricsF(Memo1->font()).height()), 1.0);
-}
-
-void TForm1::SetHangingIndent(double points) {
-    const double pixels = points * Memo1->logicalDpiX() / 72.0;
-    QTextBlockFormat f;
-    f.setLeftMargin(pixels);
-    f.setTextIndent(-pixels);  // the first line starts at the margin, the rest under the text
-    MergeIntoAllParagraphs(Memo1, f);
 }
 
 double TForm1::HangingIndentPoints() const {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QTextBlockFormat>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -60,6 +62,10 @@ public:
     QLabel* Label6 = nullptr;
     QCheckBox* singleFileChkBox = nullptr;
     QCheckBox* browserChkBox = nullptr;
+    QCheckBox* xrefChkBox = nullptr;
+    QCheckBox* withProgramChkBox = nullptr;
+    QComboBox* machineBox = nullptr;
+    QLabel* machineFoundLbl = nullptr;
     ElidedLabel* prgNameLbl = nullptr;
     PreviewEdit* Memo1 = nullptr;
     QAction* OpenPrg = nullptr;
@@ -104,7 +110,7 @@ public:
     double HangingIndentPoints() const;
 
     // SaveIni: false when the file had to be written and could not.
-    bool SaveIni() { return logic_.SaveIni(); }
+    bool SaveIni();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -121,10 +127,11 @@ private:
                                         const std::vector<int>& choosable) override;
     void OpenInBrowser(const std::string& path) override;
     void SetClipboardText(const std::string& text) override;
+    void SetClipboardPicture(const std::string& png) override;
     void RunLater(int ms, std::function<void()> task) override;
     void ClearPreview() override;
     void ShowListing(const Listing& listing, const window::PreviewSettings& settings) override;
-    void SetPreviewScale(int scale, bool lineSpacing, bool clear) override;
+    void SetPreviewScale(int scale, bool lineSpacing, bool rebuildFollows) override;
     void SetRowSpacing(int scale, bool lineSpacing) override;
     window::PreviewPlace PreviewTop() const override;
     void ShowPreviewAt(window::PreviewPlace place) override;
@@ -134,17 +141,25 @@ private:
     void SetOpenEnabled(bool enabled) override;
     void ShowRecent(const window::RecentFiles& recent) override;
     void ShowOptions(const Options& options) override;
+    void ShowMachine(const std::string& text) override;
 
     void BuildUi();
     void ConnectHandlers();
     void FitToScreen();
+    // The place the settings file remembers, brought onto today's screens.
+    void RestorePlace();
+    void RememberPlace();
     void ShowAbout();
-    void SetHangingIndent(double points);
+    // A paragraph of the preview: rows as tall as the page's, continuation rows
+    // indented by `hangingIndentPoints`.
+    QTextBlockFormat ParagraphFormat(int scale, bool lineSpacing, double hangingIndentPoints) const;
+    static double RowHeightPercent(int scale, bool lineSpacing);
     // The check box of an option.
     QCheckBox* BoxOf(bool Options::*member) const;
 
     Platform platform_;
     window::Behaviour logic_;
+    bool shown_ = false;  // a window never shown has no place of its own to keep
 };
 
 }  // namespace listavo::app

@@ -5,14 +5,8 @@
 #include <algorithm>
 
 namespace listavo::app {
-namespace {
-
-// Room for at least the title and the open button when the window is low.
-constexpr int kMinimumHeight = 120;
-
-}  // namespace
-
-OptionColumn::OptionColumn(QWidget* column, QWidget* parent) : QScrollArea(parent) {
+OptionColumn::OptionColumn(QWidget* column, int minimumHeight, QWidget* parent)
+    : QScrollArea(parent), minimumHeight_(minimumHeight) {
     setObjectName(QStringLiteral("optionColumn"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -24,9 +18,15 @@ OptionColumn::OptionColumn(QWidget* column, QWidget* parent) : QScrollArea(paren
     // Same background as the window around it.
     viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // As tall as its options where there is room; the column's stretch takes the rest.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     // The scroll bar takes room beside the column, never from it.
     verticalScrollBar()->installEventFilter(this);
+    // It belongs to the column: styles that draw a bar's trough in the base
+    // colour would give it the white of a text view, as the preview's has.
+    QPalette bar = verticalScrollBar()->palette();
+    bar.setColor(QPalette::Base, bar.color(QPalette::Window));
+    verticalScrollBar()->setPalette(bar);
 }
 
 int OptionColumn::Width() const {
@@ -37,11 +37,11 @@ int OptionColumn::Width() const {
 }
 
 QSize OptionColumn::sizeHint() const {
-    const int h = widget() ? widget()->sizeHint().height() : kMinimumHeight;
+    const int h = widget() ? widget()->sizeHint().height() : minimumHeight_;
     return QSize(Width(), h + 2 * frameWidth());
 }
 
-QSize OptionColumn::minimumSizeHint() const { return QSize(Width(), kMinimumHeight); }
+QSize OptionColumn::minimumSizeHint() const { return QSize(Width(), minimumHeight_); }
 
 bool OptionColumn::eventFilter(QObject* watched, QEvent* event) {
     if (watched == verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImage>
 #include <QClipboard>
 #include <QProcess>
 
@@ -79,6 +80,7 @@ Platform Platform::Default() {
     p.openPage = OpenPage;
     p.showModal = [](QDialog& dialog) { dialog.exec(); };
     p.setClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    p.setClipboardImage = [](const QImage& image) { QGuiApplication::clipboard()->setImage(image); };
     return p;
 }
 

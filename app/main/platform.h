@@ -12,6 +12,7 @@
 #include "openable_files.h"
 
 class QDialog;
+class QImage;
 class QWidget;
 
 namespace listavo::app {
@@ -41,6 +42,8 @@ struct Platform {
     std::function<void(QDialog&)> showModal;
     // Puts text on the system clipboard.
     std::function<void(const QString&)> setClipboardText;
+    // Puts a picture on the system clipboard.
+    std::function<void(const QImage&)> setClipboardImage;
 
     static Platform Default();
 };

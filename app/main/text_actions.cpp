@@ -32,7 +32,18 @@ TextActions::TextActions(TForm1& form) : QObject(&form) {
     copyTextAction->setShortcutContext(Qt::WindowShortcut);
     form.addAction(copyTextAction);
 
+    copySnippetAction = edit->addAction(Str(window::text::kCopySnippetMenu));
+    copySnippetAction->setObjectName(QStringLiteral("CopySnippetMenu"));
+    copyPictureAction = edit->addAction(Str(window::text::kCopyPictureMenu));
+    copyPictureAction->setObjectName(QStringLiteral("CopyPictureMenu"));
+    savePictureAction = new QAction(Str(window::text::kSavePictureMenu), &form);
+    savePictureAction->setObjectName(QStringLiteral("SavePictureMenu"));
+    if (auto* file = bar->findChild<QMenu*>(QStringLiteral("FileMenu"))) file->insertAction(saveTextAction, savePictureAction);
+
     connect(copyTextAction, &QAction::triggered, this, [&form] { form.Logic().CopyListingAsText(); });
+    connect(copySnippetAction, &QAction::triggered, this, [&form] { form.Logic().CopySnippet(); });
+    connect(copyPictureAction, &QAction::triggered, this, [&form] { form.Logic().CopyPicture(); });
+    connect(savePictureAction, &QAction::triggered, this, [&form] { form.Logic().SavePicture(); });
     connect(saveTextAction, &QAction::triggered, this, [&form] { form.Logic().SaveListingAsText(); });
 }
 

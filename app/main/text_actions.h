@@ -1,9 +1,10 @@
 #pragma once
-// The listing as plain text in the window: Edit > Copy listing as text and
-// File > Save listing as text... The text is the one listavo-cli --text
-// prints, so that tokenizing it (File > Open takes .txt and .bas) gives the
-// program back byte for byte. The behaviour is the window's (window/); this
-// adds the menu entries.
+// The listing in other forms than the page: as plain text (Edit > Copy
+// listing as text, File > Save listing as text...), as an HTML snippet and as
+// a picture (Edit > Copy as HTML snippet, Copy picture, File > Save as
+// picture...). The text is the one listavo-cli --text prints, so that
+// tokenizing it (File > Open takes .txt and .bas) gives the program back byte
+// for byte. The behaviour is the window's (window/); this adds the menu entries.
 
 #include <QObject>
 
@@ -21,6 +22,9 @@ public:
 
     QAction* copyTextAction = nullptr;
     QAction* saveTextAction = nullptr;
+    QAction* copySnippetAction = nullptr;
+    QAction* copyPictureAction = nullptr;
+    QAction* savePictureAction = nullptr;
 };
 
 }  // namespace listavo::app

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "charmap/petscii.h"
@@ -22,6 +23,17 @@ namespace listavo::app {
 namespace {
 
 constexpr int kEntryRole = Qt::UserRole;
+constexpr int kMachineRole = Qt::UserRole + 1;
+
+// The machine's short name in our font's upper-case characters.
+QString MachineTag(Machine m) {
+    std::string label(Info(m).label);
+    if (m == Machine::Simons) label += "+SIMONS";
+    QString out;
+    for (const char c : label)
+        out += QChar(char16_t(PETSCIItoCodePoint(static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(c))), false)));
+    return out;
+}
 
 QString LineText(const DirectoryLine& l) { return Str(DirectoryLineText(l)); }
 
@@ -33,7 +45,8 @@ QString Reason(const std::string& message, const std::string& label) {
 
 }  // namespace
 
-ImagePicker::ImagePicker(const Media& media, const Directory& directory, QWidget* parent) : QDialog(parent) {
+ImagePicker::ImagePicker(const Media& media, const Directory& directory, Machine machine, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("ImagePicker"));
     setWindowTitle(Str(media.name));
     auto* layout = new QVBoxLayout(this);
@@ -58,6 +71,11 @@ ImagePicker::ImagePicker(const Media& media, const Directory& directory, QWidget
         item->setData(kEntryRole, line.entry);
         if (check.outcome == EntryOutcome::Converted) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            // After the directory line, in the machine's own letters, as it would list it.
+            const Machine listedAs = ResolveMachine(machine, *image);
+            item->setText(item->text() + QStringLiteral("  ") + MachineTag(listedAs));
+            item->setToolTip(Str(MachineTitle(listedAs)));
+            item->setData(kMachineRole, int(listedAs));
             choosable_.push_back(line.entry);
         } else {
             item->setFlags(Qt::NoItemFlags);  // greyed
@@ -65,7 +83,7 @@ ImagePicker::ImagePicker(const Media& media, const Directory& directory, QWidget
         }
     }
     const QFontMetrics metrics(font);
-    list_->setMinimumWidth(metrics.horizontalAdvance(QString(28, QLatin1Char('M'))) + 40);
+    list_->setMinimumWidth(metrics.horizontalAdvance(QString(28 + 2 + 13, QLatin1Char('M'))) + 40);
     list_->setMinimumHeight(metrics.height() * std::min(list_->count() + 1, 20));
 
     for (int row = 0; row < list_->count(); ++row) {

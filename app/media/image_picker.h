@@ -1,12 +1,14 @@
 #pragma once
 // The directory of a disk or tape image, drawn in our PETSCII font as the
-// machine lists it; the user picks the BASIC program to load. Entries that
-// are not BASIC programs are greyed, with the reason as their tooltip.
+// machine lists it; the user picks the BASIC program to load. Each program
+// shows the machine it would be listed as; entries that are not BASIC
+// programs are greyed, with the reason as their tooltip.
 
 #include <QDialog>
 #include <optional>
 #include <vector>
 
+#include "machine/machine.h"
 #include "media/directory.h"
 
 class QListWidget;
@@ -17,7 +19,9 @@ namespace listavo::app {
 class ImagePicker : public QDialog {
     Q_OBJECT
 public:
-    ImagePicker(const Media& media, const Directory& directory, QWidget* parent = nullptr);
+    // `machine`: the window's machine choice, which Automatic resolves for each entry on its own.
+    ImagePicker(const Media& media, const Directory& directory, Machine machine = Machine::Auto,
+                QWidget* parent = nullptr);
 
     // Entries that can be chosen, by their index in the directory.
     const std::vector<int>& Choosable() const { return choosable_; }

@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "listing/span_classes.h"
+
 namespace listavo::app {
 
 namespace {
@@ -13,12 +15,13 @@ window::PreviewSettings SettingsOf(PreviewStyle style) {
     s.lowerCase = style.lowerCase;
     s.syntaxHighlighting = style.syntaxHighlighting;
     s.links = style.links;
+    s.xref = style.xref;
     return s;
 }
 
 }  // namespace
 
-MemoRenderer::MemoRenderer(PreviewStyle style) : styler_(SettingsOf(style)) {
+MemoRenderer::MemoRenderer(PreviewStyle style, const Listing* listing) : styler_(SettingsOf(style), listing) {
     for (int n = 1; n <= 5; ++n) {
         const window::SpanLook& look = styler_.LookOf(n);
         QTextCharFormat& f = classFormats_[static_cast<std::size_t>(n)];
@@ -49,7 +52,20 @@ void MemoRenderer::Render(QTextDocument& document, const Listing& listing, const
         }
         const window::PreviewLine shown = styler_.Line(line);
         for (const window::StyledRun& run : shown.runs) {
-            cursor.insertText(QString::fromUtf16(shown.text.data() + run.start, run.length), FormatFor(run.spanClass));
+            const QString text = QString::fromUtf16(shown.text.data() + run.start, run.length);
+            if (run.title.empty()) {
+                cursor.insertText(text, FormatFor(run.spanClass));
+                continue;
+            }
+            QTextCharFormat titled = FormatFor(run.spanClass);
+            titled.setToolTip(QString::fromStdString(run.title));
+            if (run.spanClass == int(SpanClass::Target)) {
+                // A jump to no line: struck through in red, as on the page, instead of a link.
+                titled.setForeground(QColor(Qt::red));
+                titled.setFontUnderline(false);
+                titled.setFontStrikeOut(true);
+            }
+            cursor.insertText(text, titled);
         }
     }
     cursor.endEditBlock();

@@ -18,11 +18,14 @@ struct PreviewStyle {
     bool lowerCase = false;
     bool syntaxHighlighting = true;
     bool links = true;
+    bool xref = false;  // line numbers and targets carry the page's titles as tooltips
 };
 
 class MemoRenderer {
 public:
-    explicit MemoRenderer(PreviewStyle style);
+    // `listing`: the whole listing, which the cross-reference reads; the
+    // lines rendered come from it.
+    explicit MemoRenderer(PreviewStyle style, const Listing* listing = nullptr);
 
     // Appends the lines as paragraphs after the document's (empty) first block,
     // each paragraph taking `paragraph` as its metrics. Every closed span is

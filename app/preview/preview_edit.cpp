@@ -1,6 +1,11 @@
 #include "preview/preview_edit.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolTip>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -11,10 +16,10 @@ namespace listavo::app {
 
 PreviewEdit::PreviewEdit(QWidget* parent) : QTextEdit(parent) { ListingLayout::Install(*document()); }
 
-QTextDocument* PreviewEdit::NewDocument() {
+QTextDocument* PreviewEdit::NewDocument(const QFont& font) {
     auto* doc = new QTextDocument(this);
     doc->setUndoRedoEnabled(false);
-    doc->setDefaultFont(font());
+    doc->setDefaultFont(font);
     ListingLayout::Install(*doc);
     return doc;
 }
@@ -41,6 +46,32 @@ void PreviewEdit::ShowAtTop(TopLine top) {
     // Rounded up: with a pitch of part pixels, rounding down would leave a
     // sliver of the row above at the top, and that row would count as the top.
     verticalScrollBar()->setValue(qCeil(layout->TopOf(top)));
+}
+
+QString PreviewEdit::ToolTipAt(const QPoint& point) const {
+    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const QPointF at(point.x() + horizontalScrollBar()->value(), point.y() + verticalScrollBar()->value());
+    const int position = layout ? layout->hitTest(at, Qt::ExactHit) : -1;
+    if (position < 0) return {};
+    QTextCursor c(document());
+    c.setPosition(position);
+    // The format a cursor reports is that of the character before it.
+    if (!c.movePosition(QTextCursor::NextCharacter) || c.block().position() > position) return {};
+    return c.charFormat().toolTip();
+}
+
+bool PreviewEdit::viewportEvent(QEvent* event) {
+    // A text edit shows no tooltips of its characters by itself.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = ToolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+    return QTextEdit::viewportEvent(event);
 }
 
 void PreviewEdit::wheelEvent(QWheelEvent* event) {

@@ -16,9 +16,9 @@ class PreviewEdit : public QTextEdit {
 public:
     explicit PreviewEdit(QWidget* parent = nullptr);
 
-    // A document for this preview, laid out the preview's way, in its font;
+    // A document for this preview, laid out the preview's way, in `font`;
     // the preview owns it.
-    QTextDocument* NewDocument();
+    QTextDocument* NewDocument(const QFont& font);
 
     // The colour of the frame drawn while the preview has the focus.
     QColor FocusFrameColor() const;
@@ -29,11 +29,14 @@ public:
     TopLine LineAtTop() const;
     // Scrolls that line to the top edge, as near as the text allows.
     void ShowAtTop(TopLine line);
+    // The tooltip of the character at `point` of the viewport; empty when it has none.
+    QString ToolTipAt(const QPoint& point) const;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

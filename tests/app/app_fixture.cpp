@@ -37,6 +37,7 @@ std::unique_ptr<TForm1> AppTest::MakeForm(QStringList params) {
         if (onModal) onModal(d);
     };
     p.setClipboardText = [this](const QString& text) { clipboard.push_back(text); };
+    p.setClipboardImage = [this](const QImage& image) { clipboardPictures.push_back(image); };
     return std::make_unique<TForm1>(p, std::move(params), IniPath());
 }
 

@@ -2,6 +2,7 @@
 // A window whose dialogs, boxes and browser are stand-ins that record what
 // would have been shown.
 
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -46,6 +47,7 @@ protected:
     std::vector<QUrl> urlsOpened;
     QString browserRefusal;  // when set, the browser fails to start with this reason
     std::vector<QString> clipboard;  // texts put on the clipboard, in turn
+    std::vector<QImage> clipboardPictures;
     int modalShown = 0;
     std::function<void(QDialog&)> onModal;  // runs inside a modal window
 };

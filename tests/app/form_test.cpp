@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -330,6 +331,31 @@ TEST_F(FormTest, OnlyThePreviewGrowsWithTheWindow) {
     EXPECT_EQ(form->prgOpenBtn->geometry(), button);
     EXPECT_EQ(form->Memo1->width(), memo.width() + 200);
     EXPECT_EQ(form->Memo1->height(), memo.height() + 100);
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(FormTest, TheMachineChoiceShowsWhatWasFoundAndListsTheProgramAgain) {
+    auto form = StartedForm();
+    dialogAnswers.push_back(WriteFile(QStringLiteral("c64.prg"), testprg::Program({{10, testprg::Hex("99 CC")}}, 0x0801)));
+    form->OpenPrgfile();
+    ASSERT_TRUE(form->ProgramLoaded());
+    EXPECT_EQ(form->machineFoundLbl->text(), QStringLiteral("Found: C64, BASIC 2.0"));
+    EXPECT_EQ(form->machineBox->currentText(), QStringLiteral("Automatic"));
+    QStringList names;
+    for (int i = 0; i < form->machineBox->count(); ++i) names << form->machineBox->itemText(i);
+    EXPECT_EQ(names, QStringList({"Automatic", "Plus/4", "C64", "C64 with Simons' BASIC", "C128", "VIC-20", "PET"}));
+    const QStringList c64 = PreviewLines(*form);
+    const int plus4 = form->machineBox->findText(QStringLiteral("Plus/4"));
+    form->machineBox->setCurrentIndex(plus4);
+    emit form->machineBox->activated(plus4);
+    EXPECT_EQ(form->CurrentOptions().machine, listavo::Machine::Plus4);
+    EXPECT_EQ(form->machineFoundLbl->text(), QStringLiteral("Listed as Plus/4, BASIC 3.5"));
+    EXPECT_NE(PreviewLines(*form), c64);
 }
 
 }  // namespace

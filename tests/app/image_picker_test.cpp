@@ -23,7 +23,7 @@ protected:
         w.AddFile("HELLO", SmallProgram());
         w.AddFile("CODE", testprg::Hex("00 C0 A9 00 60"));
         w.AddFile("NOTES", Bytes(20, 0x41), 0x81);
-        w.AddFile("BYE", testprg::Program({{5, testprg::Hex("80")}}));
+        w.AddFile("BYE", testprg::Program({{5, testprg::Hex("80")}}, 0x0801));  // a C64's
         return WriteFile(QStringLiteral("games.d64"), w.bytes());
     }
 };
@@ -54,7 +54,10 @@ TEST_F(ImagePickerTest, ShowsTheDirectoryAndLoadsTheChosenProgram) {
     ASSERT_EQ(rows.size(), 6);
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("0 "))) << "the header, reversed after its line number";
     EXPECT_NE(rows[0][2], QLatin1Char('"'));
-    EXPECT_EQ(rows[1], QStringLiteral("1    \"HELLO\"            PRG"));
+    // Each program names the machine it would be listed as.
+    EXPECT_EQ(rows[1], QStringLiteral("1    \"HELLO\"            PRG  PLUS/4"));
+    EXPECT_EQ(tips[1], QStringLiteral("Plus/4, BASIC 3.5"));
+    EXPECT_TRUE(rows[4].endsWith(QStringLiteral("PRG  C64"))) << rows[4].toStdString();
     EXPECT_EQ(rows[5], QStringLiteral("664 BLOCKS FREE."));
     EXPECT_EQ(greyed, (std::vector<bool>{false, false, true, true, false, false}));
     EXPECT_EQ(choosable, (std::vector<bool>{false, true, false, false, true, false}));

@@ -193,7 +193,7 @@ TEST_F(ListingLayoutTest, TheTopRowComesBackWhenThePitchIsPartPixels) {
     edit.setWordWrapMode(QTextOption::WrapAnywhere);
     edit.resize(300, 200);
     edit.show();
-    QTextDocument* doc = edit.NewDocument();
+    QTextDocument* doc = edit.NewDocument(edit.font());
     QTextBlockFormat f;
     f.setLineHeight(112.5, QTextBlockFormat::ProportionalHeight);
     listavo::app::MemoRenderer({}).Render(*doc, Listing(200, std::string(70, 'A')), f);

@@ -224,6 +224,68 @@ TEST_F(PreviewTest, GraphicCharactersAreDrawnInOurFont) {
     EXPECT_GT(maroon, 20 * 16 * 16 / 3);
 }
 
+// Records, at every paint of the preview, whether it had rows to show.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(TForm1& form) : form_(form) { form.Memo1->viewport()->installEventFilter(this); }
+    int paints = 0;
+    int emptyPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            emptyPaints += form_.Memo1->document()->isEmpty();
+        }
+        return false;
+    }
+
+private:
+    TForm1& form_;
+};
+
+TEST_F(PreviewTest, AnOptionChangeKeepsTheOldRowsOnScreenUntilTheNewOnesAreReady) {
+    std::vector<testprg::Line> lines;
+    for (int i = 1; i <= 400; ++i) lines.push_back({std::uint16_t(i), testprg::Hex("99 22 4C 49 4E 45 22 3A 89 31")});
+    auto form = Loaded(testprg::Program(lines));
+    form->show();
+    QApplication::processEvents();
+    PaintWatch watch(*form);
+    for (QCheckBox* box : {form->lowerChkBox, form->breakChkBox, form->synhltChkBox, form->linksChkBox,
+                           form->dblsizeChkBox, form->formatChkBox, form->indentedChkBox, form->linespcChkBox}) {
+        box->toggle();
+        QApplication::processEvents();
+        EXPECT_EQ(watch.emptyPaints, 0) << box->objectName().toStdString();
+    }
+    EXPECT_GT(watch.paints, 0);
+    EXPECT_EQ(form->Memo1->document()->blockCount(), 400);
+}
+
+TEST_F(PreviewTest, WithCrossReferenceLinesAndTargetsShowThePagesTitlesOnHover) {
+    // 10 GOTO 30 / 20 GOTO 10 / 30 GOTO 99, which names no line.
+    auto form = Loaded(testprg::Program({{10, testprg::Hex("89 33 30")}, {20, testprg::Hex("89 31 30")},
+                                         {30, testprg::Hex("89 39 39")}}));
+    form->resize(1008, 700);
+    form->show();
+    QApplication::processEvents();
+    const auto tipAt = [&](int block, int column) {
+        QTextCursor c(form->Memo1->document()->findBlockByNumber(block));
+        c.setPosition(c.block().position() + column);
+        const QRect r = form->Memo1->cursorRect(c);
+        return form->Memo1->ToolTipAt(QPoint(r.left() + 4, r.center().y()));
+    };
+    EXPECT_EQ(tipAt(0, 0), QString());
+    form->xrefChkBox->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_EQ(tipAt(0, 0), QStringLiteral("used by 20"));
+    EXPECT_EQ(tipAt(2, 8), QStringLiteral("line 99 does not exist"));
+    const QTextCharFormat missing = FormatAt(*form->Memo1->document(), 2, 8);
+    EXPECT_TRUE(missing.fontStrikeOut());
+    EXPECT_FALSE(missing.fontUnderline());
+    EXPECT_TRUE(FormatAt(*form->Memo1->document(), 1, 8).fontUnderline());  // 10 is there: still a link
+    EXPECT_EQ(tipAt(0, 3), QString());  // GOTO
+}
+
 TEST_F(PreviewTest, WorkArrivingWhileThePreviewFillsWaitsOrIsDropped) {
     auto form = Loaded();
     const std::size_t dialogs = dialogsRun.size();

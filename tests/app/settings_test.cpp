@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "app_fixture.h"
 
@@ -34,7 +36,7 @@ TEST_F(SettingsTest, FirstRunTakesDefaultsAndWritesEveryKey) {
     EXPECT_EQ(ReadAll(IniPath()),
               QStringLiteral("[Settings]\nSourceDir=\nTargetDir=\nLinks=1\nLowerCase=0\nDblSize=1\nFormat=1\n"
                              "LineBreak=1\nIndented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\n"
-                             "OpenBrowser=1\nSingleFile=0\n"));
+                             "OpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nMachine=auto\n"));
 }
 
 TEST_F(SettingsTest, AnUnchangedRunLeavesTheFileAsItWas) {
@@ -66,7 +68,31 @@ TEST_F(SettingsTest, AChangeRewritesOurKeysAndKeepsTheRest) {
     EXPECT_TRUE(written.startsWith(QStringLiteral("[Mine]\nKeep=this\n[Settings]\nLinks=0\nSourceDir=\n")))
         << written.toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral("LowerCase=1\n")));
-    EXPECT_EQ(written.count(u'='), 14);
+    EXPECT_EQ(written.count(u'='), 17);
+}
+
+TEST_F(SettingsTest, TheWindowReopensWhereItWasAndNeverOffTheScreen) {
+    {
+        auto form = MakeForm();
+        form->show();
+        form->setGeometry(40, 60, 700, 500);
+    }
+    const QString ini = ReadAll(IniPath());
+    EXPECT_TRUE(ini.contains(QStringLiteral("WindowLeft=40\nWindowTop=60\nWindowWidth=700\nWindowHeight=500\n")))
+        << ini.toStdString();
+    {
+        auto form = MakeForm();
+        EXPECT_EQ(form->geometry(), QRect(40, 60, 700, 500));
+    }
+    // Saved on a larger desktop, or on a monitor that has gone.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    WriteText(IniPath(), QStringLiteral("[Settings]\nWindowLeft=%1\nWindowTop=-3000\nWindowWidth=%2\nWindowHeight=900\n")
+                             .arg(avail.right() + 2000)
+                             .arg(avail.width() + 500));
+    auto form = MakeForm();
+    form->show();
+    EXPECT_TRUE(avail.contains(form->geometry())) << form->geometry().x() << "," << form->geometry().y();
+    EXPECT_LE(form->width(), avail.width());
 }
 
 TEST_F(SettingsTest, AMissingDirectoryIsWrittenBackEvenWithoutOtherChanges) {

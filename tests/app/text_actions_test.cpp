@@ -132,3 +132,37 @@ TEST_F(TextActionsTest, RefusedTextListingsAreShownAndLoadNothing) {
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(TextActionsTest, TheSnippetAndThePictureGoToTheClipboardOrToAFileOfTheChosenKind) {
+    auto form = StartedForm();
+    TextActions& t = *form->textActions;
+    auto* edit = form->menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
+    EXPECT_TRUE(edit->actions().contains(t.copySnippetAction));
+    EXPECT_TRUE(edit->actions().contains(t.copyPictureAction));
+
+    t.copySnippetAction->trigger();
+    ASSERT_EQ(clipboard.size(), 1u);
+    EXPECT_TRUE(clipboard[0].startsWith(QStringLiteral("<div class=\"listavo-snippet\""))) << clipboard[0].left(80).toStdString();
+    EXPECT_TRUE(clipboard[0].contains(QStringLiteral("hello world")) || clipboard[0].contains(QStringLiteral("HELLO")));
+
+    t.copyPictureAction->trigger();
+    ASSERT_EQ(clipboardPictures.size(), 1u);
+    // 40 cells of 8 pixels at the double size, and a row of 16 pixels a line at least.
+    EXPECT_EQ(clipboardPictures[0].width(), 40 * 8 * 2);
+    EXPECT_GE(clipboardPictures[0].height(), int(form->CurrentListing().size()) * 16);
+
+    dialogAnswers = {Path(QStringLiteral("sample.svg")), Path(QStringLiteral("sample.PNG"))};
+    t.savePictureAction->trigger();
+    t.savePictureAction->trigger();
+    ASSERT_EQ(dialogsRun.size(), 2u);
+    EXPECT_EQ(dialogsRun[0].fileName, QStringLiteral("HelloWorld.png"));
+    EXPECT_TRUE(Contents(Path(QStringLiteral("sample.svg"))).contains("<svg"));
+    EXPECT_TRUE(Contents(Path(QStringLiteral("sample.PNG"))).startsWith("\x89PNG\r\n\x1a\n"));
+    EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
+}  // namespace apptest

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -42,10 +43,11 @@ protected:
         return testprg::Program(lines);
     }
     static QList<QWidget*> ColumnControls(TForm1& form) {
-        auto* column = form.findChild<listavo::app::OptionColumn*>();
+        auto* panel = form.findChild<QWidget*>(QStringLiteral("optionPanel"));
         QList<QWidget*> out;
-        for (QWidget* w : column->widget()->findChildren<QWidget*>())
-            if (qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w))
+        for (QWidget* w : panel->findChildren<QWidget*>())
+            if (qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) ||
+                qobject_cast<QComboBox*>(w))
                 out << w;
         return out;
     }
@@ -96,14 +98,27 @@ TEST_F(WindowUseTest, TheWindowFitsItsScreenWithEveryControlReachable) {
     EXPECT_LE(form->minimumWidth(), 960 - 20);  // 1920 x 1080 at scale 2, with a frame
     EXPECT_LE(form->minimumHeight(), 540 - 40);
 
-    auto* column = form->findChild<listavo::app::OptionColumn*>();
-    const QRect view = column->viewport()->rect();
-    for (QWidget* w : ColumnControls(*form)) {
-        column->ensureWidgetVisible(w, 0, 0);
-        QApplication::processEvents();
-        EXPECT_TRUE(view.contains(QRect(w->mapTo(column->viewport(), QPoint()), w->size())))
-            << w->objectName().toStdString();
-        EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+    // The two commands are always in view; only the options scroll, each to every box.
+    const QRect central = form->centralWidget()->geometry();
+    for (QPushButton* b : {form->prgOpenBtn, form->startBtn}) {
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_TRUE(central.contains(QRect(b->mapTo(form.get(), QPoint()), b->size()))) << b->objectName().toStdString();
+        for (QWidget* p = b; p; p = p->parentWidget())
+            EXPECT_FALSE(qobject_cast<listavo::app::OptionColumn*>(p)) << b->objectName().toStdString();
+    }
+    const QList<listavo::app::OptionColumn*> columns = form->findChildren<listavo::app::OptionColumn*>();
+    ASSERT_FALSE(columns.empty());
+    for (listavo::app::OptionColumn* column : columns) {
+        EXPECT_TRUE(central.contains(QRect(column->mapTo(form.get(), QPoint()), column->size())));
+        const QRect view = column->viewport()->rect();
+        for (QWidget* w : column->widget()->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(column->widget())) continue;
+            column->ensureWidgetVisible(w, 0, 0);
+            QApplication::processEvents();
+            EXPECT_TRUE(view.contains(QRect(w->mapTo(column->viewport(), QPoint()), w->size())))
+                << w->objectName().toStdString();
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+        }
     }
     EXPECT_TRUE(form->rect().contains(form->Memo1->geometry().translated(form->centralWidget()->pos())));
     EXPECT_GE(form->Memo1->height(), 150);
@@ -113,7 +128,7 @@ TEST_F(WindowUseTest, TheWindowFitsItsScreenWithEveryControlReachable) {
     if (avail.width() >= 1100 && avail.height() >= 800) {
         EXPECT_GE(form->width(), 1008);
         EXPECT_GE(form->height(), 700);
-        EXPECT_FALSE(column->verticalScrollBar()->isVisible());
+        for (listavo::app::OptionColumn* column : columns) EXPECT_FALSE(column->verticalScrollBar()->isVisible());
     }
 }
 
@@ -256,7 +271,8 @@ TEST_F(WindowUseTest, KeyboardReachesEveryCommand) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* at = QApplication::focusWidget();
         ASSERT_NE(at, nullptr);
-        EXPECT_TRUE(qobject_cast<QAbstractButton*>(at) || at == form->Memo1) << at->metaObject()->className();
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(at) || at == form->machineBox || at == form->Memo1)
+            << at->metaObject()->className();
     }
     for (QWidget* w : std::initializer_list<QWidget*>{form->prgOpenBtn, form->startBtn, form->TitleImg,
                                                        form->TitleImg2})

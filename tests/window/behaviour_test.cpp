@@ -1,6 +1,7 @@
 // The window's behaviour through a fake face: loads of every kind, what each
 // option redoes, work that arrives while other work runs, the export and the
 // listing as text.
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -155,10 +156,15 @@ TEST_F(LoadTest, AnImagesProgramIsChosenThenRememberedWithItsEntry) {
 
 TEST_F(LoadTest, ACancelledPickerKeepsTheProgramShownAndAPc64FileNeedsNone) {
     auto b = Started();
+    b->CopyListingAsText();
     b->LoadDroppedFile(Disk());
     EXPECT_EQ(face.pickerShown, 1);
     EXPECT_EQ(b->ProgramName(), "HelloWorld");
     EXPECT_FALSE(face.rows.empty());
+    // Checking the image's entries left the program shown whole.
+    b->CopyListingAsText();
+    ASSERT_EQ(face.clipboard.size(), 2u);
+    EXPECT_EQ(face.clipboard[1], face.clipboard[0]);
 
     b->LoadDroppedFile(WriteFile("one.p00", testprg::Pc64File("ONE", SmallProgram())));
     EXPECT_EQ(face.pickerShown, 1);
@@ -291,6 +297,69 @@ TEST_F(ExportTest, AProgramIsListedAndNamedAsItsOwnMachines) {
     b->CopyListingAsText();
     ASSERT_EQ(face.clipboard.size(), 1u);
     EXPECT_EQ(face.clipboard[0], "10 printL\n");  // a shifted L, not a keyword
+}
+
+TEST_F(LoadTest, TheMachineChoiceListsTheProgramAgainAndIsKept) {
+    // $CC: a graphic character on a C64, a keyword of BASIC 3.5 on a Plus/4.
+    const std::string prg = WriteFile("game.prg", testprg::Program({{10, testprg::Hex("99 CC")}}, 0x0801));
+    {
+        auto b = Started({prg});
+        EXPECT_EQ(face.machineShown, "Found: C64, BASIC 2.0");
+        const std::vector<std::string> c64 = face.rows;
+        face.top = {0, 0};
+        b->SetMachine(listavo::Machine::Plus4);
+        EXPECT_EQ(b->ListedMachine(), listavo::Machine::Plus4);
+        EXPECT_EQ(face.machineShown, "Listed as Plus/4, BASIC 3.5");
+        EXPECT_NE(face.rows, c64);
+        b->SetMachine(listavo::Machine::Auto);
+        EXPECT_EQ(face.rows, c64);
+        b->SetMachine(listavo::Machine::C128);
+        EXPECT_TRUE(b->SaveIni());
+    }
+    EXPECT_NE(Slurp(IniPath()).find("\nMachine=c128\n"), std::string::npos);
+    auto next = Started({prg});
+    EXPECT_EQ(next->CurrentOptions().machine, listavo::Machine::C128);
+    EXPECT_EQ(face.optionsShown.machine, listavo::Machine::C128);
+    EXPECT_EQ(face.machineShown, "Listed as C128, BASIC 7.0");
+}
+
+TEST_F(LoadTest, AMachineTooSmallForTheProgramRefusesItAndTheNextTakesItBack) {
+    auto b = Started({WriteFile("big.prg", testprg::LargestDenseProgram())});
+    ASSERT_TRUE(b->ProgramLoaded());
+    b->SetMachine(listavo::Machine::Vic20);
+    EXPECT_FALSE(b->ProgramLoaded());
+    EXPECT_TRUE(face.rows.empty());
+    EXPECT_EQ(face.machineShown, "");
+    EXPECT_NE(face.Texts().back().find("VIC-20"), std::string::npos) << face.Texts().back();
+    b->SetMachine(listavo::Machine::Auto);
+    EXPECT_TRUE(b->ProgramLoaded());
+    EXPECT_FALSE(face.rows.empty());
+    EXPECT_EQ(face.machineShown, "Found: Plus/4, BASIC 3.5");
+    // An unknown value in the file is the default.
+    WriteText("listavo.ini", "[Settings]\nMachine=amiga\n");
+    EXPECT_EQ(Make()->CurrentOptions().machine, listavo::Machine::Auto);
+}
+
+TEST_F(ExportTest, OfferingTheProgramWritesItAndItsTextBesideThePageButNeverOverTheProgram) {
+    const testprg::Bytes bytes = SmallProgram();
+    const std::string prg = WriteFile("game.prg", bytes);
+    auto b = Started({prg});
+    b->SetOption(&Options::withProgram, true);
+    fs::create_directory(dir_ / "site");
+    face.dialogAnswers = {Path("site/page.html"), Path("game.html")};
+    b->CreateHTML();
+    const std::string page = Slurp(Path("site/page.html"));
+    EXPECT_NE(page.find("href=\"page.prg\""), std::string::npos);
+    EXPECT_NE(page.find("href=\"page.txt\""), std::string::npos);
+    EXPECT_EQ(Slurp(Path("site/page.prg")), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Slurp(Path("site/page.txt")), "10 print\"a\":goto10\n20 rem hi\n");
+    // Beside the program itself: its file is what the page offers already.
+    fs::last_write_time(prg, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto before = fs::last_write_time(prg);
+    b->CreateHTML();
+    EXPECT_EQ(fs::last_write_time(prg), before);
+    EXPECT_TRUE(fs::exists(Path("game.txt")));
+    EXPECT_TRUE(face.messages.empty()) << testing::PrintToString(face.Texts());
 }
 
 TEST_F(ExportTest, AnEntrysNameIsMadeSafeForThePageAndTheText) {

@@ -40,6 +40,7 @@ public:
     void SetOpenEnabled(bool enabled) override { openEnabled = enabled; }
     void ShowRecent(const RecentFiles& recent) override { recentShown = recent; }
     void ShowOptions(const listavo::Options& options) override { optionsShown = options; }
+    void ShowMachine(const std::string& text) override { machineShown = text; }
 
     std::vector<std::string> Texts() const;
 
@@ -68,6 +69,7 @@ public:
     bool openEnabled = true;
     RecentFiles recentShown;
     listavo::Options optionsShown;
+    std::string machineShown;
 };
 
 class BehaviourTest : public testprg::TempDirTest {

@@ -9,6 +9,7 @@
 #include "ini_file.h"
 #include "recent_files.h"
 #include "settings_location.h"
+#include "window_place.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -135,7 +136,7 @@ TEST_F(SettingsFileTest, FirstRunTakesTheDefaultsAndWritesEveryKey) {
     }
     EXPECT_EQ(Slurp(IniPath()),
               "[Settings]\nSourceDir=\nTargetDir=\nLinks=1\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\n"
-              "Indented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\n");
+              "Indented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nMachine=auto\n");
 }
 
 TEST_F(SettingsFileTest, AnUnchangedRunLeavesTheFileAsItWasAndAChangeRewritesOnlyOurKeys) {
@@ -159,7 +160,7 @@ TEST_F(SettingsFileTest, AnUnchangedRunLeavesTheFileAsItWasAndAChangeRewritesOnl
     EXPECT_TRUE(b->SaveIni());
     EXPECT_EQ(Slurp(IniPath()), "[Settings]\nSourceDir=" + Path("gone/") + "\nTargetDir = " + dir_.string() +
                                     "\nLinks=0\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\nIndented=1\n"
-                                    "SyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\n"
+                                    "SyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nMachine=auto\n"
                                     "[Mine]\nKeep=this\n");
     // A folder that has gone is not proposed, and is written back empty.
     auto next = Make();
@@ -181,6 +182,54 @@ TEST_F(SettingsFileTest, OnlyTheRecentSectionChangesWhenOnlyTheListDid) {
     auto next = Make();
     EXPECT_EQ(next->Recent().Items().front().path, prg);
     EXPECT_EQ(face.recentShown, next->Recent());
+}
+
+TEST_F(SettingsFileTest, TheWindowsPlaceComesBackAndOnlyItsKeysChange) {
+    const std::string settings = "; mine\n[Settings]\nLinks = 1\n";
+    WriteText("listavo.ini", settings);
+    {
+        auto b = Make();
+        EXPECT_FALSE(b->SavedPlace());  // a first run: the face's own place
+        EXPECT_TRUE(b->SaveIni());
+        EXPECT_EQ(Slurp(IniPath()), settings);  // a face that reported none leaves the file alone
+        b->RememberPlace({{-20, 40, 900, 650}, true});
+        EXPECT_TRUE(b->SaveIni());
+    }
+    EXPECT_EQ(Slurp(IniPath()), settings +
+                                    "WindowLeft=-20\nWindowTop=40\nWindowWidth=900\nWindowHeight=650\nWindowMaximized=1\n");
+    auto next = Make();
+    EXPECT_EQ(next->SavedPlace(), (WindowPlace{{-20, 40, 900, 650}, true}));
+
+    // A place that is not one of ours is no place.
+    for (const char* bad : {"WindowWidth=0", "WindowWidth=x", "WindowWidth=99999999", "WindowWidth=800px", "WindowWidth="}) {
+        WriteText("listavo.ini", std::string("[Settings]\nWindowLeft=1\nWindowTop=2\nWindowHeight=3\n") + bad + "\n");
+        EXPECT_FALSE(Make()->SavedPlace()) << bad;
+    }
+}
+
+TEST(WindowPlaceTest, APlaceOffTheScreensOrLargerThanThemIsBroughtBack) {
+    const ScreenRect screens[] = {{0, 0, 1366, 728}, {1366, 0, 1920, 1040}};
+    const FrameMargins frame{4, 30, 4, 4};
+    struct Case {
+        const char* what;
+        ScreenRect saved;
+        ScreenRect expected;
+    } cases[] = {
+        {"inside the first: unchanged", {100, 100, 800, 600}, {100, 100, 800, 600}},
+        {"inside the second: unchanged", {2000, 50, 1000, 700}, {2000, 50, 1000, 700}},
+        {"across both: onto the one it overlaps most", {1300, 100, 800, 500}, {1370, 100, 800, 500}},
+        {"far right: onto the nearest", {9000, 100, 800, 500}, {2482, 100, 800, 500}},
+        {"above everything: down to the top edge", {100, -5000, 800, 500}, {100, 30, 800, 500}},
+        {"larger than its screen: shrunk to fit", {0, 0, 1500, 1000}, {4, 30, 1358, 694}},
+        {"title bar above the screen", {100, 10, 800, 500}, {100, 30, 800, 500}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlaceOnScreens(c.saved, screens, frame, 600, 400), c.expected) << c.what;
+    }
+    // Never below the window's minimum, even on a screen smaller than it.
+    const ScreenRect tiny[] = {{0, 0, 500, 300}};
+    EXPECT_EQ(PlaceOnScreens({50, 50, 800, 600}, tiny, {}, 600, 400), (ScreenRect{0, 0, 600, 400}));
+    EXPECT_FALSE(PlaceOnScreens({0, 0, 10, 10}, {}, frame, 1, 1));
 }
 
 #ifndef _WIN32
