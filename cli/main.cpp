@@ -385,13 +385,15 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::string programName = FileNameWithoutExtension(path);
+        const Options shown = ListedAs(args.options, c->machine);
+        const Glyphs glyphs = Info(c->machine).glyphs;
 
         std::string content, programText;
         if (args.listingOnly) {
-            content = BuildListingText(c->listing, args.options.lowerCase);
+            content = BuildListingText(c->listing, args.options.lowerCase, glyphs);
         } else if (args.png || args.svg) {
             const CellGrid grid = LayOutCells(c->listing, args.options, c->numberWidth);
-            const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps());
+            const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), glyphs);
             const PictureLayout layout{args.scale.value_or(args.options.scale()), args.options.lineSpacing};
             if (args.svg) {
                 content = BuildSVG(grid, set, layout);
@@ -403,7 +405,7 @@ int main(int argc, char** argv) {
                 continue;
             }
         } else if (args.snippet) {
-            content = BuildHTMLSnippet(c->listing, programName, args.options, c->numberWidth, args.options.scale(),
+            content = BuildHTMLSnippet(c->listing, programName, shown, c->numberWidth, args.options.scale(),
                                        assets::WebFont());
         } else {
             if (args.options.withProgram) {
@@ -412,7 +414,7 @@ int main(int argc, char** argv) {
             }
             const ProgramDownload download{programName, std::span(image.bytes.data(), ProgramBytes(image)),
                                            programText};
-            content = BuildHTMLPageText(c->listing, PageProgramName(programName, c->machine), args.options,
+            content = BuildHTMLPageText(c->listing, PageProgramName(programName, c->machine), shown,
                                         c->numberWidth, args.options.scale(), assets::WebFont(), &download);
         }
         if (toStdout || (args.listingOnly && !args.output)) {

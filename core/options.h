@@ -36,6 +36,13 @@ struct Options {
     bool operator==(const Options&) const = default;
 };
 
+// The options with the machine a program was listed as in place of the choice
+// (which may be Auto): renderers draw its characters from there.
+inline Options ListedAs(Options o, Machine listedAs) {
+    o.machine = listedAs;
+    return o;
+}
+
 // What each on/off option is called where users meet it. An empty name: the
 // option does not exist there (a browser opens no browser).
 struct OptionName {

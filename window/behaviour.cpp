@@ -99,6 +99,7 @@ void Behaviour::Say(const Message& message) const { Say(message.text, message.ki
 PreviewSettings Behaviour::CurrentPreviewSettings() const {
     PreviewSettings s;
     s.lowerCase = options_.lowerCase;
+    s.glyphs = Info(machine_).glyphs;
     s.syntaxHighlighting = options_.syntaxHighlighting;
     s.links = options_.links;
     s.lineBreak = options_.lineBreak;
@@ -378,7 +379,7 @@ void Behaviour::CreateHTML() {
         return;
     }
 
-    const Options o = options_;
+    const Options o = ListedAs(options_, machine_);
     const PageLines lines = BuildHTMLPage(listing_, PageProgramName(programName_, machine_), o, numberWidth_, scale_, assets::WebFont());
     Status done = WritePageFile(page, lines);
     if (done) {

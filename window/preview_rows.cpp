@@ -9,8 +9,10 @@
 namespace listavo::window {
 
 PreviewStyler::PreviewStyler(const PreviewSettings& settings) {
-    for (int b = 0; b < 256; ++b)
-        chars_[b] = static_cast<char16_t>(PETSCIItoCodePoint(static_cast<std::uint8_t>(b), settings.lowerCase));
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        chars_[b] = static_cast<char16_t>(PETSCIItoCodePoint(byte, settings.lowerCase, settings.glyphs));
+    }
     for (int n = 1; n <= 5; ++n) {
         const SpanStyle* span = FindSpanStyle(n);
         const bool target = span->cls == SpanClass::Target;

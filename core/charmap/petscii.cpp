@@ -13,16 +13,24 @@ constexpr std::uint8_t ScreenCode(std::uint8_t b) {
     return static_cast<std::uint8_t>((b + kScreenCodeOffsets[b / 32]) & 0xFF);
 }
 
-constexpr char32_t CodePoint(std::uint8_t b, bool lowerCase) {
+constexpr char32_t SetBase(bool lowerCase, Glyphs glyphs) {
+    if (!lowerCase) return kUpperSetBase;
+    return glyphs == Glyphs::C64 ? kC64LowerSetBase : kLowerSetBase;
+}
+
+constexpr char32_t CodePoint(std::uint8_t b, bool lowerCase, Glyphs glyphs) {
     const std::uint8_t s = ScreenCode(b);
     if (s == 0x00) return U'@';
-    if (s >= 0x01 && s <= 0x1A) return static_cast<char32_t>(s + (lowerCase ? 0x60 : 0x40));
+    // The C64's lower-case letters differ from the Plus/4's, which plain
+    // letters draw; everything else written as itself looks the same on both.
+    if (s >= 0x01 && s <= 0x1A && !(lowerCase && glyphs == Glyphs::C64))
+        return static_cast<char32_t>(s + (lowerCase ? 0x60 : 0x40));
     if (s == 0x1B) return U'[';
     if (s == 0x1C) return U'\u00A3';
     if (s == 0x1D) return U']';
     if (s >= 0x20 && s <= 0x3F) return s;
     if (lowerCase && s >= 0x41 && s <= 0x5A) return s;
-    return (lowerCase ? kLowerSetBase : kUpperSetBase) + s;
+    return SetBase(lowerCase, glyphs) + s;
 }
 
 constexpr void Put(CharText& t, std::string_view s) {
@@ -45,9 +53,9 @@ constexpr CharText Utf8Text(char32_t cp) {
     return t;
 }
 
-constexpr CharText HtmlText(std::uint8_t b, bool lowerCase, bool nbsp) {
+constexpr CharText HtmlText(std::uint8_t b, bool lowerCase, bool nbsp, Glyphs glyphs) {
     CharText t{};
-    const char32_t cp = CodePoint(b, lowerCase);
+    const char32_t cp = CodePoint(b, lowerCase, glyphs);
     switch (cp) {
         case U' ': Put(t, nbsp ? "&nbsp;" : " "); return t;
         case U'&': Put(t, "&amp;"); return t;
@@ -62,7 +70,7 @@ constexpr CharText HtmlText(std::uint8_t b, bool lowerCase, bool nbsp) {
         t.text[t.size++] = static_cast<char>(cp);
         return t;
     }
-    const char32_t ref = cp == U'?' ? (lowerCase ? kLowerSetBase : kUpperSetBase) + 0x3F : cp;
+    const char32_t ref = cp == U'?' ? SetBase(lowerCase, glyphs) + 0x3F : cp;
     constexpr char kHex[] = "0123456789abcdef";
     Put(t, "&#x0");
     for (int shift = 12; shift >= 0; shift -= 4) t.text[t.size++] = kHex[(ref >> shift) & 0xF];
@@ -77,33 +85,44 @@ constexpr CharTable MakeTable(F text) {
     return table;
 }
 
+// Indexed by lowerCase.
+template <Glyphs G>
 constexpr std::array<CharTable, 2> kUtf8Tables = {
-    MakeTable([](std::uint8_t b) { return Utf8Text(CodePoint(b, false)); }),
-    MakeTable([](std::uint8_t b) { return Utf8Text(CodePoint(b, true)); }),
+    MakeTable([](std::uint8_t b) { return Utf8Text(CodePoint(b, false, G)); }),
+    MakeTable([](std::uint8_t b) { return Utf8Text(CodePoint(b, true, G)); }),
 };
 
 // Indexed by lowerCase * 2 + nbsp.
+template <Glyphs G>
 constexpr std::array<CharTable, 4> kHtmlTables = {
-    MakeTable([](std::uint8_t b) { return HtmlText(b, false, false); }),
-    MakeTable([](std::uint8_t b) { return HtmlText(b, false, true); }),
-    MakeTable([](std::uint8_t b) { return HtmlText(b, true, false); }),
-    MakeTable([](std::uint8_t b) { return HtmlText(b, true, true); }),
+    MakeTable([](std::uint8_t b) { return HtmlText(b, false, false, G); }),
+    MakeTable([](std::uint8_t b) { return HtmlText(b, false, true, G); }),
+    MakeTable([](std::uint8_t b) { return HtmlText(b, true, false, G); }),
+    MakeTable([](std::uint8_t b) { return HtmlText(b, true, true, G); }),
 };
 
 }  // namespace
 
 std::uint8_t PETSCIItoC64(std::uint8_t b) { return ScreenCode(b); }
 
-char32_t PETSCIItoCodePoint(std::uint8_t b, bool lowerCase) { return CodePoint(b, lowerCase); }
+char32_t PETSCIItoCodePoint(std::uint8_t b, bool lowerCase, Glyphs glyphs) { return CodePoint(b, lowerCase, glyphs); }
 
-const CharTable& UTF8CharTable(bool lowerCase) { return kUtf8Tables[lowerCase ? 1 : 0]; }
+const CharTable& UTF8CharTable(bool lowerCase, Glyphs glyphs) {
+    const auto& tables = glyphs == Glyphs::C64 ? kUtf8Tables<Glyphs::C64> : kUtf8Tables<Glyphs::Plus4>;
+    return tables[lowerCase ? 1 : 0];
+}
 
-const CharTable& HTMLCharTable(bool lowerCase, bool nbsp) { return kHtmlTables[(lowerCase ? 2 : 0) + (nbsp ? 1 : 0)]; }
+const CharTable& HTMLCharTable(bool lowerCase, bool nbsp, Glyphs glyphs) {
+    const auto& tables = glyphs == Glyphs::C64 ? kHtmlTables<Glyphs::C64> : kHtmlTables<Glyphs::Plus4>;
+    return tables[(lowerCase ? 2 : 0) + (nbsp ? 1 : 0)];
+}
 
-std::string PETSCIItoUTF8(std::uint8_t b, bool lowerCase) { return std::string(UTF8CharTable(lowerCase)[b].view()); }
+std::string PETSCIItoUTF8(std::uint8_t b, bool lowerCase, Glyphs glyphs) {
+    return std::string(UTF8CharTable(lowerCase, glyphs)[b].view());
+}
 
-std::string PETSCIItoHTML(std::uint8_t b, bool lowerCase, bool nbsp) {
-    return std::string(HTMLCharTable(lowerCase, nbsp)[b].view());
+std::string PETSCIItoHTML(std::uint8_t b, bool lowerCase, bool nbsp, Glyphs glyphs) {
+    return std::string(HTMLCharTable(lowerCase, nbsp, glyphs)[b].view());
 }
 
 void AppendUTF8(std::string& out, char32_t cp) {

@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "charmap/petscii.h"
 #include "listing/listing.h"
 
 namespace listavo {
 
 // Every listing line without its span markers, its characters in the web
 // font's code points, each line ended by LF.
-std::string BuildListingText(const Listing& listing, bool lowerCase);
+std::string BuildListingText(const Listing& listing, bool lowerCase, Glyphs glyphs = Glyphs::Plus4);
 
 }  // namespace listavo

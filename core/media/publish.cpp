@@ -79,7 +79,8 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         }
         SitePage page;
         page.fileName = namer.Take(entry.name) + ".html";
-        page.text = BuildHTMLPageText(c.listing, PageProgramName(EntryDisplayName(entry.name), c.machine), options,
+        page.text = BuildHTMLPageText(c.listing, PageProgramName(EntryDisplayName(entry.name), c.machine),
+                                      ListedAs(options, c.machine),
                                       c.numberWidth, options.scale(), webFont);
         written += page.text.size() - std::min(fontShare, page.text.size());
         if (written > limit) {

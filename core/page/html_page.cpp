@@ -304,7 +304,7 @@ void WriteListingLines(Sink& page, const Listing& listing, const Options& o, std
     if (o.xref) xref.emplace(listing);
     const RenderFlags flags{o.links, o.lowerCase, o.lineBreak, o.syntaxHighlighting, idPrefix,
                             xref ? &*xref : nullptr};
-    const CharTable& chars = HTMLCharTable(o.lowerCase, o.lineBreak);
+    const CharTable& chars = HTMLCharTable(o.lowerCase, o.lineBreak, Info(o.machine).glyphs);
     NamedNumbers named;
     for (const ListingLine& line : listing) {
         page.End(RenderLine(page.Begin(MaxRenderedSize(line, flags)), line, flags, chars, named));

@@ -86,4 +86,24 @@ TEST(Petscii, EveryByteIsOneCharacterThatBothFormsAgreeOn) {
     }
 }
 
+TEST(Petscii, C64ListingsDrawTheirOwnLowerCaseSetAndShareTheRest) {
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        EXPECT_EQ(PETSCIItoCodePoint(byte, false, Glyphs::C64), PETSCIItoCodePoint(byte, false)) << b;
+        EXPECT_EQ(PETSCIItoHTML(byte, false, true, Glyphs::C64), PETSCIItoHTML(byte, false, true)) << b;
+        const char32_t plus4 = PETSCIItoCodePoint(byte, true), c64 = PETSCIItoCodePoint(byte, true, Glyphs::C64);
+        if (plus4 >= U'a' && plus4 <= U'z') {
+            EXPECT_EQ(c64, kC64LowerSetBase + (plus4 - 0x60)) << b;
+        } else if (plus4 >= kLowerSetBase) {
+            EXPECT_EQ(c64, kC64LowerSetBase + (plus4 - kLowerSetBase)) << b;
+        } else {
+            EXPECT_EQ(c64, plus4) << b;
+        }
+    }
+    EXPECT_EQ(PETSCIItoHTML(0x41, true, true, Glyphs::C64), "&#x0ed01;");
+    EXPECT_EQ(PETSCIItoHTML(0xC1, true, true, Glyphs::C64), "A");
+    EXPECT_EQ(PETSCIItoHTML(0x3F, true, true, Glyphs::C64), "&#x0ed3f;");
+    EXPECT_EQ(PETSCIItoUTF8(0x12, true, Glyphs::C64), U8(0xED92));
+}
+
 }  // namespace

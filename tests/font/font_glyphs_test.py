@@ -3,7 +3,8 @@
 
     font_glyphs_test.py FONT.ttf FONT.woff glyphs.txt
 
-Every one of the 512 private-use glyphs is rasterised at the pixel centres of
+Every one of the 768 private-use glyphs (the Plus/4's two sets and the C64's
+lower-case set) is rasterised at the pixel centres of
 its 8x8 cell with a winding-number test written here (not the build's code)
 and compared with the glyph source, $80-$FF with the inverse of $00-$7F. The
 outlines must also be the clean union of the pixel squares: whole-pixel
@@ -113,7 +114,7 @@ class FontTest(unittest.TestCase):
 
     def test_every_private_use_glyph_matches_the_source_pixel_for_pixel(self):
         compared, wrong = 0, []
-        for base, set_name in ((0xEE00, "upper"), (0xEF00, "lower")):
+        for base, set_name in ((0xEE00, "upper"), (0xEF00, "lower"), (0xED00, "c64lower")):
             for code in range(256):
                 name = self.cmap.get(base + code)
                 self.assertIsNotNone(name, f"U+{base + code:04X} missing from cmap")
@@ -141,10 +142,22 @@ class FontTest(unittest.TestCase):
         plain.update({ord("a") + i: 0xEF01 + i for i in range(26)})
         for cp, pua in plain.items():
             self.assertEqual(self.cmap.get(cp), self.cmap[pua], f"U+{cp:04X}")
-        pua = {cp for cp in self.cmap if 0xEE00 <= cp <= 0xEFFF}
-        self.assertEqual(len(pua), 512)
+        pua = {cp for cp in self.cmap if 0xED00 <= cp <= 0xEFFF}
+        self.assertEqual(len(pua), 768)
         self.assertEqual(set(self.cmap), pua | set(plain), "unexpected code points in cmap")
         print(f"cmap entries: {len(self.cmap)}")
+
+    def test_c64_pages_find_the_c64_glyphs_where_they_share_code_points(self):
+        # A C64 page writes the upper-case set with the Plus/4's code points, and
+        # in lower case everything but the letters a-z as plain characters.
+        for code in range(0x80):
+            self.assertEqual(self.glyphs[("c64upper", code)], self.glyphs[("upper", code)], f"c64upper ${code:02X}")
+        plain = {0x20 + i: 0x20 + i for i in range(0x20)}
+        plain.update({ord("@"): 0x00, ord("["): 0x1B, ord("]"): 0x1D, 0xA3: 0x1C, 0xA0: 0x20})
+        plain.update({ord("A") + i: 0x41 + i for i in range(26)})
+        for cp, code in plain.items():
+            got = rasterise(contours_of(self.font, self.cmap[cp]))
+            self.assertEqual(got, expected(self.glyphs, "c64lower", code), f"U+{cp:04X} in a C64 lower-case page")
 
     def test_cell_metrics_make_every_pixel_a_whole_css_pixel(self):
         f = self.font

@@ -37,7 +37,10 @@ LICENSE = ("This Font Software is licensed under the SIL Open Font License, Vers
            "This license is available with a FAQ at: https://openfontlicense.org")
 LICENSE_URL = "https://openfontlicense.org"
 
-PUA_BASE = {"upper": 0xEE00, "lower": 0xEF00}
+# The C64's upper-case set is the Plus/4's cell for cell, so its pages use the
+# Plus/4's code points and it needs no block of its own.
+PUA_BASE = {"upper": 0xEE00, "lower": 0xEF00, "c64lower": 0xED00}
+SHARED_SETS = {"c64upper": "upper"}
 
 
 def ascii_map():
@@ -129,12 +132,15 @@ def notdef():
 
 def build(glyphs_path, ttf_path, woff_path):
     stored = glyph_source.read(glyphs_path)
+    for own, shared in SHARED_SETS.items():
+        if any(stored[(own, c)] != stored[(shared, c)] for c in range(0x80)):
+            raise SystemExit(f"{glyphs_path}: {own} differs from {shared}, whose code points its pages use")
     # One glyph per distinct bitmap, named after the first code point that shows it.
     names_by_bitmap = {}
     cmap = {}
     order = [".notdef"]
     outlines = {".notdef": notdef()}
-    for set_name in glyph_source.SETS:
+    for set_name in PUA_BASE:
         for code, bitmap in enumerate(glyph_source.full_set(stored, set_name)):
             cp = PUA_BASE[set_name] + code
             name = names_by_bitmap.get(bitmap)
