@@ -93,6 +93,8 @@ void PrintUsage(std::ostream& os) {
           "                      several or when PATH ends in '/' (made if need be);\n"
           "                      '-' writes to standard output\n"
           "      --listing       print the listing as UTF-8 text instead of a page\n"
+          "      --unicode       --listing writes graphics as standard Unicode characters\n"
+          "                      (the same as --standard-characters)\n"
           "      --snippet       write NAME.snippet.html: the listing as one block to\n"
           "                      paste into another page, its styles scoped to itself\n"
           "      --png, --svg    write NAME.png or NAME.svg: the listing in the machine's\n"
@@ -214,6 +216,9 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             args.loadAddressGiven = true;
         } else if (a == "--dir") {
             args.directoryOnly = true;
+        } else if (a == "--unicode") {
+            // The name people look for when they want text; pages call it standard characters.
+            args.options.standardCharacters = true;
         } else if (a == "--select") {
             if (i + 1 >= argc) return UsageError("option '--select' needs a pattern");
             args.select.emplace_back(argv[++i]);
@@ -390,7 +395,7 @@ int main(int argc, char** argv) {
 
         std::string content, programText;
         if (args.listingOnly) {
-            content = BuildListingText(c->listing, args.options.lowerCase, glyphs);
+            content = BuildListingText(c->listing, args.options.lowerCase, glyphs, args.options.standardCharacters);
         } else if (args.png || args.svg) {
             const CellGrid grid = LayOutCells(c->listing, args.options, c->numberWidth);
             const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), glyphs);

@@ -121,7 +121,7 @@ void Finish(Conversion& c, const ProgramImage& image, const Listing& listing, in
         c.texts[kPage] = BuildHTMLPageText(listing, PageProgramName(name, machine), shown, numberWidth, o.scale(),
                                            assets::WebFont(), &download);
     }
-    if (parts & kListingPart) c.texts[kListing] = BuildListingText(listing, o.lowerCase, info.glyphs);
+    if (parts & kListingPart) c.texts[kListing] = BuildListingText(listing, o.lowerCase, info.glyphs, o.standardCharacters);
     if (parts & kTextPart) {
         c.texts[kText] = programText();
         c.bytesAfter = BytesAfterProgram(image);

@@ -28,7 +28,7 @@ struct OptionRow {
     const char* note;     // the explanation under the box; null when there is none
 };
 
-inline constexpr std::array<OptionRow, 11> kOptionTable = {{
+inline constexpr std::array<OptionRow, 12> kOptionTable = {{
     {&Options::links, "Convert target line numbers to links", "linksChkBox", Rebuild::Preview,
      "(after GO TO, GOTO, GOSUB, RUN, THEN,\nELSE, RESTORE, RESUME and TRAP)"},
     {&Options::lowerCase, "Lower case", "lowerChkBox", Rebuild::Preview,
@@ -48,6 +48,8 @@ inline constexpr std::array<OptionRow, 11> kOptionTable = {{
      nullptr},
     {&Options::singleFile, "Font inside the HTML file", "singleFileChkBox", Rebuild::Nothing,
      "(the page needs no font file beside it)"},
+    {&Options::standardCharacters, "Standard characters", "standardChkBox", Rebuild::Nothing,
+     "(graphics copy as Unicode text)"},
 }};
 
 inline constexpr std::size_t kOptionCount = kOptionTable.size();

@@ -13,13 +13,33 @@ constexpr std::uint8_t ScreenCode(std::uint8_t b) {
     return static_cast<std::uint8_t>((b + kScreenCodeOffsets[b / 32]) & 0xFF);
 }
 
+struct StandardRow {
+    std::uint8_t screenCode;
+    char32_t upper, lower;
+};
+
+constexpr StandardRow kStandardRows[] = {
+#include "charmap/standard_characters.inc"
+};
+
+// Indexed by lowerCase, then screen code $00-$7F; 0: none.
+constexpr std::array<std::array<char32_t, 128>, 2> kStandard = [] {
+    std::array<std::array<char32_t, 128>, 2> t{};
+    for (const StandardRow& r : kStandardRows) {
+        t[0][r.screenCode] = r.upper;
+        t[1][r.screenCode] = r.lower;
+    }
+    return t;
+}();
+
 constexpr char32_t SetBase(bool lowerCase, Glyphs glyphs) {
     if (!lowerCase) return kUpperSetBase;
     return glyphs == Glyphs::C64 ? kC64LowerSetBase : kLowerSetBase;
 }
 
-constexpr char32_t CodePoint(std::uint8_t b, bool lowerCase, Glyphs glyphs) {
+constexpr char32_t CodePoint(std::uint8_t b, bool lowerCase, Glyphs glyphs, bool standard = false) {
     const std::uint8_t s = ScreenCode(b);
+    if (standard && s < 0x80 && kStandard[lowerCase ? 1 : 0][s] != 0) return kStandard[lowerCase ? 1 : 0][s];
     if (s == 0x00) return U'@';
     // The C64's lower-case letters differ from the Plus/4's, which plain
     // letters draw; everything else written as itself looks the same on both.
@@ -45,17 +65,24 @@ constexpr CharText Utf8Text(char32_t cp) {
     } else if (cp < 0x800) {
         t.text[t.size++] = static_cast<char>(0xC0 | (cp >> 6));
         t.text[t.size++] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         t.text[t.size++] = static_cast<char>(0xE0 | (cp >> 12));
+        t.text[t.size++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        t.text[t.size++] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        t.text[t.size++] = static_cast<char>(0xF0 | (cp >> 18));
+        t.text[t.size++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         t.text[t.size++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         t.text[t.size++] = static_cast<char>(0x80 | (cp & 0x3F));
     }
     return t;
 }
 
-constexpr CharText HtmlText(std::uint8_t b, bool lowerCase, bool nbsp, Glyphs glyphs) {
+constexpr bool PrivateUse(char32_t cp) { return cp >= 0xE000 && cp <= 0xF8FF; }
+
+constexpr CharText HtmlText(std::uint8_t b, bool lowerCase, bool nbsp, Glyphs glyphs, bool standard) {
     CharText t{};
-    const char32_t cp = CodePoint(b, lowerCase, glyphs);
+    const char32_t cp = CodePoint(b, lowerCase, glyphs, standard);
     switch (cp) {
         case U' ': Put(t, nbsp ? "&nbsp;" : " "); return t;
         case U'&': Put(t, "&amp;"); return t;
@@ -70,6 +97,8 @@ constexpr CharText HtmlText(std::uint8_t b, bool lowerCase, bool nbsp, Glyphs gl
         t.text[t.size++] = static_cast<char>(cp);
         return t;
     }
+    // Standard characters are text that copies and reads as such.
+    if (standard && !PrivateUse(cp)) return Utf8Text(cp);
     const char32_t ref = cp == U'?' ? SetBase(lowerCase, glyphs) + 0x3F : cp;
     constexpr char kHex[] = "0123456789abcdef";
     Put(t, "&#x0");
@@ -86,54 +115,58 @@ constexpr CharTable MakeTable(F text) {
 }
 
 // Indexed by lowerCase.
-template <Glyphs G>
+template <Glyphs G, bool S>
 constexpr std::array<CharTable, 2> kUtf8Tables = {
-    MakeTable([](std::uint8_t b) { return Utf8Text(CodePoint(b, false, G)); }),
-    MakeTable([](std::uint8_t b) { return Utf8Text(CodePoint(b, true, G)); }),
+    MakeTable([](std::uint8_t b) { return Utf8Text(CodePoint(b, false, G, S)); }),
+    MakeTable([](std::uint8_t b) { return Utf8Text(CodePoint(b, true, G, S)); }),
 };
 
 // Indexed by lowerCase * 2 + nbsp.
-template <Glyphs G>
+template <Glyphs G, bool S>
 constexpr std::array<CharTable, 4> kHtmlTables = {
-    MakeTable([](std::uint8_t b) { return HtmlText(b, false, false, G); }),
-    MakeTable([](std::uint8_t b) { return HtmlText(b, false, true, G); }),
-    MakeTable([](std::uint8_t b) { return HtmlText(b, true, false, G); }),
-    MakeTable([](std::uint8_t b) { return HtmlText(b, true, true, G); }),
+    MakeTable([](std::uint8_t b) { return HtmlText(b, false, false, G, S); }),
+    MakeTable([](std::uint8_t b) { return HtmlText(b, false, true, G, S); }),
+    MakeTable([](std::uint8_t b) { return HtmlText(b, true, false, G, S); }),
+    MakeTable([](std::uint8_t b) { return HtmlText(b, true, true, G, S); }),
 };
+
+template <class Tables>
+constexpr const Tables& Pick(Glyphs glyphs, bool standard, const Tables& p4, const Tables& p4s, const Tables& c64,
+                             const Tables& c64s) {
+    if (glyphs == Glyphs::C64) return standard ? c64s : c64;
+    return standard ? p4s : p4;
+}
 
 }  // namespace
 
 std::uint8_t PETSCIItoC64(std::uint8_t b) { return ScreenCode(b); }
 
-char32_t PETSCIItoCodePoint(std::uint8_t b, bool lowerCase, Glyphs glyphs) { return CodePoint(b, lowerCase, glyphs); }
+char32_t PETSCIItoCodePoint(std::uint8_t b, bool lowerCase, Glyphs glyphs, bool standard) {
+    return CodePoint(b, lowerCase, glyphs, standard);
+}
 
-const CharTable& UTF8CharTable(bool lowerCase, Glyphs glyphs) {
-    const auto& tables = glyphs == Glyphs::C64 ? kUtf8Tables<Glyphs::C64> : kUtf8Tables<Glyphs::Plus4>;
+const CharTable& UTF8CharTable(bool lowerCase, Glyphs glyphs, bool standard) {
+    const auto& tables = Pick(glyphs, standard, kUtf8Tables<Glyphs::Plus4, false>, kUtf8Tables<Glyphs::Plus4, true>,
+                              kUtf8Tables<Glyphs::C64, false>, kUtf8Tables<Glyphs::C64, true>);
     return tables[lowerCase ? 1 : 0];
 }
 
-const CharTable& HTMLCharTable(bool lowerCase, bool nbsp, Glyphs glyphs) {
-    const auto& tables = glyphs == Glyphs::C64 ? kHtmlTables<Glyphs::C64> : kHtmlTables<Glyphs::Plus4>;
+const CharTable& HTMLCharTable(bool lowerCase, bool nbsp, Glyphs glyphs, bool standard) {
+    const auto& tables = Pick(glyphs, standard, kHtmlTables<Glyphs::Plus4, false>, kHtmlTables<Glyphs::Plus4, true>,
+                              kHtmlTables<Glyphs::C64, false>, kHtmlTables<Glyphs::C64, true>);
     return tables[(lowerCase ? 2 : 0) + (nbsp ? 1 : 0)];
 }
 
-std::string PETSCIItoUTF8(std::uint8_t b, bool lowerCase, Glyphs glyphs) {
-    return std::string(UTF8CharTable(lowerCase, glyphs)[b].view());
+std::string PETSCIItoUTF8(std::uint8_t b, bool lowerCase, Glyphs glyphs, bool standard) {
+    return std::string(UTF8CharTable(lowerCase, glyphs, standard)[b].view());
 }
 
-std::string PETSCIItoHTML(std::uint8_t b, bool lowerCase, bool nbsp, Glyphs glyphs) {
-    return std::string(HTMLCharTable(lowerCase, nbsp, glyphs)[b].view());
+std::string PETSCIItoHTML(std::uint8_t b, bool lowerCase, bool nbsp, Glyphs glyphs, bool standard) {
+    return std::string(HTMLCharTable(lowerCase, nbsp, glyphs, standard)[b].view());
 }
 
 void AppendUTF8(std::string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out += Utf8Text(cp).view();
-        return;
-    }
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    out += Utf8Text(cp).view();
 }
 
 }  // namespace listavo

@@ -19,10 +19,16 @@ inline constexpr char32_t kC64LowerSetBase = 0xED00;
 // Whose character generator draws a listing.
 enum class Glyphs : std::uint8_t { Plus4, C64 };
 
+// `standard`, below: graphics characters that Unicode has (Symbols for Legacy
+// Computing, box drawing, block elements, geometric shapes) become those, so
+// that copied text and screen readers get real characters; the font draws them
+// the same. Reversed characters and the C64's own lower-case letters, which
+// Unicode has no distinct characters for, keep their private-use code points.
+
 std::uint8_t PETSCIItoC64(std::uint8_t b);
 
 // The code point the font draws for byte b (what PETSCIItoUTF8 encodes).
-char32_t PETSCIItoCodePoint(std::uint8_t b, bool lowerCase, Glyphs glyphs = Glyphs::Plus4);
+char32_t PETSCIItoCodePoint(std::uint8_t b, bool lowerCase, Glyphs glyphs = Glyphs::Plus4, bool standard = false);
 
 // The text of one character, precomputed for all 256 bytes: renderers index
 // these tables instead of mapping byte by byte.
@@ -33,17 +39,19 @@ struct CharText {
 };
 using CharTable = std::array<CharText, 256>;
 
-const CharTable& UTF8CharTable(bool lowerCase, Glyphs glyphs = Glyphs::Plus4);
-const CharTable& HTMLCharTable(bool lowerCase, bool nbsp, Glyphs glyphs = Glyphs::Plus4);
+const CharTable& UTF8CharTable(bool lowerCase, Glyphs glyphs = Glyphs::Plus4, bool standard = false);
+const CharTable& HTMLCharTable(bool lowerCase, bool nbsp, Glyphs glyphs = Glyphs::Plus4, bool standard = false);
 
-// UTF-8 text of one character (1 to 3 bytes).
-std::string PETSCIItoUTF8(std::uint8_t b, bool lowerCase, Glyphs glyphs = Glyphs::Plus4);
-inline void AppendPETSCIIasUTF8(std::string& out, std::uint8_t b, bool lowerCase, Glyphs glyphs = Glyphs::Plus4) {
-    out += UTF8CharTable(lowerCase, glyphs)[b].view();
+// UTF-8 text of one character (1 to 4 bytes).
+std::string PETSCIItoUTF8(std::uint8_t b, bool lowerCase, Glyphs glyphs = Glyphs::Plus4, bool standard = false);
+inline void AppendPETSCIIasUTF8(std::string& out, std::uint8_t b, bool lowerCase, Glyphs glyphs = Glyphs::Plus4,
+                                bool standard = false) {
+    out += UTF8CharTable(lowerCase, glyphs, standard)[b].view();
 }
 
 // HTML text of one character. nbsp: blanks become "&nbsp;".
-std::string PETSCIItoHTML(std::uint8_t b, bool lowerCase, bool nbsp, Glyphs glyphs = Glyphs::Plus4);
+std::string PETSCIItoHTML(std::uint8_t b, bool lowerCase, bool nbsp, Glyphs glyphs = Glyphs::Plus4,
+                          bool standard = false);
 inline void AppendPETSCIIasHTML(std::string& out, std::uint8_t b, bool lowerCase, bool nbsp) {
     out += HTMLCharTable(lowerCase, nbsp)[b].view();
 }

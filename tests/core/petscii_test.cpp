@@ -106,4 +106,29 @@ TEST(Petscii, C64ListingsDrawTheirOwnLowerCaseSetAndShareTheRest) {
     EXPECT_EQ(PETSCIItoUTF8(0x12, true, Glyphs::C64), U8(0xED92));
 }
 
+TEST(Petscii, StandardCharactersWhereUnicodeHasThemAndOurOwnElsewhere) {
+    struct Row {
+        std::uint8_t b;
+        bool lower;
+        char32_t standard;
+    };
+    const Row rows[] = {
+        {0x60, false, 0x2500},   {0x62, false, 0x1FB72}, {0xDE, false, 0x03C0},  {0xDE, true, 0x1FB96},
+        {0xFF, false, 0x03C0},   {0xBA, false, 0x1FB7F}, {0xBA, true, 0x2713},   {0xA0, false, 0x00A0},
+        {0x5E, true, 0x2191},    {0x12, false, 0xEE92},  {0x93, true, 0xEFD3},   {0x41, true, U'a'},
+        {0x61, true, U'A'},      {0x41, false, U'A'},    {0x31, false, U'1'},    {0xE6, false, 0x2592},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(PETSCIItoCodePoint(r.b, r.lower, Glyphs::Plus4, true), r.standard) << int(r.b);
+        EXPECT_EQ(PETSCIItoUTF8(r.b, r.lower, Glyphs::Plus4, true), U8(r.standard)) << int(r.b);
+    }
+    EXPECT_EQ(U8(0x1FB72), "\xF0\x9F\xAD\xB2");
+    // Pages write standard characters as text, private-use ones as references.
+    EXPECT_EQ(PETSCIItoHTML(0x62, false, true, Glyphs::Plus4, true), "\xF0\x9F\xAD\xB2");
+    EXPECT_EQ(PETSCIItoHTML(0x12, false, true, Glyphs::Plus4, true), "&#x0ee92;");
+    EXPECT_EQ(PETSCIItoHTML(0x20, false, true, Glyphs::Plus4, true), "&nbsp;");
+    // No standard character draws the C64's own lower-case letters.
+    EXPECT_EQ(PETSCIItoCodePoint(0x41, true, Glyphs::C64, true), 0xED01u);
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the built Listavo PETSCII font against its glyph source.
 
-    font_glyphs_test.py FONT.ttf FONT.woff glyphs.txt
+    font_glyphs_test.py FONT.ttf FONT.woff glyphs.txt standard_characters.inc
 
 Every one of the 768 private-use glyphs (the Plus/4's two sets and the C64's
 lower-case set) is rasterised at the pixel centres of
@@ -9,16 +9,19 @@ its 8x8 cell with a winding-number test written here (not the build's code)
 and compared with the glyph source, $80-$FF with the inverse of $00-$7F. The
 outlines must also be the clean union of the pixel squares: whole-pixel
 coordinates, and signed area exactly the inked area, which fails for
-overlapping contours, wrong winding or slivers.
+overlapping contours, wrong winding or slivers. Each standard character the
+core's table names draws the glyph of its screen code, and the box drawing and
+block elements among them have the shape Unicode gives them.
 """
 
+import re
 import sys
 import unittest
 
 from fontTools.ttLib import TTFont
 
-FONT, WOFF, GLYPHS = sys.argv[1:4]
-del sys.argv[1:4]
+FONT, WOFF, GLYPHS, STANDARD = sys.argv[1:5]
+del sys.argv[1:5]
 
 EM, PIXEL, ASCENT, DESCENT = 1024, 128, 896, 128
 
@@ -32,6 +35,34 @@ def read_glyph_source(path):
         set_name, code = lines[i].split()[:2]
         glyphs[(set_name, int(code[1:], 16))] = lines[i + 1:i + 9]
     return glyphs
+
+
+def read_standard_table(path):
+    """{(set, screen code): code point} from the rows '{0xSC, 0xUPPER, 0xLOWER},'."""
+    table = {}
+    with open(path, encoding="utf-8") as f:
+        for m in re.finditer(r"^\{0x([0-9A-F]{2}), (0x[0-9A-F]+|0), (0x[0-9A-F]+|0)\},$", f.read(), re.M):
+            for set_name, cp in (("upper", m[2]), ("lower", m[3]), ("c64lower", m[3])):
+                if int(cp, 16):
+                    table[(set_name, int(m[1], 16))] = int(cp, 16)
+    return table
+
+
+def block(rows, cols):
+    """A glyph inked exactly in the given rows and columns."""
+    return ["".join("#" if r in rows and c in cols else "." for c in range(8)) for r in range(8)]
+
+
+# Block elements whose shape Unicode fixes to whole eighths or halves.
+BLOCKS = {
+    0x2584: block(range(4, 8), range(8)), 0x258C: block(range(8), range(4)),
+    0x2594: block([0], range(8)), 0x2581: block([7], range(8)),
+    0x2596: block(range(4, 8), range(4)), 0x2597: block(range(4, 8), range(4, 8)),
+    0x2598: block(range(4), range(4)), 0x259D: block(range(4), range(4, 8)),
+}
+# Box drawing: the sides each line reaches (up, down, left, right).
+BOX = {0x2500: "lr", 0x2502: "ud", 0x250C: "dr", 0x2510: "dl", 0x2514: "ur", 0x2518: "ul",
+       0x251C: "udr", 0x2524: "udl", 0x252C: "dlr", 0x2534: "ulr", 0x253C: "udlr"}
 
 
 def expected(glyphs, set_name, code):
@@ -144,7 +175,8 @@ class FontTest(unittest.TestCase):
             self.assertEqual(self.cmap.get(cp), self.cmap[pua], f"U+{cp:04X}")
         pua = {cp for cp in self.cmap if 0xED00 <= cp <= 0xEFFF}
         self.assertEqual(len(pua), 768)
-        self.assertEqual(set(self.cmap), pua | set(plain), "unexpected code points in cmap")
+        standard = set(read_standard_table(STANDARD).values())
+        self.assertEqual(set(self.cmap), pua | set(plain) | standard, "unexpected code points in cmap")
         print(f"cmap entries: {len(self.cmap)}")
 
     def test_c64_pages_find_the_c64_glyphs_where_they_share_code_points(self):
@@ -158,6 +190,24 @@ class FontTest(unittest.TestCase):
         for cp, code in plain.items():
             got = rasterise(contours_of(self.font, self.cmap[cp]))
             self.assertEqual(got, expected(self.glyphs, "c64lower", code), f"U+{cp:04X} in a C64 lower-case page")
+
+    def test_standard_characters_draw_their_screen_codes_glyph(self):
+        table = read_standard_table(STANDARD)
+        self.assertGreater(len(table), 100)
+        for (set_name, code), cp in table.items():
+            self.assertIn(cp, self.cmap, f"U+{cp:04X}")
+            self.assertEqual(rasterise(contours_of(self.font, self.cmap[cp])), expected(self.glyphs, set_name, code),
+                             f"U+{cp:04X} for {set_name} ${code:02X}")
+
+    def test_standard_characters_have_the_shapes_unicode_gives_them(self):
+        by_cp = {cp: expected(self.glyphs, s, c) for (s, c), cp in read_standard_table(STANDARD).items()}
+        for cp, want in BLOCKS.items():
+            self.assertEqual(by_cp.get(cp), want, f"U+{cp:04X}")
+        for cp, sides in BOX.items():
+            g = by_cp.get(cp)
+            self.assertIsNotNone(g, f"U+{cp:04X}")
+            reached = {"u": g[0][3] == "#", "d": g[7][3] == "#", "l": g[3][0] == "#", "r": g[3][7] == "#"}
+            self.assertEqual({s for s, on in reached.items() if on}, set(sides), f"U+{cp:04X}")
 
     def test_cell_metrics_make_every_pixel_a_whole_css_pixel(self):
         f = self.font
