@@ -37,13 +37,16 @@ constexpr char32_t SetBase(bool lowerCase, Glyphs glyphs) {
     return glyphs == Glyphs::C64 ? kC64LowerSetBase : kLowerSetBase;
 }
 
-constexpr char32_t CodePoint(std::uint8_t b, bool lowerCase, Glyphs glyphs, bool standard = false) {
+// `page`: the text is shown in our font. Standard text elsewhere takes plain
+// letters even for the C64, whose own letters only our font can draw.
+constexpr char32_t CodePoint(std::uint8_t b, bool lowerCase, Glyphs glyphs, bool standard = false, bool page = false) {
     const std::uint8_t s = ScreenCode(b);
     if (standard && s < 0x80 && kStandard[lowerCase ? 1 : 0][s] != 0) return kStandard[lowerCase ? 1 : 0][s];
     if (s == 0x00) return U'@';
     // The C64's lower-case letters differ from the Plus/4's, which plain
     // letters draw; everything else written as itself looks the same on both.
-    if (s >= 0x01 && s <= 0x1A && !(lowerCase && glyphs == Glyphs::C64))
+    const bool ownLetters = lowerCase && glyphs == Glyphs::C64 && (!standard || page);
+    if (s >= 0x01 && s <= 0x1A && !ownLetters)
         return static_cast<char32_t>(s + (lowerCase ? 0x60 : 0x40));
     if (s == 0x1B) return U'[';
     if (s == 0x1C) return U'\u00A3';
@@ -82,7 +85,7 @@ constexpr bool PrivateUse(char32_t cp) { return cp >= 0xE000 && cp <= 0xF8FF; }
 
 constexpr CharText HtmlText(std::uint8_t b, bool lowerCase, bool nbsp, Glyphs glyphs, bool standard) {
     CharText t{};
-    const char32_t cp = CodePoint(b, lowerCase, glyphs, standard);
+    const char32_t cp = CodePoint(b, lowerCase, glyphs, standard, true);
     switch (cp) {
         case U' ': Put(t, nbsp ? "&nbsp;" : " "); return t;
         case U'&': Put(t, "&amp;"); return t;

@@ -22,8 +22,9 @@ enum class Glyphs : std::uint8_t { Plus4, C64 };
 // `standard`, below: graphics characters that Unicode has (Symbols for Legacy
 // Computing, box drawing, block elements, geometric shapes) become those, so
 // that copied text and screen readers get real characters; the font draws them
-// the same. Reversed characters and the C64's own lower-case letters, which
-// Unicode has no distinct characters for, keep their private-use code points.
+// the same. Reversed characters, which Unicode has no characters for, keep
+// their private-use code points, and so do the C64's own lower-case letters
+// in pages, where a plain letter would draw the Plus/4's; text takes plain ones.
 
 std::uint8_t PETSCIItoC64(std::uint8_t b);
 

@@ -127,8 +127,9 @@ TEST(Petscii, StandardCharactersWhereUnicodeHasThemAndOurOwnElsewhere) {
     EXPECT_EQ(PETSCIItoHTML(0x62, false, true, Glyphs::Plus4, true), "\xF0\x9F\xAD\xB2");
     EXPECT_EQ(PETSCIItoHTML(0x12, false, true, Glyphs::Plus4, true), "&#x0ee92;");
     EXPECT_EQ(PETSCIItoHTML(0x20, false, true, Glyphs::Plus4, true), "&nbsp;");
-    // No standard character draws the C64's own lower-case letters.
-    EXPECT_EQ(PETSCIItoCodePoint(0x41, true, Glyphs::C64, true), 0xED01u);
+    // A page keeps the C64's own lower-case letters, which only our font draws; text takes plain ones.
+    EXPECT_EQ(PETSCIItoHTML(0x41, true, true, Glyphs::C64, true), "&#x0ed01;");
+    EXPECT_EQ(PETSCIItoUTF8(0x41, true, Glyphs::C64, true), "a");
 }
 
 }  // namespace
