@@ -209,6 +209,18 @@ class FontTest(unittest.TestCase):
             reached = {"u": g[0][3] == "#", "d": g[7][3] == "#", "l": g[3][0] == "#", "r": g[3][7] == "#"}
             self.assertEqual({s for s, on in reached.items() if on}, set(sides), f"U+{cp:04X}")
 
+    def test_c64_lower_case_letters_are_the_c64s_not_the_plus4s(self):
+        # A few of the C64 character ROM's lower-case letters, as bytes a row
+        # (top first, leftmost pixel in the high bit); the Plus/4 draws these
+        # taller or otherwise.
+        rom = {0x02: "00 60 60 7C 66 66 7C 00", 0x04: "00 06 06 3E 66 66 3E 00",
+               0x06: "00 0E 18 3E 18 18 18 00", 0x14: "00 18 7E 18 18 18 0E 00"}
+        for code, rows in rom.items():
+            want = ["".join("#" if int(b, 16) & (0x80 >> c) else "." for c in range(8)) for b in rows.split()]
+            self.assertEqual(self.glyphs[("c64lower", code)], want, f"c64lower ${code:02X}")
+            self.assertNotEqual(self.glyphs[("lower", code)], want, f"lower ${code:02X}")
+            self.assertEqual(rasterise(contours_of(self.font, self.cmap[0xED00 + code])), want)
+
     def test_cell_metrics_make_every_pixel_a_whole_css_pixel(self):
         f = self.font
         self.assertEqual(f["head"].unitsPerEm, EM)
