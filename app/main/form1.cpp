@@ -129,7 +129,7 @@ QCheckBox* TForm1::BoxOf(bool Options::*member) const {
         {&Options::lineBreak, breakChkBox},     {&Options::indented, indentedChkBox},
         {&Options::syntaxHighlighting, synhltChkBox}, {&Options::lineSpacing, linespcChkBox},
         {&Options::copyWoff, copywoffChkBox},   {&Options::openBrowser, browserChkBox},
-        {&Options::singleFile, singleFileChkBox},
+        {&Options::singleFile, singleFileChkBox}, {&Options::standardCharacters, standardChkBox},
     };
     for (const auto& [m, box] : boxes)
         if (m == member) return box;
@@ -225,6 +225,9 @@ void TForm1::BuildUi() {
     left->addSpacing(9);
     singleFileChkBox = box(&Options::singleFile);
     note(&Options::singleFile);
+    left->addSpacing(9);
+    standardChkBox = box(&Options::standardCharacters);
+    note(&Options::standardCharacters);
     left->addSpacing(9);
     browserChkBox = box(&Options::openBrowser);
     left->addStretch(1);

@@ -59,6 +59,7 @@ public:
     QCheckBox* copywoffChkBox = nullptr;
     QLabel* Label6 = nullptr;
     QCheckBox* singleFileChkBox = nullptr;
+    QCheckBox* standardChkBox = nullptr;
     QCheckBox* browserChkBox = nullptr;
     ElidedLabel* prgNameLbl = nullptr;
     PreviewEdit* Memo1 = nullptr;

@@ -34,7 +34,7 @@ TEST_F(SettingsTest, FirstRunTakesDefaultsAndWritesEveryKey) {
     EXPECT_EQ(ReadAll(IniPath()),
               QStringLiteral("[Settings]\nSourceDir=\nTargetDir=\nLinks=1\nLowerCase=0\nDblSize=1\nFormat=1\n"
                              "LineBreak=1\nIndented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\n"
-                             "OpenBrowser=1\nSingleFile=0\n"));
+                             "OpenBrowser=1\nSingleFile=0\nStandardCharacters=0\n"));
 }
 
 TEST_F(SettingsTest, AnUnchangedRunLeavesTheFileAsItWas) {
@@ -66,7 +66,7 @@ TEST_F(SettingsTest, AChangeRewritesOurKeysAndKeepsTheRest) {
     EXPECT_TRUE(written.startsWith(QStringLiteral("[Mine]\nKeep=this\n[Settings]\nLinks=0\nSourceDir=\n")))
         << written.toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral("LowerCase=1\n")));
-    EXPECT_EQ(written.count(u'='), 14);
+    EXPECT_EQ(written.count(u'='), 15);
 }
 
 TEST_F(SettingsTest, AMissingDirectoryIsWrittenBackEvenWithoutOtherChanges) {
