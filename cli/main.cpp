@@ -93,6 +93,8 @@ void PrintUsage(std::ostream& os) {
           "                      several or when PATH ends in '/' (made if need be);\n"
           "                      '-' writes to standard output\n"
           "      --listing       print the listing as UTF-8 text instead of a page\n"
+          "      --unicode       --listing writes graphics as standard Unicode characters\n"
+          "                      (the same as --standard-characters)\n"
           "      --snippet       write NAME.snippet.html: the listing as one block to\n"
           "                      paste into another page, its styles scoped to itself\n"
           "      --png, --svg    write NAME.png or NAME.svg: the listing in the machine's\n"
@@ -214,6 +216,9 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             args.loadAddressGiven = true;
         } else if (a == "--dir") {
             args.directoryOnly = true;
+        } else if (a == "--unicode") {
+            // The name people look for when they want text; pages call it standard characters.
+            args.options.standardCharacters = true;
         } else if (a == "--select") {
             if (i + 1 >= argc) return UsageError("option '--select' needs a pattern");
             args.select.emplace_back(argv[++i]);
@@ -385,13 +390,15 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::string programName = FileNameWithoutExtension(path);
+        const Options shown = ListedAs(args.options, c->machine);
+        const Glyphs glyphs = Info(c->machine).glyphs;
 
         std::string content, programText;
         if (args.listingOnly) {
-            content = BuildListingText(c->listing, args.options.lowerCase);
+            content = BuildListingText(c->listing, args.options.lowerCase, glyphs, args.options.standardCharacters);
         } else if (args.png || args.svg) {
             const CellGrid grid = LayOutCells(c->listing, args.options, c->numberWidth);
-            const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps());
+            const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), glyphs);
             const PictureLayout layout{args.scale.value_or(args.options.scale()), args.options.lineSpacing};
             if (args.svg) {
                 content = BuildSVG(grid, set, layout);
@@ -403,7 +410,7 @@ int main(int argc, char** argv) {
                 continue;
             }
         } else if (args.snippet) {
-            content = BuildHTMLSnippet(c->listing, programName, args.options, c->numberWidth, args.options.scale(),
+            content = BuildHTMLSnippet(c->listing, programName, shown, c->numberWidth, args.options.scale(),
                                        assets::WebFont());
         } else {
             if (args.options.withProgram) {
@@ -412,7 +419,7 @@ int main(int argc, char** argv) {
             }
             const ProgramDownload download{programName, std::span(image.bytes.data(), ProgramBytes(image)),
                                            programText};
-            content = BuildHTMLPageText(c->listing, PageProgramName(programName, c->machine), args.options,
+            content = BuildHTMLPageText(c->listing, PageProgramName(programName, c->machine), shown,
                                         c->numberWidth, args.options.scale(), assets::WebFont(), &download);
         }
         if (toStdout || (args.listingOnly && !args.output)) {

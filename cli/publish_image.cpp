@@ -91,7 +91,8 @@ int PrintListings(const std::string& path, const Media& media, const Directory& 
         text += EntryDisplayName(e.name) + "\n";
         for (const ListingLine& line : c.listing) {
             for (const char ch : StripMarkers(line))
-                AppendPETSCIIasUTF8(text, static_cast<std::uint8_t>(ch), r.options.lowerCase);
+                AppendPETSCIIasUTF8(text, static_cast<std::uint8_t>(ch), r.options.lowerCase, Info(c.machine).glyphs,
+                                    r.options.standardCharacters);
             text += '\n';
         }
         if (!results.ToStandardOutput(path, text)) return kRefused;

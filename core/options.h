@@ -28,6 +28,10 @@ struct Options {
     bool xref = false;
     // The page offers the program and its text form for download.
     bool withProgram = false;
+    // Graphics characters are written as Unicode's standard ones where it has
+    // them, and control codes name themselves in a title: text that copies and
+    // reads as what it shows. Off: every glyph at the font's own code points.
+    bool standardCharacters = false;
     // Which machine's BASIC and characters a program is listed with.
     Machine machine = Machine::Auto;
 
@@ -35,6 +39,13 @@ struct Options {
 
     bool operator==(const Options&) const = default;
 };
+
+// The options with the machine a program was listed as in place of the choice
+// (which may be Auto): renderers draw its characters from there.
+inline Options ListedAs(Options o, Machine listedAs) {
+    o.machine = listedAs;
+    return o;
+}
 
 // What each on/off option is called where users meet it. An empty name: the
 // option does not exist there (a browser opens no browser).
@@ -48,7 +59,7 @@ struct OptionName {
 
 // In the order the settings file is written; the web binding numbers the
 // options that it has in this order.
-inline constexpr std::array<OptionName, 13> kOptionNames = {{
+inline constexpr std::array<OptionName, 14> kOptionNames = {{
     {&Options::links, "Links", "links", "links", "line-number targets become links"},
     {&Options::lowerCase, "LowerCase", "lower-case", "lowerCase", "use the lower-case character set"},
     {&Options::dblSize, "DblSize", "double-size", "doubleSize", "double size font (scale 2)"},
@@ -66,6 +77,8 @@ inline constexpr std::array<OptionName, 13> kOptionNames = {{
     {&Options::xref, "CrossReference", "xref", "xref", "name the lines that jump to each line; mark jumps to missing lines"},
     {&Options::withProgram, "WithProgram", "with-program", "withProgram",
      "the page offers NAME.prg and NAME.txt, written beside it"},
+    {&Options::standardCharacters, "StandardCharacters", "standard-characters", "standardCharacters",
+     "graphics as standard Unicode characters, control codes titled with their {names}"},
 }};
 
 // The names of the option whose member is `member`.

@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev zlib1g-dev
   python3 python3-fonttools
+  # Only for the test that checks the glyph source against the font its shapes come from.
+  fonts-sixtyfour
   chromium xvfb xauth unzip
   dpkg-dev fakeroot file lintian devscripts appstream groff man-db
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64

@@ -112,26 +112,28 @@ void Finish(Conversion& c, const ProgramImage& image, const Listing& listing, in
     c.numberWidth = numberWidth;
     c.machine = machine;
     const MachineInfo& info = Info(machine);
+    const Options shown = ListedAs(o, machine);
     const auto programText = [&] { return ProgramText(image, LetterCase::Lower, info.dialect, info.colours); };
     if (parts & kPagePart) {
         const std::string text = o.withProgram ? programText() : std::string();
         const ProgramDownload download{
             name, {image.bytes.data(), static_cast<std::size_t>(std::max(image.byteCount, 0))}, text};
-        c.texts[kPage] = BuildHTMLPageText(listing, PageProgramName(name, machine), o, numberWidth, o.scale(),
+        c.texts[kPage] = BuildHTMLPageText(listing, PageProgramName(name, machine), shown, numberWidth, o.scale(),
                                            assets::WebFont(), &download);
     }
-    if (parts & kListingPart) c.texts[kListing] = BuildListingText(listing, o.lowerCase);
+    if (parts & kListingPart) c.texts[kListing] = BuildListingText(listing, o.lowerCase, info.glyphs, o.standardCharacters);
     if (parts & kTextPart) {
         c.texts[kText] = programText();
         c.bytesAfter = BytesAfterProgram(image);
     }
     if (parts & kSnippetPart) {
-        c.texts[kSnippet] = BuildHTMLSnippet(listing, std::string(name), o, numberWidth, o.scale(), assets::WebFont());
+        c.texts[kSnippet] =
+            BuildHTMLSnippet(listing, std::string(name), shown, numberWidth, o.scale(), assets::WebFont());
     }
     if (parts & (kPngPart | kSvgPart)) {
         c.grid = std::make_unique<CellGrid>(LayOutCells(listing, o, numberWidth));
         c.layout = {scale >= 1 && scale <= kMaxPictureScale ? scale : o.scale(), o.lineSpacing};
-        const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps());
+        const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), info.glyphs);
         c.texts[kPicture] = parts & kSvgPart ? BuildSVG(*c.grid, set, c.layout) : PNGImageData(*c.grid, set, c.layout);
     }
 }

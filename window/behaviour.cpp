@@ -144,6 +144,7 @@ void Behaviour::Say(const Message& message) const { Say(message.text, message.ki
 PreviewSettings Behaviour::CurrentPreviewSettings() const {
     PreviewSettings s;
     s.lowerCase = options_.lowerCase;
+    s.glyphs = Info(machine_).glyphs;
     s.syntaxHighlighting = options_.syntaxHighlighting;
     s.links = options_.links;
     s.lineBreak = options_.lineBreak;
@@ -453,7 +454,7 @@ void Behaviour::CreateHTML() {
         return;
     }
 
-    const Options o = options_;
+    const Options o = ListedAs(options_, machine_);
     // Offered for download: the program's own bytes and its text form, as NAME.prg and NAME.txt.
     std::string programText;
     std::optional<ProgramDownload> download;
@@ -574,7 +575,7 @@ void Behaviour::CopySnippet() {
         Say(std::string(text::kOpenProgramFirst), true);
         return;
     }
-    face_.SetClipboardText(BuildHTMLSnippet(listing_, programName_, options_, numberWidth_, scale_, assets::WebFont()));
+    face_.SetClipboardText(BuildHTMLSnippet(listing_, programName_, ListedAs(options_, machine_), numberWidth_, scale_, assets::WebFont()));
     face_.ShowStatus(std::string(text::kCopiedSnippet));
 }
 
@@ -583,8 +584,8 @@ std::optional<std::string> Behaviour::Picture(bool svg) const {
         Say(std::string(text::kOpenProgramFirst), true);
         return std::nullopt;
     }
-    const CellGrid grid = LayOutCells(listing_, options_, numberWidth_);
-    const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps());
+    const CellGrid grid = LayOutCells(listing_, ListedAs(options_, machine_), numberWidth_);
+    const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), Info(machine_).glyphs);
     const PictureLayout layout{options_.scale(), options_.lineSpacing};
     if (svg) return BuildSVG(grid, set, layout);
     std::optional<std::string> png = BuildPNG(grid, set, layout, *MakeZlibDeflater());

@@ -37,6 +37,7 @@ struct MessageBoxText {
 // How the preview draws a listing.
 struct PreviewSettings {
     bool lowerCase = false;
+    Glyphs glyphs = Glyphs::Plus4;  // the machine's, as the page draws them
     bool syntaxHighlighting = true;
     bool links = true;
     bool lineBreak = true;

@@ -28,7 +28,7 @@ struct OptionRow {
     const char* note;     // the explanation under the box; null when there is none
 };
 
-inline constexpr std::array<OptionRow, 13> kOptionTable = {{
+inline constexpr std::array<OptionRow, 14> kOptionTable = {{
     {&Options::links, "Convert target line numbers to links", "linksChkBox", Rebuild::Preview,
      "(after GO TO, GOTO, GOSUB, RUN, THEN,\nELSE, RESTORE, RESUME and TRAP)"},
     {&Options::lowerCase, "Lower case", "lowerChkBox", Rebuild::Preview,
@@ -52,6 +52,8 @@ inline constexpr std::array<OptionRow, 13> kOptionTable = {{
      "(each line names the lines that jump to it;\njumps to missing lines are marked)"},
     {&Options::withProgram, "Offer the program for download", "withProgramChkBox", Rebuild::Nothing,
      "(NAME.prg and NAME.txt beside the page)"},
+    {&Options::standardCharacters, "Standard characters", "standardChkBox", Rebuild::Nothing,
+     "(graphics copy as Unicode text)"},
 }};
 
 inline constexpr std::size_t kOptionCount = kOptionTable.size();

@@ -11,7 +11,7 @@ namespace listavo::window {
 PreviewStyler::PreviewStyler(const PreviewSettings& settings, const Listing* listing) {
     if (settings.xref && listing != nullptr) xref_.emplace(*listing);
     for (int b = 0; b < 256; ++b)
-        chars_[b] = static_cast<char16_t>(PETSCIItoCodePoint(static_cast<std::uint8_t>(b), settings.lowerCase));
+        chars_[b] = static_cast<char16_t>(PETSCIItoCodePoint(static_cast<std::uint8_t>(b), settings.lowerCase, settings.glyphs));
     for (int n = 1; n <= 5; ++n) {
         const SpanStyle* span = FindSpanStyle(n);
         const bool target = span->cls == SpanClass::Target;

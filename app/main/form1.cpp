@@ -139,7 +139,7 @@ QCheckBox* TForm1::BoxOf(bool Options::*member) const {
         {&Options::syntaxHighlighting, synhltChkBox}, {&Options::lineSpacing, linespcChkBox},
         {&Options::copyWoff, copywoffChkBox},   {&Options::openBrowser, browserChkBox},
         {&Options::singleFile, singleFileChkBox}, {&Options::xref, xrefChkBox},
-        {&Options::withProgram, withProgramChkBox},
+        {&Options::withProgram, withProgramChkBox}, {&Options::standardCharacters, standardChkBox},
     };
     for (const auto& [m, box] : boxes)
         if (m == member) return box;
@@ -283,6 +283,9 @@ void TForm1::BuildUi() {
     e->addSpacing(9);
     withProgramChkBox = box(e, &Options::withProgram);
     note(e, &Options::withProgram);
+    e->addSpacing(9);
+    standardChkBox = box(e, &Options::standardCharacters);
+    note(e, &Options::standardCharacters);
     e->addSpacing(9);
     browserChkBox = box(e, &Options::openBrowser);
     e->addStretch(1);

@@ -61,6 +61,7 @@ public:
     QCheckBox* copywoffChkBox = nullptr;
     QLabel* Label6 = nullptr;
     QCheckBox* singleFileChkBox = nullptr;
+    QCheckBox* standardChkBox = nullptr;
     QCheckBox* browserChkBox = nullptr;
     QCheckBox* xrefChkBox = nullptr;
     QCheckBox* withProgramChkBox = nullptr;

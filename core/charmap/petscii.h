@@ -1,7 +1,9 @@
 #pragma once
 // PETSCII byte -> screen code -> the character our PETSCII font draws for it.
 // The font holds the upper-case/graphics set at U+EE00 + screen code and the
-// lower-case set at U+EF00 + screen code; plain ASCII stays itself.
+// lower-case set at U+EF00 + screen code; plain ASCII stays itself. The C64's
+// lower-case set, whose letters are drawn differently, is at U+ED00 + screen
+// code; its upper-case set is the Plus/4's, cell for cell.
 
 #include <array>
 #include <cstdint>
@@ -12,11 +14,22 @@ namespace listavo {
 
 inline constexpr char32_t kUpperSetBase = 0xEE00;
 inline constexpr char32_t kLowerSetBase = 0xEF00;
+inline constexpr char32_t kC64LowerSetBase = 0xED00;
+
+// Whose character generator draws a listing.
+enum class Glyphs : std::uint8_t { Plus4, C64 };
+
+// `standard`, below: graphics characters that Unicode has (Symbols for Legacy
+// Computing, box drawing, block elements, geometric shapes) become those, so
+// that copied text and screen readers get real characters; the font draws them
+// the same. Reversed characters, which Unicode has no characters for, keep
+// their private-use code points, and so do the C64's own lower-case letters
+// in pages, where a plain letter would draw the Plus/4's; text takes plain ones.
 
 std::uint8_t PETSCIItoC64(std::uint8_t b);
 
 // The code point the font draws for byte b (what PETSCIItoUTF8 encodes).
-char32_t PETSCIItoCodePoint(std::uint8_t b, bool lowerCase);
+char32_t PETSCIItoCodePoint(std::uint8_t b, bool lowerCase, Glyphs glyphs = Glyphs::Plus4, bool standard = false);
 
 // The text of one character, precomputed for all 256 bytes: renderers index
 // these tables instead of mapping byte by byte.
@@ -27,17 +40,19 @@ struct CharText {
 };
 using CharTable = std::array<CharText, 256>;
 
-const CharTable& UTF8CharTable(bool lowerCase);
-const CharTable& HTMLCharTable(bool lowerCase, bool nbsp);
+const CharTable& UTF8CharTable(bool lowerCase, Glyphs glyphs = Glyphs::Plus4, bool standard = false);
+const CharTable& HTMLCharTable(bool lowerCase, bool nbsp, Glyphs glyphs = Glyphs::Plus4, bool standard = false);
 
-// UTF-8 text of one character (1 to 3 bytes).
-std::string PETSCIItoUTF8(std::uint8_t b, bool lowerCase);
-inline void AppendPETSCIIasUTF8(std::string& out, std::uint8_t b, bool lowerCase) {
-    out += UTF8CharTable(lowerCase)[b].view();
+// UTF-8 text of one character (1 to 4 bytes).
+std::string PETSCIItoUTF8(std::uint8_t b, bool lowerCase, Glyphs glyphs = Glyphs::Plus4, bool standard = false);
+inline void AppendPETSCIIasUTF8(std::string& out, std::uint8_t b, bool lowerCase, Glyphs glyphs = Glyphs::Plus4,
+                                bool standard = false) {
+    out += UTF8CharTable(lowerCase, glyphs, standard)[b].view();
 }
 
 // HTML text of one character. nbsp: blanks become "&nbsp;".
-std::string PETSCIItoHTML(std::uint8_t b, bool lowerCase, bool nbsp);
+std::string PETSCIItoHTML(std::uint8_t b, bool lowerCase, bool nbsp, Glyphs glyphs = Glyphs::Plus4,
+                          bool standard = false);
 inline void AppendPETSCIIasHTML(std::string& out, std::uint8_t b, bool lowerCase, bool nbsp) {
     out += HTMLCharTable(lowerCase, nbsp)[b].view();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "charmap/petscii.h"
 #include "image/program_image.h"
 #include "listing/keywords.h"
 #include "status.h"
@@ -27,6 +28,9 @@ struct MachineInfo {
     std::int32_t maxFileSize;  // load address included, as the file holds it
     ColourNames colours;
     std::uint16_t loadAddress;  // where a typed-in program starts
+    // The VIC-20's and PET's own character ROMs have no verified source yet:
+    // they borrow the C64's, the closest of those we have.
+    Glyphs glyphs;
 };
 
 // Every choice, Auto first.

@@ -96,7 +96,8 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         }
         SitePage page;
         page.fileName = base + ".html";
-        page.text = BuildHTMLPageText(c.listing, PageProgramName(EntryDisplayName(entry.name), c.machine), options,
+        page.text = BuildHTMLPageText(c.listing, PageProgramName(EntryDisplayName(entry.name), c.machine),
+                                      ListedAs(options, c.machine),
                                       c.numberWidth, options.scale(), webFont, download ? &*download : nullptr);
         written += page.text.size() - std::min(fontShare, page.text.size());
         for (const SitePage& f : files) written += f.text.size();

@@ -1,6 +1,7 @@
 #include "page/html_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <bitset>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "charmap/petscii.h"
 #include "listing/cross_reference.h"
 #include "listing/span_classes.h"
+#include "text/mnemonics.h"
 #include "product.h"
 #include "utf8.h"
 
@@ -123,10 +125,28 @@ std::string CreditLine(const Credits& c) {
 
 namespace {
 
+// The title that names each control code's glyph, "{clr}"; empty for the
+// other bytes, and for all of them unless standard characters are asked for.
+using ControlTitles = std::array<std::string, 256>;
+
+ControlTitles MakeControlTitles(const Options& o) {
+    ControlTitles titles;
+    if (!o.standardCharacters) return titles;
+    for (int b = 0; b < 256; ++b) {
+        if ((b & 0x7F) >= 0x20) continue;
+        const std::string_view name = MnemonicFor(static_cast<std::uint8_t>(b), Info(o.machine).colours);
+        constexpr char kHex[] = "0123456789ABCDEF";
+        titles[b] = name.empty() ? std::string{'{', '$', kHex[b >> 4], kHex[b & 0xF], '}'}
+                                 : "{" + std::string(name) + "}";
+    }
+    return titles;
+}
+
 struct RenderFlags {
     bool links, lowerCase, nbsp, highlight;
     std::string_view idPrefix;  // starts every line-number id and the links to them
     const CrossReference* xref;  // titles and missing targets, when asked for
+    const ControlTitles* titles;  // null when no byte has one
 };
 
 // Renders one listing line through a raw pointer into room that the caller
@@ -141,7 +161,9 @@ std::size_t MaxRenderedSize(const ListingLine& line, const RenderFlags& f) {
     // target, ~40 bytes more than its link.
     std::size_t xref = 0;
     if (f.xref != nullptr) xref = 40 * line.size() + f.xref->UsedBy(CrossReference::LineNumberOf(line)).size();
-    return 16 + (20 + f.idPrefix.size()) * line.size() + xref + sizeof(CharText);
+    // A control code's title: the span around it and a name of at most 16 bytes.
+    const std::size_t titles = f.titles != nullptr ? 40 * line.size() : 0;
+    return 16 + (20 + f.idPrefix.size()) * line.size() + xref + titles + sizeof(CharText);
 }
 
 // Line numbers that have had their id already; every number is a 16-bit word.
@@ -167,8 +189,21 @@ char* RenderLine(char* p, const ListingLine& line, const RenderFlags& f, const C
         std::memcpy(p, s.data(), s.size());
         p += s.size();
     };
-    const auto putChar = [&p, &chars](char c) {
+    const auto putChar = [&p, &chars, &f](char c) {
         const CharText& t = chars[static_cast<std::uint8_t>(c)];
+        const std::string* title = f.titles != nullptr ? &(*f.titles)[static_cast<std::uint8_t>(c)] : nullptr;
+        if (title != nullptr && !title->empty()) {
+            std::memcpy(p, "<span title=\"", 13);
+            std::memcpy(p + 13, title->data(), title->size());
+            p += 13 + title->size();
+            std::memcpy(p, "\">", 2);
+            p += 2;
+            std::memcpy(p, &t, sizeof t);
+            p += t.size;
+            std::memcpy(p, "</span>", 7);
+            p += 7;
+            return;
+        }
         std::memcpy(p, &t, sizeof t);
         p += t.size;
     };
@@ -311,9 +346,10 @@ template <class Sink>
 void WriteListingLines(Sink& page, const Listing& listing, const Options& o, std::string_view idPrefix) {
     std::optional<CrossReference> xref;
     if (o.xref) xref.emplace(listing);
+    const ControlTitles titles = MakeControlTitles(o);
     const RenderFlags flags{o.links, o.lowerCase, o.lineBreak, o.syntaxHighlighting, idPrefix,
-                            xref ? &*xref : nullptr};
-    const CharTable& chars = HTMLCharTable(o.lowerCase, o.lineBreak);
+                            xref ? &*xref : nullptr, o.standardCharacters ? &titles : nullptr};
+    const CharTable& chars = HTMLCharTable(o.lowerCase, o.lineBreak, Info(o.machine).glyphs, o.standardCharacters);
     NamedNumbers named;
     for (const ListingLine& line : listing) {
         page.End(RenderLine(page.Begin(MaxRenderedSize(line, flags)), line, flags, chars, named));

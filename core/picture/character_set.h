@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "charmap/petscii.h"
+
 namespace listavo {
 
 // 128 glyphs of each set in screen-code order, 8 bytes a glyph, top row first,
@@ -15,11 +17,12 @@ struct CharacterSet {
     std::span<const std::uint8_t> upper;  // upper case and graphics
     std::span<const std::uint8_t> lower;  // lower and upper case
 
-    // Both sets one after the other, as the font build writes them; empty
-    // spans when `bytes` is too short.
-    static CharacterSet FromBytes(std::span<const std::uint8_t> bytes) {
-        if (bytes.size() < 2 * kSetBytes) return {};
-        return {bytes.subspan(0, kSetBytes), bytes.subspan(kSetBytes, kSetBytes)};
+    // Each machine's two sets one after the other, the Plus/4's first, as the
+    // font build writes them; empty spans when `bytes` is too short.
+    static CharacterSet FromBytes(std::span<const std::uint8_t> bytes, Glyphs glyphs = Glyphs::Plus4) {
+        const std::size_t at = glyphs == Glyphs::C64 ? 2 * kSetBytes : 0;
+        if (bytes.size() < at + 2 * kSetBytes) return {};
+        return {bytes.subspan(at, kSetBytes), bytes.subspan(at + kSetBytes, kSetBytes)};
     }
 
     bool valid() const { return upper.size() == kSetBytes && lower.size() == kSetBytes; }

@@ -74,6 +74,23 @@ TEST(HtmlPage, ListingLinesUnderEveryOptionCombination) {
               "class=\"rem\">&nbsp;END</span></pre>");
 }
 
+TEST(HtmlPage, StandardCharactersAreTextAndControlCodesNameThemselves) {
+    // Clear screen, a horizontal line, pi, reverse on, and a C64's lower-case a.
+    const Listing listing = {L("<1>1</> <4>\"\x93\x60\xDE\x12\x41\"</>")};
+    Options o = Opts(false, false, false);
+    EXPECT_EQ(Body(BuildHTMLPage(listing, "DEMO", o, 1, 1))[0],
+              "<pre>1 \"&#x0eed3;&#x0ee40;&#x0ee5e;&#x0ee92;A\"</pre>");
+    o.standardCharacters = true;
+    EXPECT_EQ(Body(BuildHTMLPage(listing, "DEMO", o, 1, 1))[0],
+              "<pre>1 \"<span title=\"{clr}\">&#x0eed3;</span>\u2500\u03c0<span title=\"{rvon}\">&#x0ee92;</span>"
+              "A\"</pre>");
+    o.lowerCase = true;
+    o.machine = Machine::C64;  // no standard character draws the C64's own letters
+    EXPECT_EQ(Body(BuildHTMLPage(listing, "DEMO", o, 1, 1))[0],
+              "<pre>1 \"<span title=\"{clr}\">&#x0edd3;</span>\u2500\U0001FB96<span title=\"{rvon}\">&#x0ed92;</span>"
+              "&#x0ed01;\"</pre>");
+}
+
 TEST(HtmlPage, StyleBlockOfTheWorkedExample) {
     const PageLines page = BuildHTMLPage(kExample, "DEMO", Opts(true, true, true), 2, 2);
     const PageLines pre = Between(page, "pre {", "}");

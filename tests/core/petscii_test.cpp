@@ -86,4 +86,50 @@ TEST(Petscii, EveryByteIsOneCharacterThatBothFormsAgreeOn) {
     }
 }
 
+TEST(Petscii, C64ListingsDrawTheirOwnLowerCaseSetAndShareTheRest) {
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        EXPECT_EQ(PETSCIItoCodePoint(byte, false, Glyphs::C64), PETSCIItoCodePoint(byte, false)) << b;
+        EXPECT_EQ(PETSCIItoHTML(byte, false, true, Glyphs::C64), PETSCIItoHTML(byte, false, true)) << b;
+        const char32_t plus4 = PETSCIItoCodePoint(byte, true), c64 = PETSCIItoCodePoint(byte, true, Glyphs::C64);
+        if (plus4 >= U'a' && plus4 <= U'z') {
+            EXPECT_EQ(c64, kC64LowerSetBase + (plus4 - 0x60)) << b;
+        } else if (plus4 >= kLowerSetBase) {
+            EXPECT_EQ(c64, kC64LowerSetBase + (plus4 - kLowerSetBase)) << b;
+        } else {
+            EXPECT_EQ(c64, plus4) << b;
+        }
+    }
+    EXPECT_EQ(PETSCIItoHTML(0x41, true, true, Glyphs::C64), "&#x0ed01;");
+    EXPECT_EQ(PETSCIItoHTML(0xC1, true, true, Glyphs::C64), "A");
+    EXPECT_EQ(PETSCIItoHTML(0x3F, true, true, Glyphs::C64), "&#x0ed3f;");
+    EXPECT_EQ(PETSCIItoUTF8(0x12, true, Glyphs::C64), U8(0xED92));
+}
+
+TEST(Petscii, StandardCharactersWhereUnicodeHasThemAndOurOwnElsewhere) {
+    struct Row {
+        std::uint8_t b;
+        bool lower;
+        char32_t standard;
+    };
+    const Row rows[] = {
+        {0x60, false, 0x2500},   {0x62, false, 0x1FB72}, {0xDE, false, 0x03C0},  {0xDE, true, 0x1FB96},
+        {0xFF, false, 0x03C0},   {0xBA, false, 0x1FB7F}, {0xBA, true, 0x2713},   {0xA0, false, 0x00A0},
+        {0x5E, true, 0x2191},    {0x12, false, 0xEE92},  {0x93, true, 0xEFD3},   {0x41, true, U'a'},
+        {0x61, true, U'A'},      {0x41, false, U'A'},    {0x31, false, U'1'},    {0xE6, false, 0x2592},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(PETSCIItoCodePoint(r.b, r.lower, Glyphs::Plus4, true), r.standard) << int(r.b);
+        EXPECT_EQ(PETSCIItoUTF8(r.b, r.lower, Glyphs::Plus4, true), U8(r.standard)) << int(r.b);
+    }
+    EXPECT_EQ(U8(0x1FB72), "\xF0\x9F\xAD\xB2");
+    // Pages write standard characters as text, private-use ones as references.
+    EXPECT_EQ(PETSCIItoHTML(0x62, false, true, Glyphs::Plus4, true), "\xF0\x9F\xAD\xB2");
+    EXPECT_EQ(PETSCIItoHTML(0x12, false, true, Glyphs::Plus4, true), "&#x0ee92;");
+    EXPECT_EQ(PETSCIItoHTML(0x20, false, true, Glyphs::Plus4, true), "&nbsp;");
+    // A page keeps the C64's own lower-case letters, which only our font draws; text takes plain ones.
+    EXPECT_EQ(PETSCIItoHTML(0x41, true, true, Glyphs::C64, true), "&#x0ed01;");
+    EXPECT_EQ(PETSCIItoUTF8(0x41, true, Glyphs::C64, true), "a");
+}
+
 }  // namespace

@@ -10,7 +10,9 @@ pages are written by the command line (which also puts the WOFF beside them,
 or, for the single-file page, inside it with no font file beside it), shown
 at device scale factor 1, and each 8x8 cell (16x16 at double size) of
 the screenshot is compared pixel by pixel with the glyph the machine would
-show. Exits 77 (skipped) only when Chromium cannot run at all.
+show. A C64 program (load address $0801, found as such) must show the C64's
+lower-case letters, which differ from the Plus/4's, and a page written with
+standard characters must look exactly as one without. Exits 77 (skipped) only when Chromium cannot run at all.
 """
 
 import base64
@@ -53,11 +55,11 @@ def screen_code(b):
     return (b + offset) & 0xFF
 
 
-def test_program():
+def test_program(address):
     """Lines 'n PRINT"<32 bytes>"' holding every byte 0x01..0xFF except the quote."""
     payload = [b for b in range(1, 256) if b != 0x22]
     chunks = [payload[i:i + 32] for i in range(0, len(payload), 32)]
-    prg, address = bytearray(b"\x01\x10"), 0x1001
+    prg = bytearray(struct.pack("<H", address))
     listing = []
     for n, chunk in enumerate(chunks, 1):
         text = bytes([0x99, 0x22] + chunk + [0x22])
@@ -142,10 +144,12 @@ def cell_matches(ink, x, y, g, scale):
     return True
 
 
-def render_and_compare(workdir, glyphs, prg, listing, lower, scale, single=False):
-    set_name = "lower" if lower else "upper"
-    label = f"{set_name} case, font-size {8 * scale}px" + (", font inside the page" if single else "")
-    name = f"allbytes-{set_name}-{scale}" + ("-single" if single else "")
+def render_and_compare(workdir, glyphs, lower, scale, single=False, c64=False, standard=False):
+    prg, listing = test_program(0x0801 if c64 else 0x1001)
+    set_name = ("c64" if c64 else "") + ("lower" if lower else "upper")
+    label = (f"{set_name} case, font-size {8 * scale}px" + (", font inside the page" if single else "")
+             + (", standard characters" if standard else ""))
+    name = f"allbytes-{set_name}-{scale}" + ("-single" if single else "") + ("-standard" if standard else "")
     src = os.path.join(workdir, name + ".prg")
     page = os.path.join(workdir, name, "page.html")
     os.makedirs(os.path.dirname(page))
@@ -154,7 +158,8 @@ def render_and_compare(workdir, glyphs, prg, listing, lower, scale, single=False
     args = [CLI, "--no-line-break", "--no-indented", "--no-links", "--no-syntax-highlighting",
             "--no-format", "--copy-font", "--lower-case" if lower else "--no-lower-case",
             "--double-size" if scale == 2 else "--no-double-size",
-            "--single-file" if single else "--no-single-file", "-o", page, src]
+            "--single-file" if single else "--no-single-file",
+            "--standard-characters" if standard else "--no-standard-characters", "-o", page, src]
     run = subprocess.run(args, capture_output=True, text=True)
     if run.returncode != 0:
         raise SystemExit(f"{' '.join(args)} failed: {run.stdout}{run.stderr}")
@@ -204,12 +209,14 @@ def main():
         print("SKIP: no chromium executable")
         sys.exit(SKIP)
     glyphs = read_glyph_source(GLYPHS)
-    prg, listing = test_program()
     workdir = tempfile.mkdtemp(prefix="listavo-page-test-")
     total = [0, 0, 0]
     try:
-        for lower, scale, single in ((False, 1, False), (True, 1, False), (False, 2, False), (True, 2, True)):
-            for k, v in enumerate(render_and_compare(workdir, glyphs, prg, listing, lower, scale, single)):
+        cases = ((False, 1, False, False, False), (True, 1, False, False, False), (False, 2, False, False, False),
+                 (True, 2, True, False, False), (True, 1, False, True, False), (False, 1, False, True, False),
+                 (False, 1, False, False, True), (True, 1, False, False, True), (True, 1, False, True, True))
+        for lower, scale, single, c64, standard in cases:
+            for k, v in enumerate(render_and_compare(workdir, glyphs, lower, scale, single, c64, standard)):
                 total[k] += v
     finally:
         if total[0] == total[1] and not total[2]:

@@ -113,17 +113,21 @@ Listing EveryByte() {
 
 TEST(Picture, EveryCellOfEveryByteIsTheMachinesGlyph) {
     const auto glyphs = ReadGlyphSource();
-    ASSERT_EQ(glyphs.size(), 256u);
-    const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps());
-    ASSERT_TRUE(set.valid());
+    ASSERT_EQ(glyphs.size(), 512u);
     const Listing listing = EveryByte();
     struct Case {
         bool lower;
         int scale;
         bool spacing;
+        Glyphs machine = Glyphs::Plus4;
     };
-    for (const Case c : {Case{false, 2, false}, Case{true, 1, false}, Case{false, 3, true}}) {
-        SCOPED_TRACE(testing::Message() << "lower " << c.lower << ", scale " << c.scale << ", spacing " << c.spacing);
+    for (const Case c : {Case{false, 2, false}, Case{true, 1, false}, Case{false, 3, true},
+                         Case{true, 1, false, Glyphs::C64}, Case{false, 1, false, Glyphs::C64}}) {
+        const bool c64 = c.machine == Glyphs::C64;
+        SCOPED_TRACE(testing::Message() << "lower " << c.lower << ", scale " << c.scale << ", spacing " << c.spacing
+                                        << ", C64 " << c64);
+        const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), c.machine);
+        ASSERT_TRUE(set.valid());
         Options o;
         o.lineBreak = false;
         o.syntaxHighlighting = false;
@@ -142,7 +146,8 @@ TEST(Picture, EveryCellOfEveryByteIsTheMachinesGlyph) {
         for (std::size_t n = 0; n < listing.size(); ++n) {
             for (std::size_t i = 0; i < listing[n].size(); ++i) {
                 const int code = PETSCIItoC64(static_cast<std::uint8_t>(listing[n][i]));
-                const Glyph& g = glyphs.at({c.lower ? "lower" : "upper", code & 0x7F});
+                const std::string setName = std::string(c64 ? "c64" : "") + (c.lower ? "lower" : "upper");
+                const Glyph& g = glyphs.at({setName, code & 0x7F});
                 bool same = true;
                 for (int y = 0; y < pitch; ++y) {
                     for (int x = 0; x < 8 * c.scale; ++x) {

@@ -294,6 +294,7 @@ TEST_F(ExportTest, AProgramIsListedAndNamedAsItsOwnMachines) {
     b->CreateHTML();
     const std::string page = Slurp(Path("game.html"));
     EXPECT_NE(page.find("<title>game (C64, BASIC 2.0)</title>"), std::string::npos) << page.substr(0, 400);
+    EXPECT_EQ(face.drawn.glyphs, listavo::Glyphs::C64);  // the preview draws the C64's characters, as the page does
     b->CopyListingAsText();
     ASSERT_EQ(face.clipboard.size(), 1u);
     EXPECT_EQ(face.clipboard[0], "10 printL\n");  // a shifted L, not a keyword

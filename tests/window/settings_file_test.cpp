@@ -136,7 +136,7 @@ TEST_F(SettingsFileTest, FirstRunTakesTheDefaultsAndWritesEveryKey) {
     }
     EXPECT_EQ(Slurp(IniPath()),
               "[Settings]\nSourceDir=\nTargetDir=\nLinks=1\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\n"
-              "Indented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nMachine=auto\n");
+              "Indented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\n");
 }
 
 TEST_F(SettingsFileTest, AnUnchangedRunLeavesTheFileAsItWasAndAChangeRewritesOnlyOurKeys) {
@@ -160,7 +160,7 @@ TEST_F(SettingsFileTest, AnUnchangedRunLeavesTheFileAsItWasAndAChangeRewritesOnl
     EXPECT_TRUE(b->SaveIni());
     EXPECT_EQ(Slurp(IniPath()), "[Settings]\nSourceDir=" + Path("gone/") + "\nTargetDir = " + dir_.string() +
                                     "\nLinks=0\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\nIndented=1\n"
-                                    "SyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nMachine=auto\n"
+                                    "SyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\n"
                                     "[Mine]\nKeep=this\n");
     // A folder that has gone is not proposed, and is written back empty.
     auto next = Make();

@@ -1,7 +1,11 @@
 #!/usr/bin/python3
 """Builds the Listavo PETSCII font (TrueType and WOFF 1.0) from glyphs.txt.
 
-    /usr/bin/python3 tools/font/build_font.py GLYPHS.txt OUT.ttf OUT.woff
+    /usr/bin/python3 tools/font/build_font.py GLYPHS.txt STANDARD.inc OUT.ttf OUT.woff
+
+STANDARD.inc is the core's table of standard characters
+(core/charmap/standard_characters.inc): each glyph it names is also put at
+its standard code point, so that pages written with those look the same.
 
 One em is one 8x8 character cell: 1024 units per em, one pixel = 128 units,
 every advance one em, ascent 896 + descent 128 = one em and no line gap. So at
@@ -9,8 +13,9 @@ font-size 8px (or 16px) with an equal line-height, every pixel edge falls on a
 whole CSS pixel and rows of text touch as they do on the machine's screen.
 """
 
-import sys
 import os
+import re
+import sys
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
@@ -37,7 +42,10 @@ LICENSE = ("This Font Software is licensed under the SIL Open Font License, Vers
            "This license is available with a FAQ at: https://openfontlicense.org")
 LICENSE_URL = "https://openfontlicense.org"
 
-PUA_BASE = {"upper": 0xEE00, "lower": 0xEF00}
+# The C64's upper-case set is the Plus/4's cell for cell, so its pages use the
+# Plus/4's code points and it needs no block of its own.
+PUA_BASE = {"upper": 0xEE00, "lower": 0xEF00, "c64lower": 0xED00}
+SHARED_SETS = {"c64upper": "upper"}
 
 
 def ascii_map():
@@ -53,6 +61,24 @@ def ascii_map():
     m[0x00A3] = ("upper", 0x1C)  # pound
     m[0x00A0] = ("upper", 0x20)  # pages write "&nbsp;" for blanks
     return m
+
+
+def standard_characters(path):
+    """{(set, screen code): code point} from the core's table, whose rows read
+    '{0xSC, 0xUPPER, 0xLOWER},'; 0 for none."""
+    table = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.fullmatch(r"\{0x([0-9A-F]{2}), (0x[0-9A-F]+|0), (0x[0-9A-F]+|0)\},", line.strip())
+            if not m:
+                if line.strip() and not line.startswith("//"):
+                    raise SystemExit(f"{path}: unexpected line {line.strip()!r}")
+                continue
+            code = int(m.group(1), 16)
+            for set_name, cp in (("upper", m.group(2)), ("lower", m.group(3)), ("c64lower", m.group(3))):
+                if int(cp, 16):
+                    table[(set_name, code)] = int(cp, 16)
+    return table
 
 
 def monospaced_panose():
@@ -127,14 +153,17 @@ def notdef():
     return draw(box)
 
 
-def build(glyphs_path, ttf_path, woff_path):
+def build(glyphs_path, standard_path, ttf_path, woff_path):
     stored = glyph_source.read(glyphs_path)
+    for own, shared in SHARED_SETS.items():
+        if any(stored[(own, c)] != stored[(shared, c)] for c in range(0x80)):
+            raise SystemExit(f"{glyphs_path}: {own} differs from {shared}, whose code points its pages use")
     # One glyph per distinct bitmap, named after the first code point that shows it.
     names_by_bitmap = {}
     cmap = {}
     order = [".notdef"]
     outlines = {".notdef": notdef()}
-    for set_name in glyph_source.SETS:
+    for set_name in PUA_BASE:
         for code, bitmap in enumerate(glyph_source.full_set(stored, set_name)):
             cp = PUA_BASE[set_name] + code
             name = names_by_bitmap.get(bitmap)
@@ -145,6 +174,10 @@ def build(glyphs_path, ttf_path, woff_path):
             cmap[cp] = name
     for cp, (set_name, code) in ascii_map().items():
         cmap[cp] = cmap[PUA_BASE[set_name] + code]
+    for (set_name, code), cp in standard_characters(standard_path).items():
+        glyph = cmap[PUA_BASE[set_name] + code]
+        if cmap.setdefault(cp, glyph) != glyph:
+            raise SystemExit(f"{standard_path}: U+{cp:04X} would draw two glyphs ({set_name} ${code:02X})")
 
     fb = FontBuilder(EM, isTTF=True)
     fb.font.recalcTimestamp = False
@@ -189,6 +222,6 @@ def build(glyphs_path, ttf_path, woff_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         raise SystemExit(__doc__)
     build(*sys.argv[1:])

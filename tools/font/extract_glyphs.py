@@ -3,9 +3,10 @@
 
 That font draws the machine's character set on an exact pixel grid (1024 units
 per em, one pixel = 128 units, the cell spanning y = -128 to 896), built from
-'pixel.N' components. screencode-glyphs.tsv names, for every screen code of
-both sets, the code point whose glyph is the machine's; corrections.txt gives
-the shapes where that font departs from the machine. Only maintainers run
+'pixel.N' components. screencode-glyphs.tsv (the Plus/4) and
+c64-screencode-glyphs.tsv (the C64) name, for every screen code of both sets,
+the code point whose glyph is the machine's; corrections.txt gives the shapes
+where that font departs from the machine, shared by both tables. Only maintainers run
 this; the build reads glyphs.txt and never needs fonts-sixtyfour.
 
     /usr/bin/python3 tools/font/extract_glyphs.py            # rewrite glyphs.txt
@@ -27,10 +28,13 @@ SOURCE_FONT = "/usr/share/fonts/truetype/sixtyfour/C-64-Regular.ttf"
 PIXEL = 128
 TOP = 896  # top edge of the cell
 SET_NAMES = {"1": "upper", "2": "lower"}
+# Each table and the names its two sets have in the glyph source.
+TABLES = (("screencode-glyphs.tsv", ("upper", "lower")), ("c64-screencode-glyphs.tsv", ("c64upper", "c64lower")))
 
 PREAMBLE = """\
-Glyphs of the Listavo PETSCII font: screen codes $00-$7F of the upper-case/graphics
-set ("upper", drawn at U+EE00 + code) and of the lower-case set ("lower", U+EF00 + code).
+Glyphs of the Listavo PETSCII font: screen codes $00-$7F of the Plus/4's upper-case/graphics
+set ("upper", drawn at U+EE00 + code) and lower-case set ("lower", U+EF00 + code), then
+of the C64's ("c64upper", the same as "upper"; "c64lower", U+ED00 + code).
 '#' = pixel set, '.' = clear, top row first. $80-$FF are the inverse of $00-$7F and
 are derived by the font build.
 
@@ -72,14 +76,14 @@ def check_on_grid(font, glyph_name, dx=0, dy=0):
             check_on_grid(font, comp.glyphName, x, y)
 
 
-def read_table(path):
+def read_table(path, names):
     table = {}
     with open(path, encoding="utf-8") as f:
         for line in f:
             if not line.strip() or line.startswith("#"):
                 continue
             set_id, code, source = line.split()
-            table[(SET_NAMES[set_id], int(code.lstrip("$"), 16))] = source
+            table[(names[int(set_id) - 1], int(code.lstrip("$"), 16))] = source
     return table
 
 
@@ -102,7 +106,6 @@ def read_corrections(path):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--font", default=SOURCE_FONT)
-    ap.add_argument("--table", default=os.path.join(HERE, "screencode-glyphs.tsv"))
     ap.add_argument("--corrections", default=os.path.join(HERE, "corrections.txt"))
     ap.add_argument("--out", default=os.path.join(HERE, "..", "..", "resources", "font", "glyphs.txt"))
     ap.add_argument("--check", action="store_true", help="compare with --out instead of writing it")
@@ -113,22 +116,26 @@ def main():
     font = TTFont(args.font)
     cmap = font.getBestCmap()
     glyph_set = font.getGlyphSet()
-    table = read_table(args.table)
     corrections = read_corrections(args.corrections)
+    table, corrected_as = {}, {}
+    for file_name, names in TABLES:
+        for key, source in read_table(os.path.join(HERE, file_name), names).items():
+            table[key] = source
+            corrected_as[key] = (SET_NAMES[str(names.index(key[0]) + 1)], key[1])
 
     glyphs = {}
     for key, source in sorted(table.items()):
         if source == "corrections.txt":
-            if key not in corrections:
+            if corrected_as[key] not in corrections:
                 raise SystemExit(f"{key}: listed as corrected but absent from {args.corrections}")
-            glyphs[key] = corrections[key]
+            glyphs[key] = corrections[corrected_as[key]]
             continue
         cp = int(source.removeprefix("U+"), 16)
         if cp not in cmap:
             raise SystemExit(f"{source} is not in {args.font}")
         check_on_grid(font, cmap[cp])
         glyphs[key] = raster(glyph_set, cmap[cp])
-    unused = set(corrections) - {k for k, s in table.items() if s == "corrections.txt"}
+    unused = set(corrections) - {corrected_as[k] for k, s in table.items() if s == "corrections.txt"}
     if unused:
         raise SystemExit(f"corrections not referenced by the table: {sorted(unused)}")
 

@@ -1,7 +1,7 @@
 """Reading and writing resources/font/glyphs.txt, the reviewable glyph source.
 
-The file holds the 8x8 glyph of every screen code $00-$7F of both character
-sets as ASCII art ('#' = pixel set, '.' = clear, top row first):
+The file holds the 8x8 glyph of every screen code $00-$7F of the Plus/4's two
+character sets and of the C64's two as ASCII art ('#' = pixel set, '.' = clear, top row first):
 
     upper $01 A
     ...##...
@@ -14,7 +14,8 @@ stored: the machine draws them as the pixel inverse of the code $80 below.
 
 from __future__ import annotations
 
-SETS = ("upper", "lower")  # upper-case/graphics set, lower-case set
+# Upper-case/graphics set and lower-case set of the Plus/4, then of the C64.
+SETS = ("upper", "lower", "c64upper", "c64lower")
 SIZE = 8
 
 Glyph = tuple  # 8 rows, each a tuple of 8 bools (True = pixel set)
@@ -36,7 +37,7 @@ def parse_rows(rows: list[str], where: str) -> Glyph:
 
 
 def read(path: str) -> dict[tuple[str, int], Glyph]:
-    """Returns {(set name, screen code): glyph} for the 256 stored glyphs."""
+    """Returns {(set name, screen code): glyph} for the stored glyphs, 128 a set."""
     glyphs: dict[tuple[str, int], Glyph] = {}
     with open(path, encoding="utf-8") as f:
         lines = [(n, l.rstrip("\n")) for n, l in enumerate(f, 1)]
@@ -72,14 +73,15 @@ def hint(set_name: str, code: int) -> str:
     """What the glyph shows, where a plain character says it."""
     if code == 0x00:
         return "@"
+    upper = set_name.endswith("upper")
     if 0x01 <= code <= 0x1A:
-        return chr(code + (0x40 if set_name == "upper" else 0x60))
+        return chr(code + (0x40 if upper else 0x60))
     specials = {0x1B: "[", 0x1C: "pound", 0x1D: "]", 0x1E: "up-arrow", 0x1F: "left-arrow", 0x20: "blank"}
     if code in specials:
         return specials[code]
     if 0x21 <= code <= 0x3F:
         return chr(code)
-    if set_name == "lower" and 0x41 <= code <= 0x5A:
+    if not upper and 0x41 <= code <= 0x5A:
         return chr(code)
     return ""
 
