@@ -1,6 +1,7 @@
 #include "files/safe_write.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -123,7 +124,12 @@ int CreateTemporary(const fs::path& target, fs::path& tmp) {
     const unsigned long pid = static_cast<unsigned long>(::getpid());
 #endif
     // Hidden and short: a long target name must not make the temporary name too long.
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    // Numbered on from the last one taken: the temporaries waiting for a flush
+    // keep their names, and trying each of them again would cost a call per
+    // waiting file. Three digits, as stale temporaries are recognised by.
+    static std::atomic<unsigned> next{0};
+    for (unsigned k = 0; k < 100; ++k) {
+        const unsigned attempt = next.fetch_add(1) % 1000;
         tmp = TemporaryName(dir, pid, attempt);
         // Noted first: a signal right after the open still finds it.
         NoteTemporary(tmp);

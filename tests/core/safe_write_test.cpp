@@ -174,7 +174,11 @@ struct FlushCounts {
 };
 
 TEST_F(SafeWriteTest, WaitingReplacementsAreFlushedOnceAndOnlyThenTakeTheirPlaces) {
-    for (const int replaced : {1, 3}) {
+    // One more than may wait: that one is flushed and put in place on its own.
+    const struct {
+        int replaced, fileFlushes, wholeFlushes;
+    } cases[] = {{1, 1, 0}, {3, 0, 1}, {static_cast<int>(PendingReplacements::kMaxWaiting) + 1, 1, 1}};
+    for (const auto [replaced, fileFlushes, wholeFlushes] : cases) {
         SCOPED_TRACE(replaced);
         FlushCounts counts;
         const FileSteps steps = counts.Steps();
@@ -187,13 +191,13 @@ TEST_F(SafeWriteTest, WaitingReplacementsAreFlushedOnceAndOnlyThenTakeTheirPlace
         }
         ASSERT_TRUE(ReplaceWholeFile(P("fresh.html"), "new", steps, Links::Follow, &pending).ok());
         EXPECT_EQ(Slurp(dir_ / "fresh.html"), "new");  // nothing to lose: in place at once
-        for (const std::string& n : names) EXPECT_EQ(Slurp(dir_ / n), "old");
-        EXPECT_EQ(counts.file + counts.whole, 0);
+        EXPECT_EQ(Slurp(dir_ / names.front()), "old");
+        EXPECT_EQ(counts.whole, 0);
 
         EXPECT_TRUE(pending.Commit().empty());
         // A single file is flushed alone; several by one flush of their file system.
-        EXPECT_EQ(counts.file, replaced == 1 ? 1 : 0);
-        EXPECT_EQ(counts.whole, replaced == 1 ? 0 : 1);
+        EXPECT_EQ(counts.file, fileFlushes);
+        EXPECT_EQ(counts.whole, wholeFlushes);
         for (const std::string& n : names) EXPECT_EQ(Slurp(dir_ / n), "new");
         names.push_back("fresh.html");
         std::sort(names.begin(), names.end());
