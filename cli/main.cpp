@@ -340,7 +340,10 @@ int main(int argc, char** argv) {
     CliArgs args;
     if (auto early = Parse(argc, argv, args, out)) return *early;
     cli::ResultWriter results(out, args.files);
-    const auto finish = [&out](int status) { return out.Finish() ? status : kExitRefused; };
+    const auto finish = [&out, &results](int status) {
+        if (!results.Finish()) status = kExitRefused;
+        return out.Finish() ? status : kExitRefused;
+    };
     if (args.text) return finish(cli::WriteProgramTexts(args.files, args.output, args.options.machine, results));
     if (args.tokenize) return finish(cli::TokenizeTextFiles(args.files, args.output, args.tokenizeOptions, results));
 
@@ -458,6 +461,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!out.Finish()) status = kExitRefused;
-    return status;
+    return finish(status);
 }

@@ -63,7 +63,8 @@ bool ResultWriter::ToFile(const std::string& source, const std::string& target, 
     Status s = written_.Check(target, links);
     if (s) {
         Clean(target);
-        s = ReplaceWholeFile(target, bytes, FileSteps::System(), links);
+        if (pending_.Full()) Commit();
+        s = ReplaceWholeFile(target, bytes, FileSteps::System(), links, &pending_);
     }
     if (!s) {
         Refuse(source, s);
@@ -71,6 +72,17 @@ bool ResultWriter::ToFile(const std::string& source, const std::string& target, 
     }
     written_.Add(target, source, links);
     return true;
+}
+
+void ResultWriter::Commit() {
+    const std::vector<Status> failures = pending_.Commit();
+    for (const Status& s : failures) Refuse({}, s);
+    if (!failures.empty()) commitFailed_ = true;
+}
+
+bool ResultWriter::Finish() {
+    Commit();
+    return !commitFailed_;
 }
 
 void ResultWriter::Refuse(const std::string& source, const Status& status) {

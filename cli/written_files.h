@@ -50,6 +50,10 @@ public:
                 Links links = Links::Follow);
     // A refusal found before anything was written, printed the same way.
     void Refuse(const std::string& source, const Status& status);
+    // Puts the files that replace old ones in place, after one flush for all
+    // of them; false, after printing why, when any could not be (also in an
+    // earlier commit, made when too many were waiting).
+    bool Finish();
     // The folder `wanted`, or `wanted_2`, `wanted_3`... when this run already
     // published another image there.
     std::string TakeSiteFolder(const std::string& wanted);
@@ -57,9 +61,12 @@ public:
 private:
     // Once per folder: temporaries of runs that died in it go.
     void Clean(const std::string& target);
+    void Commit();
 
     StandardOutput& out_;
     WrittenFiles written_;
+    PendingReplacements pending_;
+    bool commitFailed_ = false;
     std::unordered_set<std::string> cleanedFolders_, siteFolders_;
 };
 

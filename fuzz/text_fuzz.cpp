@@ -31,11 +31,12 @@ bool Loads(ProgramImage& image) {
     return chain.status.ok() && ProcessPrg(image, chain.numberWidth, {}).status.ok();
 }
 
-void ComesBack(const ProgramImage& image, Dialect dialect) {
+void ComesBack(const ProgramImage& image, Dialect dialect, ColourNames colours) {
     const std::vector<std::uint8_t> bytes = ProgramBytes(image);
     for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
-        const TokenizedText back = TokenizeText(ProgramText(image, letters, dialect),
-                                                {.loadAddress = image.LoadAddress(), .letters = letters, .dialect = dialect});
+        const TokenizedText back =
+            TokenizeText(ProgramText(image, letters, dialect, colours),
+                         {.loadAddress = image.LoadAddress(), .letters = letters, .colours = colours, .dialect = dialect});
         if (!back.status.ok() || back.bytes != bytes) __builtin_trap();
     }
 }
@@ -44,23 +45,25 @@ void ComesBack(const ProgramImage& image, Dialect dialect) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ProgramImage image;
-    // Each input is tried in one dialect, so that all of them are fuzzed at the cost of one.
+    // Each input is tried in one dialect and one set of colour names, so that
+    // all of them are fuzzed at the cost of one.
     const auto dialect = static_cast<Dialect>(size % 5u);
+    const ColourNames colours = (size / 5u) % 2u != 0 ? ColourNames::C64 : ColourNames::Plus4;
     FillFromBuffer(image, std::span<const std::uint8_t>(data, size));
-    if (Loads(image)) ComesBack(image, dialect);
+    if (Loads(image)) ComesBack(image, dialect, colours);
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     // Nothing: the form is guessed from the text.
     for (const std::optional<LetterCase> letters : {std::optional<LetterCase>{}, std::optional(LetterCase::Lower),
                                                     std::optional(LetterCase::Upper)}) {
-        const TokenizedText t = TokenizeText(text, {.letters = letters, .dialect = dialect});
+        const TokenizedText t = TokenizeText(text, {.letters = letters, .colours = colours, .dialect = dialect});
         if (!t.status.ok()) {
             if (!t.bytes.empty()) __builtin_trap();
             continue;
         }
         FillFromBuffer(image, t.bytes);
         if (!Loads(image)) __builtin_trap();
-        ComesBack(image, dialect);
+        ComesBack(image, dialect, colours);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "files/safe_write.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -94,6 +95,26 @@ std::string Rename(const fs::path& from, const fs::path& to) {
 
 #endif
 
+// The file system a file lies on, so that one flush can serve all its files.
+std::uint64_t FileSystemOf(int fd) {
+#ifdef _WIN32
+    (void)fd;
+    return 0;
+#else
+    struct stat st{};
+    return ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
+#endif
+}
+
+// A closed temporary opened again, only to flush it.
+int OpenToSync(const fs::path& p) {
+#ifdef _WIN32
+    return _wopen(p.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);  // a flush needs write access there
+#else
+    return ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+#endif
+}
+
 // A fresh, exclusively created file beside `target`; its path goes to `tmp`.
 int CreateTemporary(const fs::path& target, fs::path& tmp) {
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -103,7 +124,12 @@ int CreateTemporary(const fs::path& target, fs::path& tmp) {
     const unsigned long pid = static_cast<unsigned long>(::getpid());
 #endif
     // Hidden and short: a long target name must not make the temporary name too long.
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    // Numbered on from the last one taken: the temporaries waiting for a flush
+    // keep their names, and trying each of them again would cost a call per
+    // waiting file. Three digits, as stale temporaries are recognised by.
+    static std::atomic<unsigned> next{0};
+    for (unsigned k = 0; k < 100; ++k) {
+        const unsigned attempt = next.fetch_add(1) % 1000;
         tmp = TemporaryName(dir, pid, attempt);
         // Noted first: a signal right after the open still finds it.
         NoteTemporary(tmp);
@@ -146,11 +172,15 @@ FileSteps FileSteps::System() {
 #else
     s.write = [](int fd, const char* data, std::size_t size) -> std::int64_t { return ::write(fd, data, size); };
     s.sync = [](int fd) { return ::fsync(fd); };
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    s.syncFileSystem = [](int fd) { return ::syncfs(fd); };
+#endif
 #endif
     return s;
 }
 
-Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const FileSteps& steps, Links links) {
+Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const FileSteps& steps, Links links,
+                        PendingReplacements* pending) {
     fs::path target = PathFromUtf8(path);
     std::error_code ec;
     const bool follow = links == Links::Follow;
@@ -209,8 +239,19 @@ Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const F
     // Only an old file is worth the wait: the rename must not reach the disk
     // before the bytes that replace it. Without a sync, a crash leaves the old
     // file, or nothing where there was nothing.
-    if (error == 0 && replacesFile && steps.sync(fd) != 0) error = errno != 0 ? errno : EIO;
+    const bool waits = replacesFile && pending != nullptr && !pending->Full();
+    std::uint64_t device = 0;
+    if (error == 0 && waits) {
+        device = FileSystemOf(fd);
+    } else if (error == 0 && replacesFile && steps.sync(fd) != 0) {
+        error = errno != 0 ? errno : EIO;
+    }
     if (CloseFile(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && waits) {
+        // Stays noted: a signal before the commit still removes it.
+        pending->waiting_.push_back({path, tmp, target, device});
+        return Status::Success();
+    }
     if (error == 0) {
         if (const std::string failed = Rename(tmp, target); !failed.empty()) {
             fs::remove(tmp, ec);
@@ -221,6 +262,48 @@ Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const F
     if (error != 0) fs::remove(tmp, ec);
     ForgetTemporary();
     return error == 0 ? Status::Success() : CannotCreate(path, error);
+}
+
+PendingReplacements::~PendingReplacements() { Discard(); }
+
+void PendingReplacements::Discard() {
+    std::error_code ec;
+    for (const Waiting& w : waiting_) fs::remove(w.tmp, ec);
+    for (std::size_t k = 0; k < waiting_.size(); ++k) ForgetTemporary();
+    waiting_.clear();
+}
+
+std::vector<Status> PendingReplacements::Commit() {
+    std::vector<Status> failures;
+    if (waiting_.empty()) return failures;
+    // One file is flushed alone: a whole file system's flush would wait for
+    // everything else written there too.
+    const bool whole = steps_.syncFileSystem && waiting_.size() > 1;
+    std::vector<std::uint64_t> flushed;
+    int error = 0;
+    for (const Waiting& w : waiting_) {
+        if (whole && std::find(flushed.begin(), flushed.end(), w.device) != flushed.end()) continue;
+        const int fd = OpenToSync(w.tmp);
+        if (fd < 0 || (whole ? steps_.syncFileSystem(fd) : steps_.sync(fd)) != 0) error = errno != 0 ? errno : EIO;
+        if (fd >= 0) CloseFile(fd);
+        if (error != 0) break;
+        flushed.push_back(w.device);
+    }
+    if (error != 0) {
+        for (const Waiting& w : waiting_) failures.push_back(CannotCreate(w.path, error));
+        Discard();
+        return failures;
+    }
+    std::error_code ec;
+    for (const Waiting& w : waiting_) {
+        if (const std::string failed = Rename(w.tmp, w.target); !failed.empty()) {
+            fs::remove(w.tmp, ec);
+            failures.push_back(Status::Error("Couldn't create file " + w.path + ": " + failed));
+        }
+    }
+    for (std::size_t k = 0; k < waiting_.size(); ++k) ForgetTemporary();
+    waiting_.clear();
+    return failures;
 }
 
 CreateResult CreateNewFile(const std::string& path, std::string_view bytes, const FileSteps& steps) {

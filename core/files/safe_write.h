@@ -3,14 +3,17 @@
 // temporary file in the same folder and only then take the old file's place.
 // A failure at any step leaves the old file as it was and no temporary file
 // behind. Only bytes that replace an old file are flushed to the disk before
-// the rename: a file that did not exist costs nothing to write again.
+// the rename: a file that did not exist costs nothing to write again. A run
+// that replaces many files can flush them all at once (PendingReplacements).
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "status.h"
 
@@ -23,6 +26,9 @@ struct FileSteps {
     std::function<std::int64_t(int fd, const char* data, std::size_t size)> write;
     // As fsync(2): 0, or -1 with errno set.
     std::function<int(int fd)> sync;
+    // As syncfs(2): flushes everything of the file system that holds `fd`.
+    // Empty where there is no such call; then each file is synced alone.
+    std::function<int(int fd)> syncFileSystem;
 
     static FileSteps System();
 };
@@ -39,10 +45,49 @@ enum class Links {
     Replace,
 };
 
+class PendingReplacements;
+
 // Replaces the file at `path` (UTF-8) with exactly `bytes`, keeping the old
-// file's permissions; a directory is refused.
+// file's permissions; a directory is refused. Given `pending`, a file that
+// replaces an old one waits there, complete but unsynced, for its Commit; a
+// new file takes its name at once.
 Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const FileSteps& steps = FileSteps::System(),
-                        Links links = Links::Follow);
+                        Links links = Links::Follow, PendingReplacements* pending = nullptr);
+
+// Files whose new bytes are complete in their temporaries, each waiting to
+// take an old file's place. The flush that must come before those renames is
+// paid once for all of them rather than once a file. Until Commit, every old
+// file stays as it was; what is never committed is removed, old files kept.
+// One at a time per process: the temporaries stay noted for the signals.
+class PendingReplacements {
+public:
+    // More than this commits before the next one waits, which bounds the
+    // temporaries a crash could leave and what the signals must remove.
+    static constexpr std::size_t kMaxWaiting = 128;
+
+    explicit PendingReplacements(FileSteps steps = FileSteps::System()) : steps_(std::move(steps)) {}
+    PendingReplacements(const PendingReplacements&) = delete;
+    PendingReplacements& operator=(const PendingReplacements&) = delete;
+    ~PendingReplacements();
+
+    // Flushes, then puts every waiting file in its place. The failures, each
+    // naming its file; a failed flush keeps every old file.
+    std::vector<Status> Commit();
+    bool Full() const { return waiting_.size() >= kMaxWaiting; }
+
+private:
+    friend Status ReplaceWholeFile(const std::string&, std::string_view, const FileSteps&, Links,
+                                   PendingReplacements*);
+    struct Waiting {
+        std::string path;  // as the caller named it, for messages
+        std::filesystem::path tmp, target;
+        std::uint64_t device = 0;
+    };
+    void Discard();
+
+    FileSteps steps_;
+    std::vector<Waiting> waiting_;
+};
 
 enum class CreateOutcome { Created, AlreadyThere, Failed };
 

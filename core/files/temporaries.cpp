@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "files/safe_write.h"
 #include "image/paths.h"
 
 namespace listavo {
@@ -24,22 +25,28 @@ namespace fs = std::filesystem;
 namespace {
 
 // A signal handler can reach only static storage, and may not allocate: the
-// path is kept in a fixed buffer, and `gNoted` says whether it is valid.
+// paths are kept in fixed slots, the first `gNoted` of them valid. A slot
+// left empty (a path too long to keep) still counts, so that forgetting
+// always drops the latest note.
 #ifdef _WIN32
 using PathChar = wchar_t;
 #else
 using PathChar = char;
 #endif
 constexpr std::size_t kMaxPath = 4096;
-PathChar gPath[kMaxPath];
+// Those waiting for one flush, and the one being written.
+constexpr std::size_t kSlots = PendingReplacements::kMaxWaiting + 1;
+PathChar gPaths[kSlots][kMaxPath];
 volatile std::sig_atomic_t gNoted = 0;
+std::size_t gUnkept = 0;  // notes beyond the slots, forgotten first
 
 extern "C" void OnEndingSignal(int sig) {
-    if (gNoted) {
+    for (std::sig_atomic_t k = 0; k < gNoted; ++k) {
+        if (gPaths[k][0] == 0) continue;
 #ifdef _WIN32
-        _wunlink(gPath);
+        _wunlink(gPaths[k]);
 #else
-        ::unlink(gPath);
+        ::unlink(gPaths[k]);
 #endif
     }
     std::signal(sig, SIG_DFL);
@@ -91,14 +98,27 @@ fs::path TemporaryName(const fs::path& dir, unsigned long pid, unsigned attempt)
 }
 
 void NoteTemporary(const fs::path& tmp) {
-    gNoted = 0;
+    const std::size_t k = static_cast<std::size_t>(gNoted);
+    if (k >= kSlots) {
+        ++gUnkept;
+        return;
+    }
     const auto& native = tmp.native();
-    if (native.size() >= kMaxPath) return;
-    std::memcpy(gPath, native.c_str(), (native.size() + 1) * sizeof(PathChar));
-    gNoted = 1;
+    if (native.size() < kMaxPath) {
+        std::memcpy(gPaths[k], native.c_str(), (native.size() + 1) * sizeof(PathChar));
+    } else {
+        gPaths[k][0] = 0;
+    }
+    gNoted = static_cast<std::sig_atomic_t>(k + 1);  // only now may the handler read the slot
 }
 
-void ForgetTemporary() { gNoted = 0; }
+void ForgetTemporary() {
+    if (gUnkept > 0) {
+        --gUnkept;
+    } else if (gNoted > 0) {
+        gNoted = gNoted - 1;
+    }
+}
 
 void RemoveTemporaryOnSignals() {
     std::signal(SIGINT, OnEndingSignal);

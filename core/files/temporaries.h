@@ -11,12 +11,13 @@ namespace listavo {
 // The name a temporary of process `pid` takes in `dir`: ".listavo-PID-N.tmp".
 std::filesystem::path TemporaryName(const std::filesystem::path& dir, unsigned long pid, unsigned attempt);
 
-// The temporary being written now; a write keeps at most one at a time.
-// Remembered before the file is created, forgotten once it is renamed or removed.
+// The temporaries of this process: the one being written now, and those
+// waiting to be flushed and renamed. Remembered before the file is created;
+// each forget drops the latest note, once its file is renamed or removed.
 void NoteTemporary(const std::filesystem::path& tmp);
 void ForgetTemporary();
 
-// SIGINT, SIGTERM and SIGHUP (where there is one) remove the noted temporary,
+// SIGINT, SIGTERM and SIGHUP (where there is one) remove the noted temporaries,
 // then end the process as the signal would have.
 void RemoveTemporaryOnSignals();
 

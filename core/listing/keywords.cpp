@@ -1,5 +1,6 @@
 #include "listing/keywords.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace listavo {
@@ -77,6 +78,8 @@ constexpr std::string_view Trim(std::string_view t) {
     return t;
 }
 
+std::uint8_t FirstByte(std::string_view word) { return static_cast<std::uint8_t>(word.front()); }
+
 }  // namespace
 
 struct KeywordTable::Spec {
@@ -125,6 +128,12 @@ KeywordTable::KeywordTable(const Spec& spec) : dialect(spec.dialect), name(spec.
         order_ = common;
         order_.insert(order_.end(), extension.begin(), extension.end());
     }
+    for (const TokenCode t : order_) ++firstStart_[FirstByte(Word(t)) + 1u];
+    for (std::size_t b = 1; b < firstStart_.size(); ++b) firstStart_[b] += firstStart_[b - 1];
+    byFirst_.resize(order_.size());
+    std::array<std::uint16_t, 256> next{};
+    std::copy_n(firstStart_.begin(), next.size(), next.begin());
+    for (const TokenCode t : order_) byFirst_[next[FirstByte(Word(t))]++] = t;
     for (const TokenCode t : spec.jumps) {
         if (t < 0x100) {
             single_[t].jumps = true;
@@ -135,7 +144,8 @@ KeywordTable::KeywordTable(const Spec& spec) : dialect(spec.dialect), name(spec.
 }
 
 std::optional<TokenCode> KeywordTable::TokenFor(std::string_view word) const {
-    for (const TokenCode t : order_) {
+    if (word.empty()) return std::nullopt;
+    for (const TokenCode t : CrunchOrder(FirstByte(word))) {
         if (Word(t) == word) return t;
     }
     return std::nullopt;

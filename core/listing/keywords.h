@@ -72,6 +72,11 @@ public:
 
     // The tokens in the order the machine's editor tries them when crunching.
     std::span<const TokenCode> CrunchOrder() const { return order_; }
+    // Those of them whose keyword begins with `first`, in the same order: a
+    // keyword's first letter is never abbreviated, so no other can match there.
+    std::span<const TokenCode> CrunchOrder(std::uint8_t first) const {
+        return std::span(byFirst_).subspan(firstStart_[first], firstStart_[first + 1u] - firstStart_[first]);
+    }
 
     // The token whose keyword is `word` (upper case), if any.
     std::optional<TokenCode> TokenFor(std::string_view word) const;
@@ -94,6 +99,9 @@ private:
     std::array<Keyword, 256> single_{};
     std::array<std::array<Keyword, kSeconds>, 2> second_{};
     std::vector<TokenCode> order_;
+    // order_ grouped by the keyword's first byte; group b is [firstStart_[b], firstStart_[b + 1]).
+    std::vector<TokenCode> byFirst_;
+    std::array<std::uint16_t, 257> firstStart_{};
 };
 
 const KeywordTable& Keywords(Dialect d);

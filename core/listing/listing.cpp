@@ -76,38 +76,49 @@ struct LineState {
 ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt) {
     ListingBuild result;
     Listing& listing = result.listing;
-    const auto invalid = [&result] {
+    // The read cursor, kept in a local: the output is written through a char
+    // pointer, which may alias anything, so a member would be reloaded at
+    // every byte. The image's cursor gets it back on the way out.
+    std::int32_t at = 0;
+    const auto invalid = [&result, &image, &at] {
+        image.cursor = at;
         result.status = Status::Error("Not a valid BASIC program.");
         return std::move(result);
     };
 
     // Only the bytes read carry meaning; a checked image never needs more.
     const std::int32_t limit = image.byteCount;
-    const auto& img = image.bytes;
+    const std::uint8_t* const data = image.bytes.data();
     const bool format = fmt.format;
     const KeywordTable& keywords = Keywords(fmt.dialect);
     const int fieldWidth = fmt.indented ? numberWidth : 0;
 
+    // A little-endian word; the caller has checked that both bytes were read.
+    const auto readWord = [data, &at] {
+        const std::uint32_t w = data[at] | static_cast<std::uint32_t>(data[at + 1]) << 8;
+        at += 2;
+        return w;
+    };
+
     std::string scratch;
-    image.cursor = 0;
     std::uint8_t previousByte = 0;
-    if (image.cursor + 2 > limit) return invalid();
-    std::uint32_t lineAddress = image.ReadWord();
+    if (at + 2 > limit) return invalid();
+    std::uint32_t lineAddress = readWord();
 
     for (;;) {
-        if (image.cursor + 2 > limit) return invalid();
-        const std::uint32_t nextAddress = image.ReadWord();
+        if (at + 2 > limit) return invalid();
+        const std::uint32_t nextAddress = readWord();
         if (nextAddress == 0) break;
-        if (image.cursor + 2 > limit) return invalid();
-        const unsigned number = image.ReadWord();
+        if (at + 2 > limit) return invalid();
+        const unsigned number = readWord();
 
         // The line's text runs up to its first zero byte, which must lie inside the bytes read.
-        const std::size_t textStart = static_cast<std::size_t>(image.cursor);
+        const std::size_t textStart = static_cast<std::size_t>(at);
         const void* zero = textStart < static_cast<std::size_t>(limit)
-                               ? std::memchr(img.data() + textStart, 0, static_cast<std::size_t>(limit) - textStart)
+                               ? std::memchr(data + textStart, 0, static_cast<std::size_t>(limit) - textStart)
                                : nullptr;
         if (zero == nullptr) return invalid();
-        const std::size_t textLength = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - img.data()) - textStart;
+        const std::size_t textLength = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data) - textStart;
         const std::size_t bound = 32 + kMaxOutputPerByte * (textLength + 1) + static_cast<std::size_t>(fieldWidth);
         if (scratch.size() < bound) scratch.resize(bound);
         Out out{scratch.data()};
@@ -116,20 +127,30 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
         LineState s;
 
         for (;;) {
-            const std::uint8_t b = img[static_cast<std::size_t>(image.cursor)];
+            const std::uint8_t b = data[at];
             std::uint8_t last = b;  // the stored byte handled last
             if (b == 0) {
                 // end of line: nothing written
             } else if (s.quote) {
-                out.Put(static_cast<char>(b));
-                if (b == kQuote) {
+                // The rest of the string in one piece, its closing quote
+                // included; the line's zero stops a string left open.
+                std::int32_t end = at;
+                while (data[end] != kQuote && data[end] != 0) ++end;
+                if (data[end] == kQuote) ++end;
+                const std::string_view run(reinterpret_cast<const char*>(data) + at, static_cast<std::size_t>(end - at));
+                out.Put(run);
+                last = static_cast<std::uint8_t>(run.back());
+                if (last == kQuote) {
                     if (!s.remark) out.Close();
                     s.quote = false;
                 }
+                // Consumed whole; the common step below moves past its last byte.
+                length += static_cast<std::int64_t>(run.size()) - 1;
+                at = end - 1;
             } else {
                 // Inside the line: its closing zero lies behind this byte. A byte of no
                 // keyword has code 0, so the tests below only meet the dialect's own tokens.
-                const TokenAt tok = keywords.At(img.data() + image.cursor);
+                const TokenAt tok = keywords.At(data + at);
                 if (s.blankPending && b != kBlank && b != kColon && !(s.getStatement && tok.code == token::Key)) {
                     out.Put(' ');
                 } else if (s.onStatement && format && previousByte != kBlank &&
@@ -161,18 +182,18 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
                     }
                     if (tok.size == 2) {
                         ++length;
-                        ++image.cursor;
-                        last = img[static_cast<std::size_t>(image.cursor)];
+                        ++at;
+                        last = data[at];
                     }
                 } else if (IsDigit(b) && s.targetExpected) {
-                    std::int32_t end = image.cursor + 1;
-                    while (end < limit && IsDigit(img[static_cast<std::size_t>(end)])) ++end;
-                    const std::string_view run(reinterpret_cast<const char*>(img.data()) + image.cursor,
-                                               static_cast<std::size_t>(end - image.cursor));
+                    std::int32_t end = at + 1;
+                    while (end < limit && IsDigit(data[end])) ++end;
+                    const std::string_view run(reinterpret_cast<const char*>(data) + at,
+                                               static_cast<std::size_t>(end - at));
                     out.Span(SpanClass::Target, run, s.remark);
                     // The run is consumed whole; the common step below moves past its last digit.
                     length += static_cast<std::int64_t>(run.size()) - 1;
-                    image.cursor = end - 1;
+                    at = end - 1;
                     last = static_cast<std::uint8_t>(run.back());
                 } else {
                     if (b == kComma) {
@@ -199,7 +220,7 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
             }
             previousByte = last;
             ++length;
-            ++image.cursor;
+            ++at;
             if (b == 0) break;
         }
 
@@ -209,6 +230,7 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
         listing.emplace_back(scratch.data(), static_cast<std::size_t>(out.p - scratch.data()));
         lineAddress = nextAddress;
     }
+    image.cursor = at;
     return result;
 }
 

@@ -296,49 +296,48 @@ char* RenderLine(char* p, const ListingLine& line, const RenderFlags& f, const C
     return p;
 }
 
-// Collects the page as separate lines.
-class LinesSink {
+// Room for one rendered line, reused from line to line so that it stays in the
+// cache and is sized for the worst case only once.
+class LineScratch {
 public:
-    explicit LinesSink(std::size_t listingLines) { page_.reserve(listingLines + 64); }
-    void Line(std::string_view s) { page_.emplace_back(s); }
     char* Begin(std::size_t bound) {
         if (scratch_.size() < bound) scratch_.resize(bound);
         return scratch_.data();
     }
-    void End(const char* p) { page_.emplace_back(scratch_.data(), static_cast<std::size_t>(p - scratch_.data())); }
+
+protected:
+    std::string_view Rendered(const char* end) const {
+        return {scratch_.data(), static_cast<std::size_t>(end - scratch_.data())};
+    }
+
+private:
+    std::string scratch_;
+};
+
+// Collects the page as separate lines.
+class LinesSink : public LineScratch {
+public:
+    explicit LinesSink(std::size_t listingLines) { page_.reserve(listingLines + 64); }
+    void Line(std::string_view s) { page_.emplace_back(s); }
+    void End(const char* p) { page_.emplace_back(Rendered(p)); }
     PageLines Take() { return std::move(page_); }
 
 private:
     PageLines page_;
-    std::string scratch_;
 };
 
 // Collects the page as the bytes of its file: every line followed by CR LF.
-class TextSink {
+// The room is reserved, never zero-filled: a page is close to a megabyte, and
+// filling it first costs as much as writing it, in memory the page never uses.
+class TextSink : public LineScratch {
 public:
-    explicit TextSink(std::size_t sizeHint) { buf_.resize(sizeHint); }
-    void Line(std::string_view s) {
-        char* p = Begin(s.size() + 2);
-        std::memcpy(p, s.data(), s.size());
-        End(p + s.size());
-    }
-    char* Begin(std::size_t bound) {
-        if (buf_.size() - size_ < bound + 2) buf_.resize(std::max(buf_.size() * 2, size_ + bound + 2));
-        return buf_.data() + size_;
-    }
-    void End(char* p) {
-        *p++ = '\r';
-        *p++ = '\n';
-        size_ = static_cast<std::size_t>(p - buf_.data());
-    }
-    std::string Take() {
-        buf_.resize(size_);
-        return std::move(buf_);
-    }
+    explicit TextSink(std::size_t sizeHint) { buf_.reserve(sizeHint); }
+    void Line(std::string_view s) { buf_.append(s).append("\r\n"); }
+    void End(const char* p) { Line(Rendered(p)); }
+    std::string Take() { return std::move(buf_); }
 
 private:
     std::string buf_;
-    std::size_t size_ = 0;
 };
 
 // One <pre> element a listing line.

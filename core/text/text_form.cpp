@@ -77,7 +77,7 @@ Crunched CrunchAt(std::span<const TextUnit> units, const KeywordTable& keywords)
         return {first.byte, 1, 1};
     }
     if (first.byte == '?') return {token::Print, 1, 1};
-    for (const TokenCode t : keywords.CrunchOrder()) {
+    for (const TokenCode t : keywords.CrunchOrder(first.byte)) {
         if (const std::size_t n = MatchLength(keywords.Word(t), units)) {
             return {t, static_cast<std::uint8_t>(t < 0x100 ? 1 : 2), n};
         }

@@ -153,6 +153,34 @@ TEST_F(CliTest, NonAsciiFileNamesReachTheFilesAndThePage) {
     EXPECT_EQ(r.err, name + "-missing.prg: Cannot find file " + name + "-missing.prg\n") << "messages keep the bytes";
 }
 
+// Every way the command line replaces files holds them back for one flush at
+// the end of the run: each must still reach its file, leaving no temporary.
+TEST_F(CliTest, ReplacedFilesAllTakeTheirPlacesByTheEndOfTheRun) {
+    Prg("a.prg", kHello);
+    Prg("b.prg", kHello);
+    std::ofstream(dir_ / "t.txt") << "10 print \"hi\"\n";
+    const struct {
+        std::string args;
+        std::vector<std::string> outputs;
+    } cases[] = {
+        {"-o out a.prg b.prg", {"out/a.html", "out/b.html"}},
+        {"--text -o txt/ a.prg b.prg", {"txt/a.txt", "txt/b.txt"}},
+        {"--tokenize t.txt", {"t.prg"}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& o : c.outputs) {
+            fs::create_directories((dir_ / o).parent_path());
+            std::ofstream(dir_ / o) << "stale";
+        }
+        const CliRun r = Cli(c.args);
+        ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
+        for (const std::string& o : c.outputs) EXPECT_NE(Slurp(dir_ / o), "stale") << c.args << ": " << o;
+        for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+            EXPECT_FALSE(e.path().filename().string().starts_with(".listavo-")) << c.args << ": " << e.path();
+        }
+    }
+}
+
 TEST_F(CliTest, UnwritableTargetFails) {
     Prg("a.prg", kHello);
     const CliRun r = Cli("-o no/such/dir/a.html a.prg");

@@ -158,6 +158,76 @@ TEST_F(SafeWriteTest, OnlyReplacingAnOldFileWaitsForTheDisk) {
     EXPECT_EQ(Slurp(dir_ / "p.html"), "second");
 }
 
+// Counts per-file flushes and whole-file-system flushes; `failWhole` fails the latter.
+struct FlushCounts {
+    int file = 0, whole = 0;
+    FileSteps Steps(bool failWhole = false) {
+        FileSteps s = FileSteps::System();
+        s.sync = [this](int) { ++file; return 0; };
+        s.syncFileSystem = [this, failWhole](int) {
+            ++whole;
+            errno = EIO;
+            return failWhole ? -1 : 0;
+        };
+        return s;
+    }
+};
+
+TEST_F(SafeWriteTest, WaitingReplacementsAreFlushedOnceAndOnlyThenTakeTheirPlaces) {
+    // One more than may wait: that one is flushed and put in place on its own.
+    const struct {
+        int replaced, fileFlushes, wholeFlushes;
+    } cases[] = {{1, 1, 0}, {3, 0, 1}, {static_cast<int>(PendingReplacements::kMaxWaiting) + 1, 1, 1}};
+    for (const auto [replaced, fileFlushes, wholeFlushes] : cases) {
+        SCOPED_TRACE(replaced);
+        FlushCounts counts;
+        const FileSteps steps = counts.Steps();
+        PendingReplacements pending(steps);
+        std::vector<std::string> names;
+        for (int k = 0; k < replaced; ++k) {
+            names.push_back("p" + std::to_string(k) + ".html");
+            Put(names.back(), "old");
+            ASSERT_TRUE(ReplaceWholeFile(P(names.back()), "new", steps, Links::Follow, &pending).ok());
+        }
+        ASSERT_TRUE(ReplaceWholeFile(P("fresh.html"), "new", steps, Links::Follow, &pending).ok());
+        EXPECT_EQ(Slurp(dir_ / "fresh.html"), "new");  // nothing to lose: in place at once
+        EXPECT_EQ(Slurp(dir_ / names.front()), "old");
+        EXPECT_EQ(counts.whole, 0);
+
+        EXPECT_TRUE(pending.Commit().empty());
+        // A single file is flushed alone; several by one flush of their file system.
+        EXPECT_EQ(counts.file, fileFlushes);
+        EXPECT_EQ(counts.whole, wholeFlushes);
+        for (const std::string& n : names) EXPECT_EQ(Slurp(dir_ / n), "new");
+        names.push_back("fresh.html");
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(Names(), names);
+        for (const std::string& n : names) fs::remove(dir_ / n);
+    }
+}
+
+TEST_F(SafeWriteTest, AFailedFlushOrNoCommitKeepsEveryOldFile) {
+    Put("a.html", "old a");
+    Put("b.html", "old b");
+    FlushCounts counts;
+    {
+        const FileSteps steps = counts.Steps(true);
+        PendingReplacements pending(steps);
+        for (const char* n : {"a.html", "b.html"}) ASSERT_TRUE(ReplaceWholeFile(P(n), "new", steps, Links::Follow, &pending).ok());
+        const std::vector<Status> failures = pending.Commit();
+        ASSERT_EQ(failures.size(), 2u);
+        EXPECT_NE(failures[1].message().text.find("b.html: Input/output error"), std::string::npos)
+            << failures[1].message().text;
+    }
+    {
+        PendingReplacements pending;
+        ASSERT_TRUE(ReplaceWholeFile(P("a.html"), "new", FileSteps::System(), Links::Follow, &pending).ok());
+    }  // never committed
+    EXPECT_EQ(Slurp(dir_ / "a.html"), "old a");
+    EXPECT_EQ(Slurp(dir_ / "b.html"), "old b");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.html", "b.html"}));
+}
+
 // Runs `body` in a child process; its wait status.
 template <typename Body>
 int InChild(Body body) {
@@ -185,6 +255,22 @@ TEST_F(SafeWriteTest, AnEndingSignalTakesTheTemporaryWithIt) {
         EXPECT_EQ(Names(), std::vector<std::string>{"p.html"}) << sig;
         EXPECT_EQ(Slurp(dir_ / "p.html"), "the old page");
     }
+}
+
+TEST_F(SafeWriteTest, AnEndingSignalTakesTheWaitingTemporariesWithIt) {
+    Put("a.html", "old a");
+    Put("b.html", "old b");
+    const int status = InChild([&] {
+        RemoveTemporaryOnSignals();
+        PendingReplacements pending;
+        for (const char* n : {"a.html", "b.html"}) {
+            (void)ReplaceWholeFile(P(n), "new", FileSteps::System(), Links::Follow, &pending);
+        }
+        std::raise(SIGTERM);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.html", "b.html"}));
+    EXPECT_EQ(Slurp(dir_ / "a.html"), "old a");
 }
 
 TEST_F(SafeWriteTest, StaleTemporariesOfDeadRunsOnlyAreRemoved) {
