@@ -35,6 +35,7 @@
 #include "messages.h"
 #include "option_table.h"
 #include "page/html_page.h"
+#include "preview_metrics.h"
 #include "preview/memo_render.h"
 #include "preview/preview_edit.h"
 #include "product.h"
@@ -466,7 +467,7 @@ void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& 
         Memo1->setLineWrapMode(QTextEdit::NoWrap);
     }
     QCoreApplication::processEvents();
-    SetHangingIndent(settings.hangingIndentPoints);
+    SetHangingIndent(window::MetricsOf(settings).hangingIndentPixels);
     SetRowSpacing(settings.scale, settings.lineSpacing);
     // Filled apart and handed over whole: nothing is drawn while it fills, and
     // once shown only the paragraphs in view are shaped.
@@ -484,7 +485,7 @@ void TForm1::SetPreviewScale(int scale, bool lineSpacing, bool clear) {
     // A rebuild follows; the old text is not laid out again at the new size first.
     if (clear) Memo1->clear();
     QFont f = Memo1->font();
-    f.setPointSize(scale * 6);
+    f.setPointSize(window::MetricsOf(scale, lineSpacing).fontPoints);
     Memo1->setFont(f);
     SetRowSpacing(scale, lineSpacing);  // rows as tall as at this scale
 }
@@ -496,8 +497,7 @@ void TForm1::SetRowSpacing(int scale, bool lineSpacing) {
     // the page's font size, so the page's ratio gives the page's rows; the
     // extra room goes below the text, where it keeps an underline off the
     // next row.
-    f.setLineHeight(100.0 * PageRowPixels(scale, lineSpacing) / PageFontPixels(scale),
-                    QTextBlockFormat::ProportionalHeight);
+    f.setLineHeight(window::MetricsOf(scale, lineSpacing).RowHeightPercent(), QTextBlockFormat::ProportionalHeight);
     MergeIntoAllParagraphs(Memo1, f);
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
 }
@@ -514,8 +514,8 @@ double TForm1::RowPitch() const {
     return f.lineHeight(std::ceil(QFontMetricsF(Memo1->font()).height()), 1.0);
 }
 
-void TForm1::SetHangingIndent(double points) {
-    const double pixels = points * Memo1->logicalDpiX() / 72.0;
+void TForm1::SetHangingIndent(int pixelsAt96) {
+    const double pixels = pixelsAt96 * Memo1->logicalDpiX() / 96.0;
     QTextBlockFormat f;
     f.setLeftMargin(pixels);
     f.setTextIndent(-pixels);  // the first line starts at the margin, the rest under the text

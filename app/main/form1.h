@@ -139,7 +139,7 @@ private:
     void ConnectHandlers();
     void FitToScreen();
     void ShowAbout();
-    void SetHangingIndent(double points);
+    void SetHangingIndent(int pixelsAt96);
     // The check box of an option.
     QCheckBox* BoxOf(bool Options::*member) const;
 
