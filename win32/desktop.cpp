@@ -1,0 +1,224 @@
+#include "desktop.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "image/program_image.h"
+#include "media/directory_lines.h"
+#include "product.h"
+#include "wide.h"
+
+namespace listavo::win32 {
+
+namespace {
+
+// "Caption (*.a;*.b)\0*.a;*.b\0...\0" as the common dialogs take it.
+std::wstring FilterText(const std::vector<window::DialogFilter>& filters) {
+    std::wstring out;
+    for (const window::DialogFilter& f : filters) {
+        std::wstring patterns;
+        for (const std::string& p : f.patterns) patterns += (patterns.empty() ? L"" : L";") + Wide(p == "*" ? "*.*" : p);
+        out += Wide(f.caption) + L" (" + patterns + L")";
+        out += L'\0';
+        out += patterns;
+        out += L'\0';
+    }
+    out += L'\0';
+    return out;
+}
+
+std::optional<std::string> RunFileDialog(HWND owner, const window::FileDialogSpec& spec) {
+    std::wstring file = Wide(spec.fileName);
+    file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
+    const std::wstring filter = FilterText(spec.filters), dir = Wide(spec.initialDir),
+                       title = Wide(spec.title), suffix = Wide(spec.defaultSuffix);
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = DWORD(file.size());
+    ofn.lpstrInitialDir = dir.empty() ? nullptr : dir.c_str();
+    ofn.lpstrTitle = title.c_str();
+    ofn.lpstrDefExt = suffix.empty() ? nullptr : suffix.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    const bool open = spec.mode == window::FileDialogSpec::Mode::Open;
+    if (open) ofn.Flags |= OFN_FILEMUSTEXIST;
+    else ofn.Flags |= OFN_OVERWRITEPROMPT;
+    if (!(open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn))) return std::nullopt;
+    return Utf8(file.c_str());
+}
+
+void ShowMessage(HWND owner, const window::MessageBoxText& m) {
+    MessageBoxW(owner, Wide(m.text).c_str(), Wide(m.caption).c_str(),
+                MB_OK | (m.error ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+void ShowAbout(HWND owner) {
+    const std::string text = std::string(product::kTitle) + "\n\nDownload from: " + std::string(product::kDownloadSiteName) +
+                             "\n" + std::string(product::kDownloadUrl) + "\n\nWritten by: " +
+                             std::string(product::kAuthorMail) + "\n\nC64 font used: " + std::string(product::kFontName) +
+                             "\n" + std::string(product::kFontUrl) + "\n\nDrawn by " + std::string(product::kName) +
+                             " itself in its own PETSCII font.";
+    MessageBoxW(owner, Wide(text).c_str(), (L"About " + Wide(product::kTitle)).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+std::optional<std::string> OpenPage(const std::string& path) {
+    const INT_PTR result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32) return std::nullopt;
+    wchar_t* text = nullptr;
+    const DWORD error = GetLastError();
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason = text ? Utf8(text) : "error " + std::to_string(error ? error : DWORD(result));
+    if (text) LocalFree(text);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
+    return reason;
+}
+
+void SetClipboard(HWND owner, const std::wstring& text) {
+    if (!OpenClipboard(owner)) return;
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* p = GlobalLock(memory)) {
+            memcpy(p, text.c_str(), bytes);
+            GlobalUnlock(memory);
+            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+// ---- The disk picker: a modal window with the image's directory --------------
+
+constexpr int kPickList = 1, kPickOpen = IDOK, kPickCancel = IDCANCEL;
+
+struct Picker {
+    std::vector<int> entryOfItem;  // -1 for header, footer and entries that cannot be loaded
+    std::optional<int> chosen;
+    bool done = false;
+    HWND list = nullptr;
+    HFONT font = nullptr;
+
+    void Choose(HWND hwnd) {
+        const LRESULT item = SendMessageW(list, LB_GETCURSEL, 0, 0);
+        if (item < 0 || std::size_t(item) >= entryOfItem.size() || entryOfItem[std::size_t(item)] < 0) return;
+        chosen = entryOfItem[std::size_t(item)];
+        DestroyWindow(hwnd);
+    }
+
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_NCCREATE)
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+        auto* self = reinterpret_cast<Picker*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        switch (msg) {
+        case WM_COMMAND:
+            if (LOWORD(wp) == kPickOpen || (LOWORD(wp) == kPickList && HIWORD(wp) == LBN_DBLCLK)) self->Choose(hwnd);
+            if (LOWORD(wp) == kPickCancel) DestroyWindow(hwnd);
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_DESTROY:
+            if (self) self->done = true;
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
+        }
+    }
+};
+
+std::optional<int> ChooseImageEntry(HWND owner, const Media& media, const Directory& directory,
+                                    const std::vector<int>& choosable, const std::wstring& fontFamily) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    static const ATOM cls = [instance] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = Picker::Proc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = L"ListavoPicker";
+        return RegisterClassExW(&wc);
+    }();
+    (void)cls;
+    const int dpi = owner ? int(GetDpiForWindow(owner)) : 96;
+    auto scaled = [dpi](int px) { return MulDiv(px, dpi, 96); };
+    Picker picker;
+    const HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, L"ListavoPicker",
+                                      Wide(media.name).c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, scaled(520), scaled(420), owner, nullptr, instance, &picker);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int pad = scaled(8), buttonW = scaled(90), buttonH = scaled(26);
+    picker.list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                                  pad, pad, client.right - 2 * pad, client.bottom - 3 * pad - buttonH, hwnd,
+                                  reinterpret_cast<HMENU>(INT_PTR(kPickList)), instance, nullptr);
+    // The directory in our font, as the machine lists it.
+    picker.font = CreateFontW(-scaled(16), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS,
+                              CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN, fontFamily.c_str());
+    SendMessageW(picker.list, WM_SETFONT, WPARAM(picker.font), FALSE);
+    int first = -1;
+    for (const DirectoryLine& line : DirectoryLines(directory)) {
+        SendMessageW(picker.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(DirectoryLineText(line)).c_str()));
+        const bool ok = line.entry >= 0 && std::find(choosable.begin(), choosable.end(), line.entry) != choosable.end();
+        picker.entryOfItem.push_back(ok ? line.entry : -1);
+        if (ok && first < 0) first = int(picker.entryOfItem.size()) - 1;
+    }
+    SendMessageW(picker.list, LB_SETCURSEL, WPARAM(first), 0);
+    const HWND open = CreateWindowExW(0, L"BUTTON", L"&Open", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                      client.right - 2 * (buttonW + pad), client.bottom - pad - buttonH, buttonW,
+                                      buttonH, hwnd, reinterpret_cast<HMENU>(INT_PTR(kPickOpen)), instance, nullptr);
+    const HWND cancel = CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                        client.right - buttonW - pad, client.bottom - pad - buttonH, buttonW, buttonH,
+                                        hwnd, reinterpret_cast<HMENU>(INT_PTR(kPickCancel)), instance, nullptr);
+    const HFONT ui = reinterpret_cast<HFONT>(owner ? SendMessageW(owner, WM_GETFONT, 0, 0) : 0);
+    for (HWND b : {open, cancel}) SendMessageW(b, WM_SETFONT, WPARAM(ui ? ui : GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    EnableWindow(open, first >= 0);
+
+    // Modal: the owner takes no input until the picker is gone.
+    if (owner) EnableWindow(owner, FALSE);
+    ShowWindow(hwnd, SW_SHOW);
+    SetFocus(picker.list);
+    MSG msg{};
+    while (!picker.done && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!IsDialogMessageW(hwnd, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    if (owner) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+    DeleteObject(picker.font);
+    if (msg.message == WM_QUIT) PostQuitMessage(int(msg.wParam));
+    return picker.chosen;
+}
+
+}  // namespace
+
+Desktop Desktop::Default(std::wstring fontFamily) {
+    Desktop d;
+    d.runFileDialog = RunFileDialog;
+    d.showMessage = ShowMessage;
+    d.chooseImageEntry = [fontFamily](HWND owner, const Media& media, const Directory& directory,
+                                      const std::vector<int>& choosable) {
+        return ChooseImageEntry(owner, media, directory, choosable, fontFamily);
+    };
+    d.showAbout = ShowAbout;
+    d.openPage = OpenPage;
+    d.setClipboardText = SetClipboard;
+    return d;
+}
+
+}  // namespace listavo::win32
