@@ -9,6 +9,7 @@
 #include "media/directory_lines.h"
 #include "product.h"
 #include "wide.h"
+#include "window_object.h"
 
 namespace listavo::win32 {
 
@@ -115,10 +116,7 @@ struct Picker {
     }
 
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-        if (msg == WM_NCCREATE)
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-        auto* self = reinterpret_cast<Picker*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        Picker* self = WindowObject<Picker>(hwnd, msg, lp);
         switch (msg) {
         case WM_COMMAND:
             if (LOWORD(wp) == kPickOpen || (LOWORD(wp) == kPickList && HIWORD(wp) == LBN_DBLCLK)) self->Choose(hwnd);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "window_object.h"
+
 namespace listavo::win32 {
 
 namespace {
@@ -49,12 +51,8 @@ PreviewView::~PreviewView() {
 }
 
 LRESULT CALLBACK PreviewView::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-        static_cast<PreviewView*>(cs->lpCreateParams)->hwnd_ = hwnd;
-    }
-    auto* self = reinterpret_cast<PreviewView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    PreviewView* self = WindowObject<PreviewView>(hwnd, msg, lp);
+    if (self && msg == WM_NCCREATE) self->hwnd_ = hwnd;
     if (msg == WM_NCDESTROY && self) self->hwnd_ = nullptr;
     return self ? self->Handle(msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
 }
@@ -95,14 +93,20 @@ void PreviewView::RowsOf(int line, Row row) const {
                        [&](int start, int length, std::int64_t) { row(k++, start, length); });
 }
 
-void PreviewView::Relayout() {
-    std::u16string all;
+void PreviewView::JoinLines() {
+    std::size_t size = lines_.size();
+    for (const window::PreviewLine& line : lines_) size += line.text.size();
+    all_.clear();
+    all_.reserve(size);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (i) all += kSeparator;
-        all += lines_[i].text;
+        if (i) all_ += kSeparator;
+        all_ += lines_[i].text;
     }
+}
+
+void PreviewView::Relayout() {
     const std::int64_t advance = std::int64_t(cell_) * 64;
-    rows_.Build(all, kSeparator, Room(true), Room(false), 0, std::int64_t(indent_) * 64,
+    rows_.Build(all_, kSeparator, Room(true), Room(false), 0, std::int64_t(indent_) * 64,
                 [advance](char16_t) { return advance; });
     UpdateScrollBars();
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
@@ -110,6 +114,7 @@ void PreviewView::Relayout() {
 
 void PreviewView::Clear() {
     lines_.clear();
+    all_.clear();
     anchor_ = caret_ = {};
     topRow_ = left_ = 0;
     Relayout();
@@ -121,23 +126,28 @@ void PreviewView::Show(const Listing& listing, const window::PreviewSettings& se
     lines_.clear();
     lines_.reserve(listing.size());
     for (const ListingLine& line : listing) lines_.push_back(styler_.Line(line));
+    JoinLines();
     anchor_ = caret_ = {};
     topRow_ = left_ = 0;
-    if (hwnd_) {
-        // Rows that do not break may be wider than the control: then it scrolls sideways.
-        LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
-        style = settings.lineBreak ? (style & ~LONG_PTR(WS_HSCROLL)) : (style | WS_HSCROLL);
-        SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+    Measure();
+    // Rows that do not break may be wider than the control: then it scrolls
+    // sideways. The frame changes only when that does (it lays the rows out again).
+    const LONG_PTR style = hwnd_ ? GetWindowLongPtrW(hwnd_, GWL_STYLE) : 0;
+    const LONG_PTR wanted = settings.lineBreak ? (style & ~LONG_PTR(WS_HSCROLL)) : (style | WS_HSCROLL);
+    if (hwnd_ && style != wanted) {
+        SetWindowLongPtrW(hwnd_, GWL_STYLE, wanted);
         SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     }
-    Measure();
     Relayout();
 }
 
 void PreviewView::SetScale(int scale, bool lineSpacing, bool clear) {
     settings_.scale = scale;
     settings_.lineSpacing = lineSpacing;
-    if (clear) lines_.clear();
+    if (clear) {
+        lines_.clear();
+        all_.clear();
+    }
     const window::PreviewPlace place = Top();
     Measure();
     Relayout();
@@ -327,9 +337,16 @@ LRESULT PreviewView::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_SIZE: {
-        const window::PreviewPlace place = Top();
-        Relayout();
-        ShowAt(place);
+        // Only the width moves rows; a new height only shows more or fewer of them.
+        if (settings_.lineBreak && LOWORD(lp) != laidOutWidth_) {
+            laidOutWidth_ = LOWORD(lp);
+            const window::PreviewPlace place = Top();
+            Relayout();
+            ShowAt(place);
+        } else {
+            UpdateScrollBars();
+            InvalidateRect(hwnd_, nullptr, FALSE);
+        }
         return 0;
     }
     case WM_SETFOCUS:

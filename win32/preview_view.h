@@ -62,6 +62,7 @@ private:
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
 
     void Measure();      // sizes from the metrics and the screen
+    void JoinLines();    // all_ from lines_
     void Relayout();     // rows for the current width
     void UpdateScrollBars();
     void ScrollTo(int row, int x);
@@ -80,9 +81,11 @@ private:
     window::PreviewSettings settings_;
     window::PreviewStyler styler_{window::PreviewSettings{}};
     std::vector<window::PreviewLine> lines_;
+    std::u16string all_;  // the lines, apart by one separator each, as the row index reads them
     window::RowIndex rows_;
     int dpi_ = 96;
     int cell_ = 8, pitch_ = 8, indent_ = 0, margin_ = 4;
+    int laidOutWidth_ = -1;      // the client width the rows were last broken for
     int topRow_ = 0, left_ = 0;  // the scroll position: a row, and pixels
     Spot anchor_, caret_;
     bool dragging_ = false;

@@ -307,6 +307,11 @@ TEST_F(Win32WindowTest, CopiesTheSelectionWithoutRowBreaks) {
     for (std::size_t i = 0; i < preview.Lines().size(); ++i)
         want += (i ? L"\r\n" : L"") + std::wstring(preview.Lines()[i].text.begin(), preview.Lines()[i].text.end());
     EXPECT_EQ(clipboard[0], want);
+    // The listing as text goes there in Windows's line ends.
+    Command(kCmdCopyText);
+    ASSERT_EQ(clipboard.size(), 2u);
+    EXPECT_NE(clipboard[1].find(L"\r\n"), std::wstring::npos);
+    EXPECT_EQ(clipboard[1].find(L"\n"), clipboard[1].find(L"\r\n") + 1);
     // The wheel and the keys move the rows.
     SendMessageW(preview.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
     EXPECT_GT(preview.TopRow(), 0);
