@@ -137,17 +137,9 @@ struct Picker {
 std::optional<int> ChooseImageEntry(HWND owner, const Media& media, const Directory& directory,
                                     const std::vector<int>& choosable, const std::wstring& fontFamily) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    static const ATOM cls = [instance] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = Picker::Proc;
-        wc.hInstance = instance;
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = L"ListavoPicker";
-        return RegisterClassExW(&wc);
-    }();
-    (void)cls;
+    static const ATOM registered = RegisterWindowClass(instance, L"ListavoPicker", Picker::Proc, 32512 /* IDC_ARROW */,
+                                                       reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    (void)registered;
     const int dpi = owner ? int(GetDpiForWindow(owner)) : 96;
     auto scaled = [dpi](int px) { return MulDiv(px, dpi, 96); };
     Picker picker;

@@ -37,15 +37,8 @@ HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD styl
 }  // namespace
 
 void MainWindow::Register(HINSTANCE instance) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    wc.lpszClassName = kClassName;
-    RegisterClassExW(&wc);
+    RegisterWindowClass(instance, kClassName, Proc, 32512 /* IDC_ARROW */, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                        LoadIconW(instance, MAKEINTRESOURCEW(1)));
     PreviewView::Register(instance);
 }
 

@@ -24,14 +24,7 @@ void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
 }  // namespace
 
 void PreviewView::Register(HINSTANCE instance) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32513));  // IDC_IBEAM
-    wc.lpszClassName = kClassName;
-    RegisterClassExW(&wc);
+    RegisterWindowClass(instance, kClassName, Proc, 32513 /* IDC_IBEAM */, nullptr, nullptr, CS_DBLCLKS);
 }
 
 PreviewView::PreviewView(HWND parent, int id, std::wstring fontFamily) : family_(std::move(fontFamily)) {

@@ -14,4 +14,19 @@ T* WindowObject(HWND hwnd, UINT msg, LPARAM lp) {
     return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
+// Registers one of our window classes; `cursor` is a system cursor's id.
+inline ATOM RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, int cursor,
+                                HBRUSH background = nullptr, HICON icon = nullptr, UINT style = 0) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(cursor));
+    wc.hbrBackground = background;
+    wc.hIcon = icon;
+    wc.lpszClassName = name;
+    return RegisterClassExW(&wc);
+}
+
 }  // namespace listavo::win32
