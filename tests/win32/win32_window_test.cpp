@@ -15,6 +15,7 @@
 #include "app_setup.h"
 #include "embedded_assets.h"
 #include "main_window.h"
+#include "media/media_image.h"
 #include "media_writer.h"
 #include "messages.h"
 #include "option_table.h"
@@ -211,6 +212,28 @@ TEST_F(Win32WindowTest, LoadsEachKindOfInputAndKeepsItInOpenRecent) {
     EXPECT_EQ(GetMenuItemCount(recent), 3);
     Command(kCmdRecentFirst + 2);  // the oldest: the program
     EXPECT_NE(window->Logic().LoadedFrom().find("prog.prg"), std::string::npos);
+}
+
+// The real picker is modal: a timer answers it from inside its own message loop.
+TEST_F(Win32WindowTest, ThePickerChoosesAProgramFromADisk) {
+    testprg::DiskWriter disk(testprg::DiskWriter::Kind::D64, "DISK");
+    disk.AddFile("DATA", {1, 2, 3}, 0x81);  // a SEQ file: listed, but not to be chosen
+    disk.AddFile("HELLO", Sample());
+    Write(dir_ / "disk.d64", disk.bytes());
+    Open();
+    const Desktop real = Desktop::Default(Font().Family());
+    std::optional<int> chosen;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (const HWND picker = FindWindowW(L"ListavoPicker", nullptr))
+            PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    const MediaFile file = ReadMediaFile((dir_ / "disk.d64").string());
+    ASSERT_TRUE(file.media);
+    const Directory directory = ReadDirectory(*file.media);
+    chosen = real.chooseImageEntry(window->Handle(), *file.media, directory, {1});
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(chosen, 1);  // the first entry that may be chosen, preselected
+    EXPECT_TRUE(IsWindowEnabled(window->Handle()));
 }
 
 TEST_F(Win32WindowTest, TakesOneDroppedFile) {
