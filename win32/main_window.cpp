@@ -72,6 +72,7 @@ MainWindow::~MainWindow() {
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
     if (uiFont_) DeleteObject(uiFont_);
     if (boldFont_) DeleteObject(boldFont_);
+    for (HICON icon : icons_) DestroyIcon(icon);
 }
 
 LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -96,6 +97,16 @@ void MainWindow::BuildControls() {
         notes_.push_back(row.note ? Child(hwnd_, L"STATIC", Wide(row.note), SS_NOPREFIX, 0) : nullptr);
     }
     exportButton_ = Child(hwnd_, L"BUTTON", Wide(window::text::kExportButton), BS_PUSHBUTTON | WS_TABSTOP, kCmdExport);
+    // The pictures the Qt window shows on them: the system's own for opening and saving.
+    const std::pair<HWND, SHSTOCKICONID> pictures[] = {{openButton_, SIID_FOLDEROPEN}, {exportButton_, SIID_DRIVE35}};
+    for (const auto& [button, id] : pictures) {
+        SHSTOCKICONINFO info{};
+        info.cbSize = sizeof info;
+        if (SUCCEEDED(SHGetStockIconInfo(id, SHGSI_ICON | SHGSI_LARGEICON, &info))) {
+            icons_.push_back(info.hIcon);
+            SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(info.hIcon));
+        }
+    }
     // Tab goes down the column as it reads: the export button after the preview's options.
     HWND after = openButton_;
     auto order = [&](HWND w) {

@@ -99,6 +99,7 @@ private:
     HMENU menu_ = nullptr, fileMenu_ = nullptr, recentMenu_ = nullptr;
     HACCEL accelerators_ = nullptr;
     HFONT uiFont_ = nullptr, boldFont_ = nullptr;
+    std::vector<HICON> icons_;  // the buttons' pictures
     int dpi_ = 96;
     std::map<UINT_PTR, std::function<void()>> tasks_;
     UINT_PTR nextTask_ = 1;

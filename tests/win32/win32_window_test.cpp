@@ -307,6 +307,9 @@ TEST_F(Win32WindowTest, ExportsTheConvertersBytes) {
     const std::string page = testprg::Slurp(dir_ / "window.html");
     ASSERT_FALSE(page.empty()) << (messages.empty() ? "" : messages.back());
     EXPECT_EQ(opened.size(), 1u);
+    wchar_t status[1024]{};
+    SendMessageW(window->StatusBar(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+    EXPECT_EQ(std::wstring(status).rfind(L"Wrote ", 0), 0u) << Utf8(status);
     const char* cli = std::getenv("LISTAVO_CLI");
     if (!cli) GTEST_SKIP() << "LISTAVO_CLI names no converter to compare with";
     // The outer quotes are cmd.exe's to strip, leaving the quoted paths whole.
