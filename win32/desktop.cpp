@@ -1,5 +1,6 @@
 #include "desktop.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 
@@ -58,15 +59,6 @@ void ShowMessage(HWND owner, const window::MessageBoxText& m) {
                 MB_OK | (m.error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
-void ShowAbout(HWND owner) {
-    const std::string text = std::string(product::kTitle) + "\n\nDownload from: " + std::string(product::kDownloadSiteName) +
-                             "\n" + std::string(product::kDownloadUrl) + "\n\nWritten by: " +
-                             std::string(product::kAuthorMail) + "\n\nC64 font used: " + std::string(product::kFontName) +
-                             "\n" + std::string(product::kFontUrl) + "\n\nDrawn by " + std::string(product::kName) +
-                             " itself in its own PETSCII font.";
-    MessageBoxW(owner, Wide(text).c_str(), (L"About " + Wide(product::kTitle)).c_str(), MB_OK | MB_ICONINFORMATION);
-}
-
 std::optional<std::string> OpenPage(const std::string& path) {
     const INT_PTR result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
@@ -95,6 +87,119 @@ void SetClipboard(HWND owner, const std::wstring& text) {
         }
     }
     CloseClipboard();
+}
+
+// ---- Modal windows of our own ---------------------------------------------------
+
+// Centres `dialog` over its owner, shows it and runs its messages until `done`:
+// the owner takes no input meanwhile. A quit request is passed on.
+void RunModal(HWND owner, HWND dialog, const bool& done, HWND focus) {
+    RECT o{}, d{};
+    if (owner) GetWindowRect(owner, &o);
+    GetWindowRect(dialog, &d);
+    SetWindowPos(dialog, nullptr, o.left + ((o.right - o.left) - (d.right - d.left)) / 2,
+                 o.top + ((o.bottom - o.top) - (d.bottom - d.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    if (owner) EnableWindow(owner, FALSE);
+    ShowWindow(dialog, SW_SHOW);
+    SetFocus(focus);
+    MSG msg{};
+    bool quit = false;
+    while (!done) {
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+            quit = true;
+            break;
+        }
+        if (!IsDialogMessageW(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    if (owner) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+    if (quit) {
+        if (IsWindow(dialog)) DestroyWindow(dialog);
+        PostQuitMessage(int(msg.wParam));
+    }
+}
+
+HWND Control(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, RECT r, int id = 0) {
+    const HWND w = CreateWindowExW(0, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                                   r.bottom - r.top, parent, reinterpret_cast<HMENU>(INT_PTR(id)),
+                                   GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(w, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    return w;
+}
+
+// ---- The about window ---------------------------------------------------------------
+
+struct About {
+    bool done = false;
+
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        About* self = WindowObject<About>(hwnd, msg, lp);
+        switch (msg) {
+        case WM_NOTIFY: {
+            const auto* link = reinterpret_cast<const NMLINK*>(lp);
+            if (link->hdr.code == NM_CLICK || link->hdr.code == NM_RETURN)
+                ShellExecuteW(nullptr, L"open", link->item.szUrl, nullptr, nullptr, SW_SHOWNORMAL);
+            return 0;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) DestroyWindow(hwnd);
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_DESTROY:
+            if (self) self->done = true;
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
+        }
+    }
+};
+
+std::wstring LinkText(std::string_view url, std::string_view shown) {
+    if (url.empty()) return Wide(shown);
+    return L"<a href=\"" + Wide(url) + L"\">" + Wide(shown) + L"</a>";
+}
+
+void ShowAbout(HWND owner) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    static const ATOM registered = RegisterWindowClass(instance, L"ListavoAbout", About::Proc, 32512 /* IDC_ARROW */,
+                                                       reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    (void)registered;
+    const int dpi = owner ? int(GetDpiForWindow(owner)) : 96;
+    auto scaled = [dpi](int px) { return MulDiv(px, dpi, 96); };
+    About about;
+    const HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, L"ListavoAbout",
+                                      (L"About " + Wide(product::kTitle)).c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                      0, 0, scaled(460), scaled(300), owner, nullptr, instance, &about);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int pad = scaled(12), labelW = scaled(110), row = scaled(40);
+    int y = pad;
+    Control(hwnd, L"STATIC", Wide(product::kTitle), SS_NOPREFIX, {pad, y, client.right - pad, y + scaled(20)});
+    y += scaled(32);
+    const std::string mail = product::kAuthorMail.empty() ? "" : "mailto:" + std::string(product::kAuthorMail);
+    const std::pair<const wchar_t*, std::wstring> entries[] = {
+        {L"Download from:", Wide(product::kDownloadSiteName) + L"\n" + LinkText(product::kDownloadUrl, product::kDownloadUrl)},
+        {L"Written by:", Wide(product::kAuthorName) + L"\n" + LinkText(mail, product::kAuthorMail)},
+        {L"C64 font used:", Wide(product::kFontName) + L"\n" + LinkText(product::kFontUrl, product::kFontUrl)},
+        {L"Title logo:", L"Drawn by " + Wide(product::kName) + L" itself\nin its own PETSCII font"},
+    };
+    for (const auto& [caption, text] : entries) {
+        Control(hwnd, L"STATIC", caption, SS_NOPREFIX, {pad, y, pad + labelW, y + row});
+        Control(hwnd, WC_LINK, text, WS_TABSTOP, {pad + labelW, y, client.right - pad, y + row});
+        y += row + scaled(6);
+    }
+    const HWND close = Control(hwnd, L"BUTTON", L"Close", WS_TABSTOP | BS_DEFPUSHBUTTON,
+                               {client.right - pad - scaled(90), client.bottom - pad - scaled(26), client.right - pad,
+                                client.bottom - pad},
+                               IDOK);
+    RunModal(owner, hwnd, about.done, close);
 }
 
 // ---- The disk picker: a modal window with the image's directory --------------
@@ -175,23 +280,8 @@ std::optional<int> ChooseImageEntry(HWND owner, const Media& media, const Direct
     for (HWND b : {open, cancel}) SendMessageW(b, WM_SETFONT, WPARAM(ui ? ui : GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     EnableWindow(open, first >= 0);
 
-    // Modal: the owner takes no input until the picker is gone.
-    if (owner) EnableWindow(owner, FALSE);
-    ShowWindow(hwnd, SW_SHOW);
-    SetFocus(picker.list);
-    MSG msg{};
-    while (!picker.done && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(hwnd, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    if (owner) {
-        EnableWindow(owner, TRUE);
-        SetActiveWindow(owner);
-    }
+    RunModal(owner, hwnd, picker.done, picker.list);
     DeleteObject(picker.font);
-    if (msg.message == WM_QUIT) PostQuitMessage(int(msg.wParam));
     return picker.chosen;
 }
 

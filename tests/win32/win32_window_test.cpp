@@ -48,7 +48,7 @@ testprg::Bytes Sample() {
 class Win32WindowTest : public testprg::TempDirTest {
 protected:
     static void SetUpTestSuite() {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
         InitCommonControlsEx(&controls);
         MainWindow::Register(GetModuleHandleW(nullptr));
     }
@@ -215,7 +215,7 @@ TEST_F(Win32WindowTest, LoadsEachKindOfInputAndKeepsItInOpenRecent) {
 }
 
 // The real picker is modal: a timer answers it from inside its own message loop.
-TEST_F(Win32WindowTest, ThePickerChoosesAProgramFromADisk) {
+TEST_F(Win32WindowTest, ThePickerChoosesAProgramAndTheAboutWindowCloses) {
     testprg::DiskWriter disk(testprg::DiskWriter::Kind::D64, "DISK");
     disk.AddFile("DATA", {1, 2, 3}, 0x81);  // a SEQ file: listed, but not to be chosen
     disk.AddFile("HELLO", Sample());
@@ -233,6 +233,26 @@ TEST_F(Win32WindowTest, ThePickerChoosesAProgramFromADisk) {
     chosen = real.chooseImageEntry(window->Handle(), *file.media, directory, {1});
     KillTimer(nullptr, timer);
     EXPECT_EQ(chosen, 1);  // the first entry that may be chosen, preselected
+    EXPECT_TRUE(IsWindowEnabled(window->Handle()));
+
+    // The about window closes by its button the same way.
+    static int linksSeen;
+    linksSeen = 0;
+    const UINT_PTR closer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND about = FindWindowW(L"ListavoAbout", nullptr);
+        if (!about) return;
+        int links = 0;
+        for (HWND c = GetWindow(about, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            wchar_t cls[32]{};
+            GetClassNameW(c, cls, 32);
+            links += std::wstring(cls) == WC_LINK;
+        }
+        linksSeen = links;
+        PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    real.showAbout(window->Handle());
+    KillTimer(nullptr, closer);
+    EXPECT_EQ(linksSeen, 4);
     EXPECT_TRUE(IsWindowEnabled(window->Handle()));
 }
 
