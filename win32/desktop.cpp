@@ -177,6 +177,7 @@ void ShowAbout(HWND owner) {
     const HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, L"ListavoAbout",
                                       (L"About " + Wide(product::kTitle)).c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                       0, 0, scaled(460), scaled(300), owner, nullptr, instance, &about);
+    if (!hwnd) return;
     RECT client{};
     GetClientRect(hwnd, &client);
     const int pad = scaled(12), labelW = scaled(110), row = scaled(40);
@@ -251,6 +252,7 @@ std::optional<int> ChooseImageEntry(HWND owner, const Media& media, const Direct
     const HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, L"ListavoPicker",
                                       Wide(media.name).c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT,
                                       CW_USEDEFAULT, scaled(520), scaled(420), owner, nullptr, instance, &picker);
+    if (!hwnd) return std::nullopt;  // nothing to wait for: no window could be made
     RECT client{};
     GetClientRect(hwnd, &client);
     const int pad = scaled(8), buttonW = scaled(90), buttonH = scaled(26);

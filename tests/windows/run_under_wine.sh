@@ -37,14 +37,17 @@ echo "== window behaviour tests under wine"
 wine "$win/tests/window/window_tests.exe" --gtest_brief=1 || status=1
 echo "== the native window under wine"
 # Its own X server, so that no desktop's window shows up and none is needed.
+# Wine's server keeps the display it was started with: each run on a new X
+# server waits until the last one's wine server has gone.
+on_x() { wineserver -w; xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; local s=$?; wineserver -w; return $s; }
 if command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" wine "$win/tests/win32/win32_window_tests.exe" --gtest_brief=1 || status=1
+  on_x wine "$win/tests/win32/win32_window_tests.exe" --gtest_brief=1 || status=1
   echo "== the native window's speed under wine (indicative; an option change is meant to take under 50 ms)"
-  xvfb-run -a -s "-screen 0 1280x1024x24" wine "$win/tests/win32/win32_window_bench.exe" ||
+  on_x wine "$win/tests/win32/win32_window_bench.exe" ||
     echo "the benchmark did not finish"
   largest=$(find "$corpus" -name '*.prg' -printf '%s\t%p\n' 2>/dev/null | sort -n | tail -1 | cut -f2)
   if [ -n "$largest" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" wine "$win/tests/win32/win32_window_bench.exe" "$(winepath -w "$largest")" |
+    on_x wine "$win/tests/win32/win32_window_bench.exe" "$(winepath -w "$largest")" |
       grep -F "fill with" || echo "the benchmark did not finish"
   fi
 else
