@@ -367,8 +367,10 @@ void MainWindow::ShowListing(const Listing& listing, const window::PreviewSettin
     SetCursor(old);
 }
 
-void MainWindow::SetPreviewScale(int scale, bool lineSpacing, bool clear) {
-    preview_->SetScale(scale, lineSpacing, clear);
+void MainWindow::SetPreviewScale(int scale, bool lineSpacing, bool rebuildFollows) {
+    // The rows that follow come at the new scale; until then the old ones stay
+    // (a preview emptied first would flash white).
+    if (!rebuildFollows) preview_->SetScale(scale, lineSpacing, false);
 }
 
 void MainWindow::SetRowSpacing(int scale, bool lineSpacing) { preview_->SetScale(scale, lineSpacing, false); }

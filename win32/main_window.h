@@ -65,7 +65,7 @@ public:
     void RunLater(int ms, std::function<void()> task) override;
     void ClearPreview() override;
     void ShowListing(const Listing& listing, const window::PreviewSettings& settings) override;
-    void SetPreviewScale(int scale, bool lineSpacing, bool clear) override;
+    void SetPreviewScale(int scale, bool lineSpacing, bool rebuildFollows) override;
     void SetRowSpacing(int scale, bool lineSpacing) override;
     window::PreviewPlace PreviewTop() const override;
     void ShowPreviewAt(window::PreviewPlace place) override;

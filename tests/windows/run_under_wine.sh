@@ -45,7 +45,7 @@ if command -v xvfb-run >/dev/null; then
   echo "== the native window's speed under wine (indicative; an option change is meant to take under 50 ms)"
   on_x wine "$win/tests/win32/win32_window_bench.exe" ||
     echo "the benchmark did not finish"
-  largest=$(find "$corpus" -name '*.prg' -printf '%s\t%p\n' 2>/dev/null | sort -n | tail -1 | cut -f2)
+  largest=$(find "$corpus" -name '*.prg' -printf '%s\t%p\n' 2>/dev/null | sort -n | tail -1 | cut -f2 || true)
   if [ -n "$largest" ]; then
     on_x wine "$win/tests/win32/win32_window_bench.exe" "$(winepath -w "$largest")" |
       grep -F "fill with" || echo "the benchmark did not finish"
