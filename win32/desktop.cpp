@@ -124,6 +124,17 @@ void RunModal(HWND owner, HWND dialog, const bool& done, HWND focus) {
     }
 }
 
+// The rest of a modal window's messages: closing it ends it, and its end
+// ends the modal loop.
+LRESULT ModalMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool* done) {
+    if (msg == WM_CLOSE) {
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    if (msg == WM_DESTROY && done) *done = true;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
 HWND Control(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, RECT r, int id = 0) {
     const HWND w = CreateWindowExW(0, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
                                    r.bottom - r.top, parent, reinterpret_cast<HMENU>(INT_PTR(id)),
@@ -149,14 +160,8 @@ struct About {
         case WM_COMMAND:
             if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) DestroyWindow(hwnd);
             return 0;
-        case WM_CLOSE:
-            DestroyWindow(hwnd);
-            return 0;
-        case WM_DESTROY:
-            if (self) self->done = true;
-            return 0;
         default:
-            return DefWindowProcW(hwnd, msg, wp, lp);
+            return ModalMessage(hwnd, msg, wp, lp, self ? &self->done : nullptr);
         }
     }
 };
@@ -228,14 +233,8 @@ struct Picker {
             if (LOWORD(wp) == kPickOpen || (LOWORD(wp) == kPickList && HIWORD(wp) == LBN_DBLCLK)) self->Choose(hwnd);
             if (LOWORD(wp) == kPickCancel) DestroyWindow(hwnd);
             return 0;
-        case WM_CLOSE:
-            DestroyWindow(hwnd);
-            return 0;
-        case WM_DESTROY:
-            if (self) self->done = true;
-            return 0;
         default:
-            return DefWindowProcW(hwnd, msg, wp, lp);
+            return ModalMessage(hwnd, msg, wp, lp, self ? &self->done : nullptr);
         }
     }
 };
