@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Cross-builds the converter and the core and command-line tests for 64-bit
-# Windows with Debian's mingw-w64 into build-win/ (or $WIN_BUILD_DIR): one
-# self-contained build-win/cli/listavo-cli.exe, and
-# build-win/listavo-<version>-win64.zip with it, a README for Windows users and
-# the licence texts. Then, when wine can start, runs
-# the tests under wine and checks that the Windows converter writes the same
-# pages as the Linux one, byte for byte. Say SKIP_WINE=1 to build only.
+# Cross-builds the converter, the native window and their tests for 64-bit
+# Windows with Debian's mingw-w64 into build-win/ (or $WIN_BUILD_DIR): the
+# self-contained build-win/cli/listavo-cli.exe and build-win/win32/listavo.exe,
+# and build-win/listavo-<version>-win64.zip with both, a README for Windows
+# users and the licence texts. Then, when wine can start, runs the tests under
+# wine (the window's on a virtual X screen) and checks that the Windows
+# converter writes the same pages as the Linux one, byte for byte. Say
+# SKIP_WINE=1 to build only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 win=${WIN_BUILD_DIR:-$root/build-win}
@@ -21,13 +22,19 @@ echo "== cross build"
 cmake -S "$root" -B "$win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DLISTAVO_BUILD_APP=OFF -DLISTAVO_BUILD_BENCH=OFF \
   -DLISTAVO_HOST_TOKENIZE="$host/tools/tokenize/listavo-tokenize" "$@" >/dev/null
-cmake --build "$win" -j"$jobs" --target listavo-cli core_tests cli_tests window_tests
+cmake --build "$win" -j"$jobs" --target listavo-cli listavo-win32 core_tests cli_tests window_tests win32_window_tests win32_window_bench
 exe=$win/cli/listavo-cli.exe
-file "$exe" 2>/dev/null || true
-if x86_64-w64-mingw32-objdump -p "$exe" | grep -qiE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
-  echo "listavo-cli.exe needs MinGW runtime DLLs: the static link failed" >&2
-  exit 1
-fi
+window_exe=$win/win32/listavo.exe
+# Only DLLs that every Windows has: nothing of MinGW's runtime beside the exe.
+stock='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|ole32|msvcrt|advapi32)\.dll$'
+for e in "$exe" "$window_exe"; do
+  file "$e" 2>/dev/null || true
+  extra=$(x86_64-w64-mingw32-objdump -p "$e" | awk '/DLL Name:/ {print tolower($3)}' | grep -vE "$stock" || true)
+  if [ -n "$extra" ]; then
+    echo "${e##*/} needs DLLs beyond a stock Windows's: $extra" >&2
+    exit 1
+  fi
+done
 
 echo "== zip for Windows users"
 # The exe, a README in Windows line ends, and the licences of everything linked
@@ -37,7 +44,7 @@ zip_path=$win/listavo-$version-win64.zip
 stage=$win/zip/listavo-$version-win64
 rm -rf "$win/zip" "$zip_path"
 mkdir -p "$stage/licences"
-cp "$exe" "$stage/"
+cp "$exe" "$window_exe" "$stage/"
 licences=(
   "$root/LICENSE:LICENSE.txt"
   "$root/resources/font/OFL.txt:licences/OFL.txt"
@@ -51,13 +58,15 @@ for pair in "$root/packaging/windows/README.txt:README.txt" "${licences[@]}"; do
 done
 (cd "$win/zip" && zip -qrX "$zip_path" "listavo-$version-win64")
 listed=$(unzip -Z1 "$zip_path")
-for f in listavo-cli.exe README.txt LICENSE.txt licences/OFL.txt licences/mingw-w64.txt licences/gcc-runtime.txt; do
+for f in listavo-cli.exe listavo.exe README.txt LICENSE.txt licences/OFL.txt licences/mingw-w64.txt licences/gcc-runtime.txt; do
   grep -qxF "listavo-$version-win64/$f" <<<"$listed" || { echo "the zip lacks $f" >&2; exit 1; }
 done
 grep -q "winpthreads" "$stage/licences/mingw-w64.txt" && grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$stage/licences/gcc-runtime.txt" ||
   { echo "the runtime licences in the zip are not the expected texts" >&2; exit 1; }
-unzip -p "$zip_path" "listavo-$version-win64/listavo-cli.exe" | cmp -s - "$exe" ||
-  { echo "the exe in the zip differs from the build" >&2; exit 1; }
+for e in "$exe" "$window_exe"; do
+  unzip -p "$zip_path" "listavo-$version-win64/${e##*/}" | cmp -s - "$e" ||
+    { echo "${e##*/} in the zip differs from the build" >&2; exit 1; }
+done
 echo "zip: $zip_path ($(du -k "$zip_path" | cut -f1) KiB)"
 
 [ "${SKIP_WINE:-0}" = 1 ] && { echo "wine: skipped (SKIP_WINE=1)"; exit 0; }

@@ -38,6 +38,7 @@
 #include "messages.h"
 #include "option_table.h"
 #include "page/html_page.h"
+#include "preview_metrics.h"
 #include "preview/memo_render.h"
 #include "preview/preview_edit.h"
 #include "product.h"
@@ -587,15 +588,16 @@ void TForm1::SetPreviewScale(int scale, bool lineSpacing, bool rebuildFollows) {
     // then keep theirs rather than being laid out (and painted) again first.
     if (rebuildFollows) return;
     QFont f = Memo1->font();
-    f.setPointSize(scale * 6);
+    f.setPointSize(window::MetricsOf(scale, lineSpacing).fontPoints);
     Memo1->setFont(f);
     SetRowSpacing(scale, lineSpacing);  // rows as tall as at this scale
 }
 
 QTextBlockFormat TForm1::ParagraphFormat(int scale, bool lineSpacing, double hangingIndentPoints) const {
     QTextBlockFormat f;
-    f.setLineHeight(RowHeightPercent(scale, lineSpacing), QTextBlockFormat::ProportionalHeight);
-    const double pixels = hangingIndentPoints * Memo1->logicalDpiX() / 72.0;
+    const window::PreviewMetrics m = window::MetricsOf(scale, lineSpacing, hangingIndentPoints);
+    f.setLineHeight(m.RowHeightPercent(), QTextBlockFormat::ProportionalHeight);
+    const double pixels = m.hangingIndentPixels * Memo1->logicalDpiX() / 96.0;
     f.setLeftMargin(pixels);
     f.setTextIndent(-pixels);  // the first line starts at the margin, the rest under the text
     return f;
@@ -607,7 +609,7 @@ double TForm1::RowHeightPercent(int scale, bool lineSpacing) {
     // the page's font size, so the page's ratio gives the page's rows; the
     // extra room goes below the text, where it keeps an underline off the
     // next row.
-    return 100.0 * PageRowPixels(scale, lineSpacing) / PageFontPixels(scale);
+    return window::MetricsOf(scale, lineSpacing).RowHeightPercent();
 }
 
 void TForm1::SetRowSpacing(int scale, bool lineSpacing) {

@@ -2,6 +2,7 @@
 // row belongs to, and how each span looks.
 #include <gtest/gtest.h>
 
+#include "preview_metrics.h"
 #include "preview_rows.h"
 
 namespace windowtest {
@@ -93,6 +94,30 @@ TEST(PreviewStylerTest, SpansGetTheirLookAndAnOpenSpanStaysPlain) {
         EXPECT_EQ(s.LookOf(0), SpanLook{});
         EXPECT_EQ(s.LookOf(9), SpanLook{});
     }
+}
+
+// The sizes are the page's: a face that reads them draws rows as the browser does.
+TEST(PreviewMetrics, MatchThePageAtEachScale) {
+    struct Case {
+        int scale;
+        bool spacing;
+        double indentPoints;
+        PreviewMetrics want;
+    } cases[] = {
+        {1, false, 0, {6, 8, 8, 0}},
+        {1, true, 3 * 6.0, {6, 8, 9, 24}},
+        {2, false, 2 * 3 * 6.0, {12, 16, 16, 48}},
+        {2, true, 0, {12, 16, 18, 0}},
+        {0, false, -5, {6, 8, 8, 0}},  // nonsense from a face is clamped, not drawn
+    };
+    for (const Case& c : cases) {
+        const PreviewMetrics m = MetricsOf(c.scale, c.spacing, c.indentPoints);
+        EXPECT_EQ(m.fontPoints, c.want.fontPoints) << c.scale << c.spacing;
+        EXPECT_EQ(m.cellPixels, c.want.cellPixels) << c.scale << c.spacing;
+        EXPECT_EQ(m.rowPixels, c.want.rowPixels) << c.scale << c.spacing;
+        EXPECT_EQ(m.hangingIndentPixels, c.want.hangingIndentPixels) << c.scale << c.spacing;
+    }
+    EXPECT_DOUBLE_EQ(MetricsOf(1, true).RowHeightPercent(), 112.5);
 }
 
 }  // namespace

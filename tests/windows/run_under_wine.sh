@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the cross-built core, command-line and window-behaviour tests under
-# wine, then converts the same programs with listavo-cli.exe and with the
+# Runs the cross-built core, command-line, window-behaviour and native-window
+# tests under wine, then converts the same programs with listavo-cli.exe and with the
 # Linux converter and requires the same bytes: pages (two option sets),
 # standard output, the listing, messages and exit status, with a non-ASCII
 # file name among them.
@@ -35,6 +35,24 @@ echo "== command-line tests under wine"
 wine "$win/tests/cli/cli_tests.exe" --gtest_brief=1 || status=1
 echo "== window behaviour tests under wine"
 wine "$win/tests/window/window_tests.exe" --gtest_brief=1 || status=1
+echo "== the native window under wine"
+# Its own X server, so that no desktop's window shows up and none is needed.
+# Wine's server keeps the display it was started with: each run on a new X
+# server waits until the last one's wine server has gone.
+on_x() { wineserver -w; xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; local s=$?; wineserver -w; return $s; }
+if command -v xvfb-run >/dev/null; then
+  on_x wine "$win/tests/win32/win32_window_tests.exe" --gtest_brief=1 || status=1
+  echo "== the native window's speed under wine (indicative; an option change is meant to take under 50 ms)"
+  on_x wine "$win/tests/win32/win32_window_bench.exe" ||
+    echo "the benchmark did not finish"
+  largest=$(find "$corpus" -name '*.prg' -printf '%s\t%p\n' 2>/dev/null | sort -n | tail -1 | cut -f2 || true)
+  if [ -n "$largest" ]; then
+    on_x wine "$win/tests/win32/win32_window_bench.exe" "$(winepath -w "$largest")" |
+      grep -F "fill with" || echo "the benchmark did not finish"
+  fi
+else
+  echo "xvfb-run is not installed: the native window's tests were not run"
+fi
 
 echo "== pages of listavo-cli.exe against the Linux converter"
 work=$(mktemp -d)

@@ -1,0 +1,384 @@
+// The native window driven through its messages, with every modal and
+// outside effect replaced: what it shows must be the layer's rows, drawn in
+// our font's glyphs, and what it writes the converter's bytes.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <deque>
+#include <fstream>
+#include <memory>
+
+#include "app_setup.h"
+#include "embedded_assets.h"
+#include "main_window.h"
+#include "media/media_image.h"
+#include "media_writer.h"
+#include "messages.h"
+#include "option_table.h"
+#include "preview_metrics.h"
+#include "shell.h"
+#include "temp_dir.h"
+#include "test_programs.h"
+#include "wide.h"
+
+namespace {
+
+using namespace listavo;
+using namespace listavo::win32;
+namespace fs = std::filesystem;
+
+const RegisteredFont& Font() {
+    static const RegisteredFont font;
+    return font;
+}
+
+void Write(const fs::path& p, const testprg::Bytes& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+testprg::Bytes Sample() {
+    const auto s = assets::SampleProgram();
+    return {s.begin(), s.end()};
+}
+
+class Win32WindowTest : public testprg::TempDirTest {
+protected:
+    static void SetUpTestSuite() {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
+        InitCommonControlsEx(&controls);
+        MainWindow::Register(GetModuleHandleW(nullptr));
+    }
+    void TearDown() override {
+        window.reset();
+        TempDirTest::TearDown();
+    }
+
+    void Open(std::vector<std::string> params = {}) {
+        Desktop d;
+        d.runFileDialog = [this](HWND, const window::FileDialogSpec& spec) -> std::optional<std::string> {
+            dialogs.push_back(spec);
+            if (answers.empty()) return std::nullopt;
+            const std::string a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        d.showMessage = [this](HWND, const window::MessageBoxText& m) { messages.push_back(m.text); };
+        d.chooseImageEntry = [this](HWND, const Media&, const Directory&,
+                                    const std::vector<int>& choosable) -> std::optional<int> {
+            ++pickerShown;
+            if (choosable.empty()) return std::nullopt;
+            return choosable.front();
+        };
+        d.showAbout = [this](HWND) { ++aboutShown; };
+        d.openPage = [this](const std::string& p) -> std::optional<std::string> {
+            opened.push_back(p);
+            return std::nullopt;
+        };
+        d.setClipboardText = [this](HWND, const std::wstring& t) { clipboard.push_back(t); };
+        window = std::make_unique<MainWindow>(GetModuleHandleW(nullptr), d, Font().Family(), std::move(params),
+                                              (dir_ / "listavo.ini").string());
+        window->endsApplication = false;
+        ShowWindow(window->Handle(), SW_SHOWNOACTIVATE);
+        Pump();
+    }
+
+    // Runs the window's messages (and its timers) for a while.
+    void Pump(int ms = 150) {
+        const DWORD end = GetTickCount() + DWORD(ms);
+        MSG msg;
+        do {
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            Sleep(5);
+        } while (GetTickCount() < end || window->Logic().Busy());
+    }
+
+    void Command(int id) {
+        SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        Pump();
+    }
+
+    void OpenFile(const fs::path& p) {
+        answers.push_back(p.string());
+        Command(kCmdOpen);
+    }
+
+    // With Ctrl held, as the preview reads the keyboard's state.
+    void CtrlKey(WPARAM key) {
+        BYTE state[256]{};
+        GetKeyboardState(state);
+        state[VK_CONTROL] = 0x80;
+        SetKeyboardState(state);
+        SendMessageW(window->Preview().Handle(), WM_KEYDOWN, key, 0);
+        state[VK_CONTROL] = 0;
+        SetKeyboardState(state);
+    }
+
+    int Dpi() const { return int(GetDpiForWindow(window->Handle())); }
+
+    // The preview holds the layer's lines and breaks them into the layer's rows.
+    void ExpectLayersRows() {
+        const window::Behaviour& logic = window->Logic();
+        const window::PreviewSettings settings = logic.CurrentPreviewSettings();
+        const window::PreviewStyler styler(settings);
+        const PreviewView& preview = window->Preview();
+        ASSERT_EQ(preview.Lines().size(), logic.CurrentListing().size());
+        for (std::size_t i = 0; i < preview.Lines().size(); ++i) {
+            const window::PreviewLine want = styler.Line(logic.CurrentListing()[i]);
+            ASSERT_EQ(preview.Lines()[i].text, want.text) << "line " << i;
+            ASSERT_EQ(preview.Lines()[i].runs.size(), want.runs.size()) << "line " << i;
+        }
+        const window::PreviewMetrics m = window::MetricsOf(settings);
+        EXPECT_EQ(preview.CellPixels(), MulDiv(m.cellPixels, Dpi(), 96));
+        EXPECT_EQ(preview.RowPixels(), MulDiv(m.rowPixels, Dpi(), 96));
+        EXPECT_EQ(preview.IndentPixels(), MulDiv(m.hangingIndentPixels, Dpi(), 96));
+
+        RECT client{};
+        GetClientRect(preview.Handle(), &client);
+        const std::int64_t cell = std::int64_t(preview.CellPixels()) * 64;
+        const int room = client.right - 2 * preview.MarginPixels();
+        const std::int64_t first = settings.lineBreak ? std::int64_t(room) * 64 : 0;
+        const std::int64_t rest = settings.lineBreak ? std::int64_t(room - preview.IndentPixels()) * 64 : 0;
+        std::u16string all;
+        for (std::size_t i = 0; i < preview.Lines().size(); ++i) all += (i ? u"\u2029" : u"") + preview.Lines()[i].text;
+        window::RowIndex want;
+        want.Build(all, u'\u2029', first, rest, 0, 0, [cell](char16_t) { return cell; });
+        EXPECT_EQ(preview.Rows().RowCount(), want.RowCount());
+        for (int p = 0; p < want.ParagraphCount(); ++p) ASSERT_EQ(preview.Rows().FirstRowOf(p), want.FirstRowOf(p));
+    }
+
+    std::unique_ptr<MainWindow> window;
+    std::deque<std::string> answers;
+    std::vector<window::FileDialogSpec> dialogs;
+    std::vector<std::string> messages, opened;
+    std::vector<std::wstring> clipboard;
+    int pickerShown = 0, aboutShown = 0;
+};
+
+TEST_F(Win32WindowTest, StartsWithTheSampleAndEachOptionRedrawsAsTheLayerSays) {
+    ASSERT_FALSE(Font().Family().empty()) << "the font did not register from memory";
+    Open();
+    ASSERT_TRUE(window->Logic().ProgramLoaded());
+    EXPECT_EQ(Utf8([&] {
+                  std::wstring t(256, L'\0');
+                  t.resize(GetWindowTextW(window->Handle(), t.data(), int(t.size())));
+                  return t;
+              }()),
+              window::text::WindowTitle(window->Logic().ProgramName()));
+    ExpectLayersRows();
+    // Every row of the table has its box, and a click on it is the layer's option change.
+    for (std::size_t i = 0; i < window::kOptionCount; ++i) {
+        const window::OptionRow& row = window::kOptionTable[i];
+        const bool before = window->Logic().CurrentOptions().*row.member;
+        if (!IsWindowEnabled(window->OptionBox(i))) continue;  // the font copy, while the page carries its font
+        SendMessageW(window->OptionBox(i), BM_CLICK, 0, 0);
+        Pump();
+        EXPECT_NE(window->Logic().CurrentOptions().*row.member, before) << row.name;
+        EXPECT_EQ(SendMessageW(window->OptionBox(i), BM_GETCHECK, 0, 0) == BST_CHECKED, !before) << row.name;
+        SCOPED_TRACE(row.name);
+        ExpectLayersRows();
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Win32WindowTest, LoadsEachKindOfInputAndKeepsItInOpenRecent) {
+    Write(dir_ / "prog.prg", Sample());
+    testprg::DiskWriter disk(testprg::DiskWriter::Kind::D64, "DISK");
+    disk.AddFile("HELLO", Sample());
+    Write(dir_ / "disk.d64", disk.bytes());
+    std::ofstream(dir_ / "list.txt") << "10 PRINT \"TEXT\"\n20 GOTO 10\n";
+    Open();
+    struct Case {
+        const char* file;
+        int picker;
+    } cases[] = {{"prog.prg", 0}, {"disk.d64", 1}, {"list.txt", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int pickerBefore = pickerShown;
+        OpenFile(dir_ / c.file);
+        EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(pickerShown - pickerBefore, c.picker);
+        EXPECT_NE(window->Logic().LoadedFrom().find(c.file), std::string::npos);
+        ExpectLayersRows();
+    }
+    const HMENU recent = GetSubMenu(GetSubMenu(GetMenu(window->Handle()), 0), 1);
+    SendMessageW(window->Handle(), WM_INITMENUPOPUP, WPARAM(recent), 1);
+    EXPECT_EQ(GetMenuItemCount(recent), 3);
+    Command(kCmdRecentFirst + 2);  // the oldest: the program
+    EXPECT_NE(window->Logic().LoadedFrom().find("prog.prg"), std::string::npos);
+}
+
+// The real picker is modal: a timer answers it from inside its own message loop.
+TEST_F(Win32WindowTest, ThePickerChoosesAProgramAndTheAboutWindowCloses) {
+    testprg::DiskWriter disk(testprg::DiskWriter::Kind::D64, "DISK");
+    disk.AddFile("DATA", {1, 2, 3}, 0x81);  // a SEQ file: listed, but not to be chosen
+    disk.AddFile("HELLO", Sample());
+    Write(dir_ / "disk.d64", disk.bytes());
+    Open();
+    const Desktop real = Desktop::Default(Font().Family());
+    std::optional<int> chosen;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (const HWND picker = FindWindowW(L"ListavoPicker", nullptr))
+            PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    const MediaFile file = ReadMediaFile((dir_ / "disk.d64").string());
+    ASSERT_TRUE(file.media);
+    const Directory directory = ReadDirectory(*file.media);
+    chosen = real.chooseImageEntry(window->Handle(), *file.media, directory, {1});
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(chosen, 1);  // the first entry that may be chosen, preselected
+    EXPECT_TRUE(IsWindowEnabled(window->Handle()));
+
+    // The about window closes by its button the same way.
+    static int linksSeen;
+    linksSeen = 0;
+    const UINT_PTR closer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND about = FindWindowW(L"ListavoAbout", nullptr);
+        if (!about) return;
+        int links = 0;
+        for (HWND c = GetWindow(about, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            wchar_t cls[32]{};
+            GetClassNameW(c, cls, 32);
+            links += std::wstring(cls) == WC_LINK;
+        }
+        linksSeen = links;
+        PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    real.showAbout(window->Handle());
+    KillTimer(nullptr, closer);
+    EXPECT_EQ(linksSeen, 4);
+    EXPECT_TRUE(IsWindowEnabled(window->Handle()));
+}
+
+TEST_F(Win32WindowTest, TakesOneDroppedFile) {
+    Write(dir_ / "dropped.prg", Sample());
+    Open();
+    const std::wstring path = Wide((dir_ / "dropped.prg").string());
+    const std::size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path.c_str(), path.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SendMessageW(window->Handle(), WM_DROPFILES, WPARAM(memory), 0);  // the window frees it
+    Pump();
+    EXPECT_NE(window->Logic().LoadedFrom().find("dropped.prg"), std::string::npos);
+    ExpectLayersRows();
+}
+
+TEST_F(Win32WindowTest, DrawsEveryCellInTheFontsGlyphs) {
+    Open();
+    const PreviewView& preview = window->Preview();
+    RECT r{};
+    GetClientRect(preview.Handle(), &r);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), r.right, -r.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    SelectObject(dc, dib);
+    SendMessageW(preview.Handle(), WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    const auto glyphs = assets::GlyphBitmaps();
+    const int cell = preview.CellPixels(), pitch = preview.RowPixels(), margin = preview.MarginPixels();
+    ASSERT_EQ(cell % 8, 0) << "glyph pixels of whole screen pixels need a 96-dpi screen";
+    const int k = cell / 8;  // screen pixels per glyph pixel; each is looked at in its middle
+    int checked = 0, wrong = 0;
+    for (std::size_t line = 0; line < preview.Lines().size(); ++line) {
+        const int y0 = margin + preview.Rows().FirstRowOf(int(line)) * pitch;
+        const std::u16string& text = preview.Lines()[line].text;
+        if (y0 + cell > r.bottom) break;
+        for (std::size_t col = 0; col < text.size(); ++col) {
+            const int x0 = margin + int(col) * cell;
+            const char16_t c = text[col];
+            if (x0 + cell > r.right || c < 0xEE00 || c > 0xEFFF) continue;
+            const std::size_t glyph = ((c >> 8) == 0xEF ? 128 : 0) + (c & 0x7F);
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const bool set = ((glyphs[glyph * 8 + std::size_t(y)] >> (7 - x)) & 1) != ((c & 0x80) != 0);
+                    const int px = x0 + x * k + k / 2, py = y0 + y * k + k / 2;
+                    const bool inked = (pixels[py * r.right + px] & 0xFFFFFF) != 0xFFFFFF;
+                    wrong += set != inked;
+                }
+            }
+            ++checked;
+        }
+    }
+    DeleteDC(dc);
+    DeleteObject(dib);
+    EXPECT_GT(checked, 20);
+    EXPECT_EQ(wrong, 0) << "of " << checked << " cells";
+}
+
+TEST_F(Win32WindowTest, ExportsTheConvertersBytes) {
+    Write(dir_ / "prog.prg", Sample());
+    Open({(dir_ / "prog.prg").string()});
+    Pump();
+    answers.push_back((dir_ / "window.html").string());
+    Command(kCmdExport);
+    const std::string page = testprg::Slurp(dir_ / "window.html");
+    ASSERT_FALSE(page.empty()) << (messages.empty() ? "" : messages.back());
+    EXPECT_EQ(opened.size(), 1u);
+    wchar_t status[1024]{};
+    SendMessageW(window->StatusBar(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+    EXPECT_EQ(std::wstring(status).rfind(L"Wrote ", 0), 0u) << Utf8(status);
+    const char* cli = std::getenv("LISTAVO_CLI");
+    if (!cli) GTEST_SKIP() << "LISTAVO_CLI names no converter to compare with";
+    // The outer quotes are cmd.exe's to strip, leaving the quoted paths whole.
+    ASSERT_EQ(testprg::RunShell("\"" + testprg::ShellQuote(cli) + " -o " + testprg::ShellQuote(dir_ / "cli.html") + " " +
+                                testprg::ShellQuote(dir_ / "prog.prg") + "\""),
+              0);
+    EXPECT_EQ(page, testprg::Slurp(dir_ / "cli.html"));
+}
+
+TEST_F(Win32WindowTest, CopiesTheSelectionWithoutRowBreaks) {
+    Open();
+    // Narrow enough that the sample's lines break into several rows.
+    SetWindowPos(window->Handle(), nullptr, 0, 0, 100, 500, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    const PreviewView& preview = window->Preview();
+    ASSERT_GT(preview.Rows().RowCount(), int(preview.Lines().size()));
+    CtrlKey('A');
+    CtrlKey('C');
+    ASSERT_EQ(clipboard.size(), 1u);
+    std::wstring want;
+    for (std::size_t i = 0; i < preview.Lines().size(); ++i)
+        want += (i ? L"\r\n" : L"") + std::wstring(preview.Lines()[i].text.begin(), preview.Lines()[i].text.end());
+    EXPECT_EQ(clipboard[0], want);
+    // The listing as text goes there in Windows's line ends.
+    Command(kCmdCopyText);
+    ASSERT_EQ(clipboard.size(), 2u);
+    EXPECT_NE(clipboard[1].find(L"\r\n"), std::wstring::npos);
+    EXPECT_EQ(clipboard[1].find(L"\n"), clipboard[1].find(L"\r\n") + 1);
+    // The wheel and the keys move the rows.
+    SendMessageW(preview.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    EXPECT_GT(preview.TopRow(), 0);
+    SendMessageW(preview.Handle(), WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(preview.TopRow(), 0);
+    SendMessageW(preview.Handle(), WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_GT(preview.TopRow(), 0);
+}
+
+TEST_F(Win32WindowTest, KeepsItsSettingsAcrossARestart) {
+    Open();
+    const std::size_t lower = std::size_t(&window::OptionRowOf(&Options::lowerCase) - window::kOptionTable.data());
+    const bool before = window->Logic().CurrentOptions().lowerCase;
+    SendMessageW(window->OptionBox(lower), BM_CLICK, 0, 0);
+    Pump();
+    window.reset();
+    Open();
+    EXPECT_EQ(window->Logic().CurrentOptions().lowerCase, !before);
+    EXPECT_EQ(SendMessageW(window->OptionBox(lower), BM_GETCHECK, 0, 0) == BST_CHECKED, !before);
+    Command(kCmdAbout);
+    EXPECT_EQ(aboutShown, 1);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#pragma once
+// The native Win32 window: a face of the window's behaviour layer. It builds
+// its controls from the layer's tables and hands every command to the layer.
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "behaviour.h"
+#include "desktop.h"
+#include "face.h"
+#include "option_table.h"
+#include "preview_view.h"
+
+namespace listavo::win32 {
+
+// Command identifiers, for menus, buttons and accelerators alike.
+enum Command : int {
+    kCmdOpen = 100,
+    kCmdExport,
+    kCmdSaveText,
+    kCmdQuit,
+    kCmdCopyText,
+    kCmdAbout,
+    kCmdPreview,
+    kCmdRecentFirst = 200,  // one per Open Recent entry
+    kCmdOptionFirst = 300,  // one per option row, in the table's order
+};
+
+class MainWindow final : public window::Face {
+public:
+    static constexpr const wchar_t* kClassName = L"ListavoWindow";
+    static void Register(HINSTANCE instance);
+
+    MainWindow(HINSTANCE instance, Desktop desktop, std::wstring fontFamily, std::vector<std::string> params,
+               std::string settingsPath);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Closing the window ends the message loop (a test's window does not).
+    bool endsApplication = true;
+
+    HWND Handle() const { return hwnd_; }
+    HACCEL Accelerators() const { return accelerators_; }
+    window::Behaviour& Logic() { return logic_; }
+    PreviewView& Preview() { return *preview_; }
+    HWND OptionBox(std::size_t row) const { return boxes_[row]; }
+    HWND OpenButton() const { return openButton_; }
+    HWND ExportButton() const { return exportButton_; }
+    HWND StatusBar() const { return status_; }
+    HWND ProgramLabel() const { return label_; }
+
+    // window::Face
+    std::optional<std::string> RunFileDialog(const window::FileDialogSpec& dialog) override;
+    void ShowMessage(const window::MessageBoxText& message) override;
+    std::optional<int> ChooseImageEntry(const Media& media, const Directory& directory,
+                                        const std::vector<int>& choosable) override;
+    void OpenInBrowser(const std::string& path) override;
+    void SetClipboardText(const std::string& text) override;
+    void RunLater(int ms, std::function<void()> task) override;
+    void ClearPreview() override;
+    void ShowListing(const Listing& listing, const window::PreviewSettings& settings) override;
+    void SetPreviewScale(int scale, bool lineSpacing, bool rebuildFollows) override;
+    void SetRowSpacing(int scale, bool lineSpacing) override;
+    window::PreviewPlace PreviewTop() const override;
+    void ShowPreviewAt(window::PreviewPlace place) override;
+    void ShowProgramLabel(const std::string& text) override;
+    void ShowTitle(const std::string& title) override;
+    void ShowStatus(const std::string& text) override;
+    void SetOpenEnabled(bool enabled) override;
+    void ShowRecent(const window::RecentFiles& recent) override;
+    void ShowOptions(const Options& options) override;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+    void BuildControls();
+    void BuildMenus();
+    void ApplyDpi(int dpi);
+    void Layout();
+    void Command(int id);
+    void FillRecentMenu();
+    void DropFiles(HDROP drop);
+    int Scaled(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+
+    HINSTANCE instance_;
+    Desktop desktop_;
+    std::wstring fontFamily_;
+    HWND hwnd_ = nullptr;
+    window::Behaviour logic_;
+    std::unique_ptr<PreviewView> preview_;
+    HWND browseNote_ = nullptr, openButton_ = nullptr, exportButton_ = nullptr, label_ = nullptr, status_ = nullptr;
+    std::vector<HWND> boxes_, notes_;  // by option row; a note is null where the row has none
+    HMENU menu_ = nullptr, fileMenu_ = nullptr, recentMenu_ = nullptr;
+    HACCEL accelerators_ = nullptr;
+    HFONT uiFont_ = nullptr, boldFont_ = nullptr;
+    std::vector<HICON> icons_;  // the buttons' pictures
+    int dpi_ = 96;
+    std::map<UINT_PTR, std::function<void()>> tasks_;
+    UINT_PTR nextTask_ = 1;
+};
+
+}  // namespace listavo::win32
