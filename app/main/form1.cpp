@@ -564,7 +564,7 @@ void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& 
     // listing takes to fill. Filled apart and handed over whole, nothing is
     // drawn while it fills, and once shown only the paragraphs in view are shaped.
     QFont font = Memo1->font();
-    font.setPointSize(settings.scale * 6);
+    font.setPointSize(window::MetricsOf(settings).fontPoints);
     QTextDocument* doc = Memo1->NewDocument(font);
     MemoRenderer(style, &listing).Render(*doc, listing, ParagraphFormat(settings.scale, settings.lineSpacing,
                                                               settings.hangingIndentPoints));
