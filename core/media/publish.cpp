@@ -61,7 +61,7 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         if (!chosen) continue;
         Published* same = nullptr;
         if (entry.type == FileType::Prg) {
-            const auto [it, fresh] = byFile.try_emplace(FileKey(media, entry), Published{{}, entry.name});
+            const auto [it, fresh] = byFile.try_emplace(FileKey(media, entry), Published{{}, entry.name, {}});
             if (!fresh) same = &it->second;
         }
         if (same) {

@@ -112,8 +112,9 @@ void ExpectSameRows(QTextDocument& stock, QTextDocument& ours) {
         }
     }
     EXPECT_EQ(height, own->documentSize().height());
-    if (stock.defaultTextOption().wrapMode() == QTextOption::NoWrap)
+    if (stock.defaultTextOption().wrapMode() == QTextOption::NoWrap) {
         EXPECT_EQ(qt->documentSize().width(), own->documentSize().width());
+    }
 }
 
 void ExpectSameRows(const Listing& listing, const Geometry& g) {
