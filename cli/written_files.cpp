@@ -71,13 +71,18 @@ bool ResultWriter::ToFile(const std::string& source, const std::string& target, 
         return false;
     }
     written_.Add(target, source, links);
+    sourceOf_.insert_or_assign(target, source);
     return true;
 }
 
 void ResultWriter::Commit() {
-    const std::vector<Status> failures = pending_.Commit();
-    for (const Status& s : failures) Refuse({}, s);
+    const std::vector<CommitFailure> failures = pending_.Commit();
+    for (const CommitFailure& f : failures) {
+        const auto source = sourceOf_.find(f.path);
+        Refuse(source != sourceOf_.end() ? source->second : std::string(), f.status);
+    }
     if (!failures.empty()) commitFailed_ = true;
+    sourceOf_.clear();
 }
 
 bool ResultWriter::Finish() {

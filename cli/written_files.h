@@ -66,6 +66,9 @@ private:
     StandardOutput& out_;
     WrittenFiles written_;
     PendingReplacements pending_;
+    // What each file written since the last commit was made from, so that a
+    // replacement failing at the end of the run still names its program.
+    std::unordered_map<std::string, std::string> sourceOf_;
     bool commitFailed_ = false;
     std::unordered_set<std::string> cleanedFolders_, siteFolders_;
 };

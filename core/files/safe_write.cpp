@@ -273,8 +273,8 @@ void PendingReplacements::Discard() {
     waiting_.clear();
 }
 
-std::vector<Status> PendingReplacements::Commit() {
-    std::vector<Status> failures;
+std::vector<CommitFailure> PendingReplacements::Commit() {
+    std::vector<CommitFailure> failures;
     if (waiting_.empty()) return failures;
     // One file is flushed alone: a whole file system's flush would wait for
     // everything else written there too.
@@ -290,7 +290,7 @@ std::vector<Status> PendingReplacements::Commit() {
         flushed.push_back(w.device);
     }
     if (error != 0) {
-        for (const Waiting& w : waiting_) failures.push_back(CannotCreate(w.path, error));
+        for (const Waiting& w : waiting_) failures.push_back({w.path, CannotCreate(w.path, error)});
         Discard();
         return failures;
     }
@@ -298,7 +298,7 @@ std::vector<Status> PendingReplacements::Commit() {
     for (const Waiting& w : waiting_) {
         if (const std::string failed = Rename(w.tmp, w.target); !failed.empty()) {
             fs::remove(w.tmp, ec);
-            failures.push_back(Status::Error("Couldn't create file " + w.path + ": " + failed));
+            failures.push_back({w.path, Status::Error("Couldn't create file " + w.path + ": " + failed)});
         }
     }
     for (std::size_t k = 0; k < waiting_.size(); ++k) ForgetTemporary();

@@ -59,6 +59,12 @@ Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const F
 // paid once for all of them rather than once a file. Until Commit, every old
 // file stays as it was; what is never committed is removed, old files kept.
 // One at a time per process: the temporaries stay noted for the signals.
+// A waiting file that could not take its place, by the name its caller gave.
+struct CommitFailure {
+    std::string path;
+    Status status;
+};
+
 class PendingReplacements {
 public:
     // More than this commits before the next one waits, which bounds the
@@ -72,7 +78,7 @@ public:
 
     // Flushes, then puts every waiting file in its place. The failures, each
     // naming its file; a failed flush keeps every old file.
-    std::vector<Status> Commit();
+    std::vector<CommitFailure> Commit();
     bool Full() const { return waiting_.size() >= kMaxWaiting; }
 
 private:

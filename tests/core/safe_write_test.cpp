@@ -214,10 +214,11 @@ TEST_F(SafeWriteTest, AFailedFlushOrNoCommitKeepsEveryOldFile) {
         const FileSteps steps = counts.Steps(true);
         PendingReplacements pending(steps);
         for (const char* n : {"a.html", "b.html"}) ASSERT_TRUE(ReplaceWholeFile(P(n), "new", steps, Links::Follow, &pending).ok());
-        const std::vector<Status> failures = pending.Commit();
+        const std::vector<CommitFailure> failures = pending.Commit();
         ASSERT_EQ(failures.size(), 2u);
-        EXPECT_NE(failures[1].message().text.find("b.html: Input/output error"), std::string::npos)
-            << failures[1].message().text;
+        EXPECT_EQ(failures[1].path, P("b.html"));
+        EXPECT_NE(failures[1].status.message().text.find("b.html: Input/output error"), std::string::npos)
+            << failures[1].status.message().text;
     }
     {
         PendingReplacements pending;
