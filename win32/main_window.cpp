@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "machine/machine.h"
 #include "messages.h"
 #include "product.h"
 #include "wide.h"
@@ -96,6 +97,15 @@ void MainWindow::BuildControls() {
                                kCmdOptionFirst + int(i)));
         notes_.push_back(row.note ? Child(hwnd_, L"STATIC", Wide(row.note), SS_NOPREFIX, 0) : nullptr);
     }
+    // The label's mnemonic reaches the box, which follows it in the tab order.
+    machineLabel_ = Child(hwnd_, L"STATIC", Wide(window::text::kMachineLabel), 0, 0);
+    machineBox_ = Child(hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kCmdMachine);
+    for (const MachineInfo& m : Machines()) {
+        const LRESULT at = SendMessageW(machineBox_, CB_ADDSTRING, 0,
+                                        reinterpret_cast<LPARAM>(Wide(window::text::MachineChoice(m.machine)).c_str()));
+        SendMessageW(machineBox_, CB_SETITEMDATA, WPARAM(at), LPARAM(m.machine));
+    }
+    machineFound_ = Child(hwnd_, L"STATIC", L"", SS_NOPREFIX, 0);
     exportButton_ = Child(hwnd_, L"BUTTON", Wide(window::text::kExportButton), BS_PUSHBUTTON | WS_TABSTOP, kCmdExport);
     // The pictures the Qt window shows on them: the system's own for opening and saving.
     const std::pair<HWND, SHSTOCKICONID> pictures[] = {{openButton_, SIID_FOLDEROPEN}, {exportButton_, SIID_DRIVE35}};
@@ -116,7 +126,11 @@ void MainWindow::BuildControls() {
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < boxes_.size(); ++i)
             if (ExportOnly(window::kOptionTable[i]) == (pass == 1)) order(boxes_[i]);
-        if (pass == 0) order(exportButton_);
+        if (pass == 0) {
+            order(machineLabel_);
+            order(machineBox_);
+            order(exportButton_);
+        }
     }
     label_ = Child(hwnd_, L"STATIC", Wide(window::text::kSampleLabel), SS_NOPREFIX | SS_PATHELLIPSIS, 0);
     preview_ = std::make_unique<PreviewView>(hwnd_, kCmdPreview, fontFamily_);
@@ -174,6 +188,7 @@ void MainWindow::ApplyDpi(int dpi) {
     for (HWND w = GetWindow(hwnd_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
         SendMessageW(w, WM_SETFONT, WPARAM(uiFont_), FALSE);
     for (HWND box : boxes_) SendMessageW(box, WM_SETFONT, WPARAM(boldFont_), FALSE);
+    SendMessageW(machineLabel_, WM_SETFONT, WPARAM(boldFont_), FALSE);
     preview_->SetDpi(dpi_);
     Layout();
 }
@@ -199,7 +214,24 @@ void MainWindow::Layout() {
             place(boxes_[i], 0, kColumnWidth, boxHeight, notes_[i] ? 0 : 10);
             if (notes_[i]) place(notes_[i], 16, kColumnWidth - 16, line * LineCount(window::kOptionTable[i].note), 10);
         }
-        if (pass == 0) place(exportButton_, 33, 148, Scaled(45), 6);
+        if (pass == 0) {
+            // The label beside the box, sized to its text in this font.
+            const HDC dc = GetDC(machineLabel_);
+            const HGDIOBJ old = SelectObject(dc, boldFont_);
+            SIZE text{};
+            std::wstring caption = Wide(window::text::kMachineLabel);
+            std::erase(caption, L'&');  // the mnemonic's mark takes no room
+            GetTextExtentPoint32W(dc, caption.c_str(), int(caption.size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(machineLabel_, dc);
+            const int comboHeight = Scaled(23), labelWidth = int(text.cx) + Scaled(2);
+            MoveWindow(machineLabel_, 0, y + (comboHeight - line) / 2, labelWidth, line, FALSE);
+            // A drop-down list's height is that of the list opened.
+            MoveWindow(machineBox_, labelWidth + Scaled(6), y, Scaled(160), Scaled(200), FALSE);
+            y += comboHeight + Scaled(2);
+            place(machineFound_, 16, kColumnWidth - 16, line, 16);
+            place(exportButton_, 33, 148, Scaled(45), 6);
+        }
     }
     const int left = Scaled(29 + kColumnWidth), top = Scaled(8);
     const int right = std::max<int>(left + Scaled(200), client.right - Scaled(15));
@@ -239,7 +271,7 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         logic_.Activate();
         return 0;
     case WM_COMMAND:
-        Command(LOWORD(wp));
+        Command(LOWORD(wp), HIWORD(wp));
         return 0;
     case WM_INITMENUPOPUP:
         if (reinterpret_cast<HMENU>(wp) == recentMenu_) FillRecentMenu();
@@ -269,7 +301,14 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
-void MainWindow::Command(int id) {
+void MainWindow::Command(int id, int notification) {
+    if (id == kCmdMachine) {
+        if (notification != CBN_SELCHANGE) return;
+        const LRESULT at = SendMessageW(machineBox_, CB_GETCURSEL, 0, 0);
+        if (at != CB_ERR) logic_.SetMachine(Machine(SendMessageW(machineBox_, CB_GETITEMDATA, WPARAM(at), 0)));
+        ShowOptions(logic_.CurrentOptions());
+        return;
+    }
     if (id >= kCmdOptionFirst && id < kCmdOptionFirst + int(window::kOptionCount)) {
         const std::size_t i = std::size_t(id - kCmdOptionFirst);
         logic_.SetOption(window::kOptionTable[i].member, SendMessageW(boxes_[i], BM_GETCHECK, 0, 0) == BST_CHECKED);
@@ -403,6 +442,12 @@ void MainWindow::ShowOptions(const Options& options) {
         // A page that carries its font needs no copy beside it.
         if (window::kOptionTable[i].member == &Options::copyWoff) EnableWindow(boxes_[i], !options.singleFile);
     }
+    const int count = int(SendMessageW(machineBox_, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (Machine(SendMessageW(machineBox_, CB_GETITEMDATA, WPARAM(i), 0)) == options.machine)
+            SendMessageW(machineBox_, CB_SETCURSEL, WPARAM(i), 0);
 }
+
+void MainWindow::ShowMachine(const std::string& text) { SetWindowTextW(machineFound_, Wide(text).c_str()); }
 
 }  // namespace listavo::win32

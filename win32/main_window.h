@@ -27,6 +27,7 @@ enum Command : int {
     kCmdCopyText,
     kCmdAbout,
     kCmdPreview,
+    kCmdMachine,
     kCmdRecentFirst = 200,  // one per Open Recent entry
     kCmdOptionFirst = 300,  // one per option row, in the table's order
 };
@@ -54,6 +55,8 @@ public:
     HWND ExportButton() const { return exportButton_; }
     HWND StatusBar() const { return status_; }
     HWND ProgramLabel() const { return label_; }
+    HWND MachineBox() const { return machineBox_; }
+    HWND MachineFound() const { return machineFound_; }
 
     // window::Face
     std::optional<std::string> RunFileDialog(const window::FileDialogSpec& dialog) override;
@@ -75,6 +78,7 @@ public:
     void SetOpenEnabled(bool enabled) override;
     void ShowRecent(const window::RecentFiles& recent) override;
     void ShowOptions(const Options& options) override;
+    void ShowMachine(const std::string& text) override;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -83,7 +87,7 @@ private:
     void BuildMenus();
     void ApplyDpi(int dpi);
     void Layout();
-    void Command(int id);
+    void Command(int id, int notification = 0);
     void FillRecentMenu();
     void DropFiles(HDROP drop);
     int Scaled(int pixels) const { return MulDiv(pixels, dpi_, 96); }
@@ -95,6 +99,7 @@ private:
     window::Behaviour logic_;
     std::unique_ptr<PreviewView> preview_;
     HWND browseNote_ = nullptr, openButton_ = nullptr, exportButton_ = nullptr, label_ = nullptr, status_ = nullptr;
+    HWND machineLabel_ = nullptr, machineBox_ = nullptr, machineFound_ = nullptr;
     std::vector<HWND> boxes_, notes_;  // by option row; a note is null where the row has none
     HMENU menu_ = nullptr, fileMenu_ = nullptr, recentMenu_ = nullptr;
     HACCEL accelerators_ = nullptr;

@@ -381,4 +381,36 @@ TEST_F(Win32WindowTest, KeepsItsSettingsAcrossARestart) {
     EXPECT_EQ(aboutShown, 1);
 }
 
+std::wstring TextOf(HWND w) {
+    std::wstring t(1024, L'\0');
+    t.resize(GetWindowTextW(w, t.data(), int(t.size())));
+    return t;
+}
+
+TEST_F(Win32WindowTest, TheMachineChoiceRelistsAndIsKept) {
+    Open();
+    const Machine found = window->Logic().ListedMachine();
+    EXPECT_EQ(Utf8(TextOf(window->MachineFound())), window::text::MachineShown(Machine::Auto, found));
+    const Machine other = found == Machine::C64 ? Machine::Vic20 : Machine::C64;
+    const HWND box = window->MachineBox();
+    ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), LRESULT(Machines().size()));
+    auto indexOf = [this](Machine m) {
+        const HWND box = window->MachineBox();  // the one of the window open now
+        for (int i = 0; i < int(SendMessageW(box, CB_GETCOUNT, 0, 0)); ++i)
+            if (Machine(SendMessageW(box, CB_GETITEMDATA, WPARAM(i), 0)) == m) return i;
+        return -1;
+    };
+    SendMessageW(box, CB_SETCURSEL, WPARAM(indexOf(other)), 0);
+    SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(kCmdMachine, CBN_SELCHANGE), LPARAM(box));
+    Pump();
+    EXPECT_EQ(window->Logic().ListedMachine(), other);
+    EXPECT_EQ(Utf8(TextOf(window->MachineFound())), window::text::MachineShown(other, other));
+    ExpectLayersRows();
+    window.reset();
+    Open();
+    EXPECT_EQ(window->Logic().CurrentOptions().machine, other);
+    EXPECT_EQ(SendMessageW(window->MachineBox(), CB_GETCURSEL, 0, 0), indexOf(other));
+    EXPECT_EQ(window->Logic().ListedMachine(), other);
+}
+
 }  // namespace
