@@ -73,19 +73,34 @@ std::optional<std::string> OpenPage(const std::string& path) {
     return reason;
 }
 
+// The clipboard must be open; it owns the memory once it has taken it.
+void PutOnClipboard(UINT format, const void* data, std::size_t bytes) {
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory) return;
+    void* p = GlobalLock(memory);
+    if (!p) {
+        GlobalFree(memory);
+        return;
+    }
+    memcpy(p, data, bytes);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(format, memory)) GlobalFree(memory);
+}
+
 void SetClipboard(HWND owner, const std::wstring& text) {
     if (!OpenClipboard(owner)) return;
     EmptyClipboard();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        if (void* p = GlobalLock(memory)) {
-            memcpy(p, text.c_str(), bytes);
-            GlobalUnlock(memory);
-            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-        } else {
-            GlobalFree(memory);
-        }
-    }
+    PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    CloseClipboard();
+}
+
+// Image programs and browsers take a picture pasted under the registered
+// name "PNG"; it keeps the exact pixels and needs no decoding here.
+void SetClipboardPng(HWND owner, const std::string& png) {
+    const UINT format = RegisterClipboardFormatW(L"PNG");
+    if (!format || !OpenClipboard(owner)) return;
+    EmptyClipboard();
+    PutOnClipboard(format, png.data(), png.size());
     CloseClipboard();
 }
 
@@ -299,6 +314,7 @@ Desktop Desktop::Default(std::wstring fontFamily) {
     d.showAbout = ShowAbout;
     d.openPage = OpenPage;
     d.setClipboardText = SetClipboard;
+    d.setClipboardPicture = SetClipboardPng;
     return d;
 }
 

@@ -150,12 +150,15 @@ void MainWindow::BuildMenus() {
     AppendMenuW(fileMenu_, MF_STRING, kCmdOpen, WithShortcut(kOpenMenu, L"Ctrl+O").c_str());
     AppendMenuW(fileMenu_, MF_POPUP, reinterpret_cast<UINT_PTR>(recentMenu_), Wide(kRecentMenu).c_str());
     AppendMenuW(fileMenu_, MF_STRING, kCmdExport, WithShortcut(kExportMenu, L"Ctrl+S").c_str());
+    AppendMenuW(fileMenu_, MF_STRING, kCmdSavePicture, Wide(kSavePictureMenu).c_str());
     AppendMenuW(fileMenu_, MF_STRING, kCmdSaveText, WithShortcut(kSaveTextMenu, L"Ctrl+Shift+S").c_str());
     AppendMenuW(fileMenu_, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(fileMenu_, MF_STRING, kCmdQuit, WithShortcut(kQuitMenu, L"Ctrl+Q").c_str());
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu_), Wide(kFileMenu).c_str());
     const HMENU edit = CreatePopupMenu();
     AppendMenuW(edit, MF_STRING, kCmdCopyText, WithShortcut(kCopyTextMenu, L"Ctrl+Shift+C").c_str());
+    AppendMenuW(edit, MF_STRING, kCmdCopySnippet, Wide(kCopySnippetMenu).c_str());
+    AppendMenuW(edit, MF_STRING, kCmdCopyPicture, Wide(kCopyPictureMenu).c_str());
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), Wide(kEditMenu).c_str());
     AppendMenuW(menu_, MF_STRING, kCmdAbout, Wide(kAboutMenu).c_str());
     SetMenu(hwnd_, menu_);
@@ -326,6 +329,9 @@ void MainWindow::Command(int id, int notification) {
     case kCmdExport: logic_.CreateHTML(); break;
     case kCmdSaveText: logic_.SaveListingAsText(); break;
     case kCmdCopyText: logic_.CopyListingAsText(); break;
+    case kCmdSavePicture: logic_.SavePicture(); break;
+    case kCmdCopySnippet: logic_.CopySnippet(); break;
+    case kCmdCopyPicture: logic_.CopyPicture(); break;
     case kCmdQuit: PostMessageW(hwnd_, WM_CLOSE, 0, 0); break;
     case kCmdAbout:
         if (desktop_.showAbout) desktop_.showAbout(hwnd_);
@@ -390,6 +396,10 @@ void MainWindow::SetClipboardText(const std::string& text) {
         crlf += c;
     }
     desktop_.setClipboardText(hwnd_, crlf);
+}
+
+void MainWindow::SetClipboardPicture(const std::string& png) {
+    if (desktop_.setClipboardPicture) desktop_.setClipboardPicture(hwnd_, png);
 }
 
 void MainWindow::RunLater(int ms, std::function<void()> task) {

@@ -28,6 +28,9 @@ enum Command : int {
     kCmdAbout,
     kCmdPreview,
     kCmdMachine,
+    kCmdSavePicture,
+    kCmdCopySnippet,
+    kCmdCopyPicture,
     kCmdRecentFirst = 200,  // one per Open Recent entry
     kCmdOptionFirst = 300,  // one per option row, in the table's order
 };
@@ -65,6 +68,7 @@ public:
                                         const std::vector<int>& choosable) override;
     void OpenInBrowser(const std::string& path) override;
     void SetClipboardText(const std::string& text) override;
+    void SetClipboardPicture(const std::string& png) override;
     void RunLater(int ms, std::function<void()> task) override;
     void ClearPreview() override;
     void ShowListing(const Listing& listing, const window::PreviewSettings& settings) override;

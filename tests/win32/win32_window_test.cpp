@@ -79,6 +79,7 @@ protected:
             return std::nullopt;
         };
         d.setClipboardText = [this](HWND, const std::wstring& t) { clipboard.push_back(t); };
+        d.setClipboardPicture = [this](HWND, const std::string& png) { pictures.push_back(png); };
         window = std::make_unique<MainWindow>(GetModuleHandleW(nullptr), d, Font().Family(), std::move(params),
                                               (dir_ / "listavo.ini").string());
         window->endsApplication = false;
@@ -158,6 +159,7 @@ protected:
     std::vector<window::FileDialogSpec> dialogs;
     std::vector<std::string> messages, opened;
     std::vector<std::wstring> clipboard;
+    std::vector<std::string> pictures;
     int pickerShown = 0, aboutShown = 0;
 };
 
@@ -411,6 +413,43 @@ TEST_F(Win32WindowTest, TheMachineChoiceRelistsAndIsKept) {
     EXPECT_EQ(window->Logic().CurrentOptions().machine, other);
     EXPECT_EQ(SendMessageW(window->MachineBox(), CB_GETCURSEL, 0, 0), indexOf(other));
     EXPECT_EQ(window->Logic().ListedMachine(), other);
+}
+
+std::wstring StatusText(HWND bar) {
+    wchar_t status[1024]{};
+    SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+    return status;
+}
+
+TEST_F(Win32WindowTest, CopiesTheSnippetAndThePictureAndSavesThePicture) {
+    Open();
+    Command(kCmdCopySnippet);
+    ASSERT_EQ(clipboard.size(), 1u);
+    EXPECT_EQ(clipboard[0].rfind(L"<", 0), 0u);
+    EXPECT_EQ(clipboard[0].find(L"\n"), clipboard[0].find(L"\r\n") + 1);
+    EXPECT_EQ(Utf8(StatusText(window->StatusBar())), window::text::kCopiedSnippet);
+
+    Command(kCmdCopyPicture);
+    ASSERT_EQ(pictures.size(), 1u);
+    const std::string& png = pictures[0];
+    ASSERT_EQ(png.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    EXPECT_EQ(Utf8(StatusText(window->StatusBar())), window::text::kCopiedPicture);
+    // The real clipboard holds the bytes whole under the name image programs read.
+    Desktop::Default(Font().Family()).setClipboardPicture(window->Handle(), png);
+    ASSERT_TRUE(OpenClipboard(window->Handle()));
+    HANDLE data = GetClipboardData(RegisterClipboardFormatW(L"PNG"));
+    if (data && GlobalSize(data) < png.size()) data = nullptr;
+    const std::string pasted = data ? std::string(static_cast<const char*>(GlobalLock(data)), png.size()) : "";
+    if (data) GlobalUnlock(data);
+    CloseClipboard();
+    EXPECT_EQ(pasted, png);
+
+    answers.push_back((dir_ / "shot.png").string());
+    Command(kCmdSavePicture);
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back().title, window::text::kSavePictureTitle);
+    EXPECT_EQ(testprg::Slurp(dir_ / "shot.png"), png);
+    EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace
