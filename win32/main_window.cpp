@@ -35,6 +35,17 @@ HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD styl
                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
 }
 
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info)) {
+        const RECT& r = info.rcWork;
+        reinterpret_cast<std::vector<window::ScreenRect>*>(areas)->push_back(
+            {r.left, r.top, r.right - r.left, r.bottom - r.top});
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 void MainWindow::Register(HINSTANCE instance) {
@@ -65,7 +76,51 @@ MainWindow::MainWindow(HINSTANCE instance, Desktop desktop, std::wstring fontFam
     SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 
     logic_.LoadIni();
+    RestorePlace();
     logic_.ApplyFontSize();
+}
+
+window::FrameMargins MainWindow::Frame() const {
+    // Computed rather than measured, so that a maximized or minimized window
+    // reports the same inside as the normal one it restores to.
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&r, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)) & ~(WS_MAXIMIZE | WS_MINIMIZE), TRUE,
+                             DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), UINT(dpi_));
+    return {-r.left, -r.top, r.right, r.bottom};
+}
+
+void MainWindow::RestorePlace() {
+    const std::optional<window::WindowPlace>& saved = logic_.SavedPlace();
+    if (!saved) return;
+    std::vector<window::ScreenRect> areas;
+    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+    const window::FrameMargins f = Frame();
+    const std::optional<window::ScreenRect> r =
+        window::PlaceOnScreens(saved->rect, areas, f, Scaled(kMinimumWidth) - f.left - f.right,
+                               Scaled(kMinimumHeight) - f.top - f.bottom);
+    if (!r) return;
+    SetWindowPos(hwnd_, nullptr, r->x - f.left, r->y - f.top, r->width + f.left + f.right,
+                 r->height + f.top + f.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    startsMaximized_ = saved->maximized;
+}
+
+void MainWindow::RememberPlace() {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(hwnd_, &placement)) return;
+    // The normal place, which a maximized or minimized window returns to, is
+    // in workspace coordinates: they start at the work area's corner, not the
+    // monitor's.
+    RECT outer = placement.rcNormalPosition;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &info))
+        OffsetRect(&outer, info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top);
+    const window::FrameMargins f = Frame();
+    const bool maximized = IsZoomed(hwnd_) || (IsIconic(hwnd_) && (placement.flags & WPF_RESTORETOMAXIMIZED));
+    logic_.RememberPlace({{outer.left + f.left, outer.top + f.top, outer.right - outer.left - f.left - f.right,
+                           outer.bottom - outer.top - f.top - f.bottom},
+                          maximized});
 }
 
 MainWindow::~MainWindow() {
@@ -295,6 +350,7 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         DestroyWindow(hwnd_);
         return 0;
     case WM_DESTROY:
+        RememberPlace();
         logic_.SaveIni();
         if (endsApplication) PostQuitMessage(0);
         return 0;

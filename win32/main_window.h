@@ -50,6 +50,8 @@ public:
     bool endsApplication = true;
 
     HWND Handle() const { return hwnd_; }
+    // The settings had the window maximized: the first show should maximize it.
+    bool StartsMaximized() const { return startsMaximized_; }
     HACCEL Accelerators() const { return accelerators_; }
     window::Behaviour& Logic() { return logic_; }
     PreviewView& Preview() { return *preview_; }
@@ -91,6 +93,10 @@ private:
     void BuildMenus();
     void ApplyDpi(int dpi);
     void Layout();
+    // What the title bar, menu and borders of a normal window add at this scale.
+    window::FrameMargins Frame() const;
+    void RestorePlace();
+    void RememberPlace();
     void Command(int id, int notification = 0);
     void FillRecentMenu();
     void DropFiles(HDROP drop);
@@ -110,6 +116,7 @@ private:
     HFONT uiFont_ = nullptr, boldFont_ = nullptr;
     std::vector<HICON> icons_;  // the buttons' pictures
     int dpi_ = 96;
+    bool startsMaximized_ = false;
     std::map<UINT_PTR, std::function<void()>> tasks_;
     UINT_PTR nextTask_ = 1;
 };

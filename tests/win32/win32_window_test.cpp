@@ -452,4 +452,52 @@ TEST_F(Win32WindowTest, CopiesTheSnippetAndThePictureAndSavesThePicture) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(Win32WindowTest, ComesBackWhereItWasAndOntoTheScreen) {
+    auto outer = [this] {
+        RECT r{};
+        GetWindowRect(window->Handle(), &r);
+        return r;
+    };
+    Open();
+    SetWindowPos(window->Handle(), nullptr, 120, 90, 760, 560, SWP_NOZORDER | SWP_NOACTIVATE);
+    window.reset();
+    Open();
+    RECT r = outer();
+    EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}), std::vector<LONG>({120, 90, 880, 650}));
+    EXPECT_FALSE(window->StartsMaximized());
+
+    // Left beyond the screen (a monitor since unplugged): back on it, at the same size.
+    SetWindowPos(window->Handle(), nullptr, 6000, 5000, 760, 560, SWP_NOZORDER | SWP_NOACTIVATE);
+    window.reset();
+    Open();
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    r = outer();
+    EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+        << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    EXPECT_EQ(r.right - r.left, 760);
+    EXPECT_EQ(r.bottom - r.top, 560);
+
+    // Maximized, it keeps the place it returns to. An X display without a
+    // window manager does not keep a window maximized: the settings file then
+    // says it was, and only the way back is tried.
+    SetWindowPos(window->Handle(), nullptr, 100, 100, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window->Handle(), SW_MAXIMIZE);
+    Pump();
+    const bool zoomed = IsZoomed(window->Handle());
+    window.reset();
+    if (!zoomed) {
+        std::string ini = testprg::Slurp(dir_ / "listavo.ini");
+        const std::string key = "WindowMaximized=";
+        const std::size_t at = ini.find(key + "0");
+        ASSERT_NE(at, std::string::npos) << ini;
+        ini[at + key.size()] = '1';
+        std::ofstream(dir_ / "listavo.ini", std::ios::binary) << ini;
+    }
+    Open();
+    EXPECT_TRUE(window->StartsMaximized());
+    r = outer();
+    EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}), std::vector<LONG>({100, 100, 800, 600}));
+}
+
 }  // namespace
