@@ -127,13 +127,15 @@ protected:
     void ExpectLayersRows() {
         const window::Behaviour& logic = window->Logic();
         const window::PreviewSettings settings = logic.CurrentPreviewSettings();
-        const window::PreviewStyler styler(settings);
+        const window::PreviewStyler styler(settings, &logic.CurrentListing());
         const PreviewView& preview = window->Preview();
         ASSERT_EQ(preview.Lines().size(), logic.CurrentListing().size());
         for (std::size_t i = 0; i < preview.Lines().size(); ++i) {
             const window::PreviewLine want = styler.Line(logic.CurrentListing()[i]);
             ASSERT_EQ(preview.Lines()[i].text, want.text) << "line " << i;
             ASSERT_EQ(preview.Lines()[i].runs.size(), want.runs.size()) << "line " << i;
+            for (std::size_t r = 0; r < want.runs.size(); ++r)
+                ASSERT_EQ(preview.Lines()[i].runs[r].title, want.runs[r].title) << "line " << i;
         }
         const window::PreviewMetrics m = window::MetricsOf(settings);
         EXPECT_EQ(preview.CellPixels(), MulDiv(m.cellPixels, Dpi(), 96));
@@ -498,6 +500,40 @@ TEST_F(Win32WindowTest, ComesBackWhereItWasAndOntoTheScreen) {
     EXPECT_TRUE(window->StartsMaximized());
     r = outer();
     EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}), std::vector<LONG>({100, 100, 800, 600}));
+}
+
+TEST_F(Win32WindowTest, TheCrossReferenceTitlesShowOnHover) {
+    std::ofstream(dir_ / "jumps.txt") << "10 PRINT \"A\"\n20 GOTO 10\n30 GOSUB 99\n";
+    Open();
+    OpenFile(dir_ / "jumps.txt");
+    const std::size_t xref = std::size_t(&window::OptionRowOf(&Options::xref) - window::kOptionTable.data());
+    if (!window->Logic().CurrentOptions().xref) SendMessageW(window->OptionBox(xref), BM_CLICK, 0, 0);
+    Pump();
+    ExpectLayersRows();
+    const PreviewView& preview = window->Preview();
+    auto tipAfterMoveTo = [&](int x, int y) {
+        SendMessageW(preview.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        wchar_t text[1024]{};
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = preview.Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(preview.Handle());
+        tool.lpszText = text;
+        SendMessageW(preview.Tooltip(), TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+        return Utf8(text);
+    };
+    int titled = 0;
+    for (std::size_t line = 0; line < preview.Lines().size(); ++line) {
+        for (const window::StyledRun& run : preview.Lines()[line].runs) {
+            if (run.title.empty()) continue;
+            ++titled;
+            const int y = preview.MarginPixels() + preview.Rows().FirstRowOf(int(line)) * preview.RowPixels() + 1;
+            const int x = preview.MarginPixels() + (run.start + run.length - 1) * preview.CellPixels() + 1;
+            EXPECT_EQ(tipAfterMoveTo(x, y), run.title) << "line " << line;
+        }
+    }
+    EXPECT_EQ(titled, 2);  // line 10, jumped to, and the 99 that names no line
+    EXPECT_EQ(tipAfterMoveTo(1, 1), "");  // in the margin
 }
 
 }  // namespace
