@@ -8,6 +8,7 @@
 
 #include "image/program_image.h"
 #include "media/directory_lines.h"
+#include "png_dib.h"
 #include "product.h"
 #include "wide.h"
 #include "window_object.h"
@@ -95,12 +96,14 @@ void SetClipboard(HWND owner, const std::wstring& text) {
 }
 
 // Image programs and browsers take a picture pasted under the registered
-// name "PNG"; it keeps the exact pixels and needs no decoding here.
+// name "PNG"; the bitmap beside it serves those that know only the system's.
 void SetClipboardPng(HWND owner, const std::string& png) {
     const UINT format = RegisterClipboardFormatW(L"PNG");
-    if (!format || !OpenClipboard(owner)) return;
+    const std::optional<std::string> dib = DibOfPng(png);
+    if (!OpenClipboard(owner)) return;
     EmptyClipboard();
-    PutOnClipboard(format, png.data(), png.size());
+    if (format) PutOnClipboard(format, png.data(), png.size());
+    if (dib) PutOnClipboard(CF_DIB, dib->data(), dib->size());
     CloseClipboard();
 }
 

@@ -431,6 +431,10 @@ TEST_F(Win32WindowTest, CopiesTheSnippetAndThePictureAndSavesThePicture) {
     EXPECT_EQ(clipboard[0].find(L"\n"), clipboard[0].find(L"\r\n") + 1);
     EXPECT_EQ(Utf8(StatusText(window->StatusBar())), window::text::kCopiedSnippet);
 
+    // At double size, where every other pixel row is written as "the same as above".
+    const std::size_t dbl = std::size_t(&window::OptionRowOf(&Options::dblSize) - window::kOptionTable.data());
+    if (!window->Logic().CurrentOptions().dblSize) SendMessageW(window->OptionBox(dbl), BM_CLICK, 0, 0);
+    Pump();
     Command(kCmdCopyPicture);
     ASSERT_EQ(pictures.size(), 1u);
     const std::string& png = pictures[0];
@@ -443,8 +447,35 @@ TEST_F(Win32WindowTest, CopiesTheSnippetAndThePictureAndSavesThePicture) {
     if (data && GlobalSize(data) < png.size()) data = nullptr;
     const std::string pasted = data ? std::string(static_cast<const char*>(GlobalLock(data)), png.size()) : "";
     if (data) GlobalUnlock(data);
+    // Beside it a bitmap of the same pixels for programs that paste no PNG.
+    std::string dib;
+    if (const HANDLE bitmap = GetClipboardData(CF_DIB)) {
+        dib.assign(static_cast<const char*>(GlobalLock(bitmap)), GlobalSize(bitmap));
+        GlobalUnlock(bitmap);
+    }
     CloseClipboard();
     EXPECT_EQ(pasted, png);
+    ASSERT_GE(dib.size(), sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER info{};
+    memcpy(&info, dib.data(), sizeof info);
+    const auto big32 = [&png](std::size_t at) {
+        return std::uint32_t(std::uint8_t(png[at])) << 24 | std::uint32_t(std::uint8_t(png[at + 1])) << 16 |
+               std::uint32_t(std::uint8_t(png[at + 2])) << 8 | std::uint8_t(png[at + 3]);
+    };
+    EXPECT_EQ(std::uint32_t(info.biWidth), big32(16));
+    EXPECT_EQ(std::uint32_t(info.biHeight), big32(20));
+    const std::size_t stride = (std::size_t(info.biWidth) * 4 + 31) / 32 * 4;
+    const std::size_t bits = info.biSize + 4 * std::size_t(info.biClrUsed);
+    ASSERT_EQ(dib.size(), bits + stride * std::size_t(info.biHeight));
+    std::string_view top2k;
+    bool inked = false;
+    for (int y = 0; y < info.biHeight; ++y) {  // from the picture's top, which is the DIB's end
+        const std::string_view row(dib.data() + bits + std::size_t(info.biHeight - 1 - y) * stride, stride);
+        if (y % 2 == 0) top2k = row;
+        else ASSERT_EQ(row, top2k) << "pixel row " << y;
+        inked = inked || row.find_first_not_of(row[0]) != std::string_view::npos;
+    }
+    EXPECT_TRUE(inked);
 
     answers.push_back((dir_ / "shot.png").string());
     Command(kCmdSavePicture);
