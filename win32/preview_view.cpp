@@ -51,8 +51,6 @@ PreviewView::PreviewView(HWND parent, int id, std::wstring fontFamily) : family_
     if (tip_) {
         TTTOOLINFOW tool = ToolOf(hwnd_, tipText_.data());
         SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        // A line jumped to from many others has a long title: wrapped, not one endless row.
-        SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 480);
     }
     Measure();
     Clear();
@@ -75,6 +73,8 @@ LRESULT CALLBACK PreviewView::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 void PreviewView::SetDpi(int dpi) {
     dpi_ = std::max(dpi, 48);
+    // A line jumped to from many others has a long title: wrapped, not one endless row.
+    if (tip_) SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, MulDiv(480, dpi_, 96));
     const window::PreviewPlace place = Top();
     Measure();
     Relayout();
@@ -131,6 +131,7 @@ void PreviewView::Relayout() {
 void PreviewView::Clear() {
     lines_.clear();
     all_.clear();
+    SetTip({});
     anchor_ = caret_ = {};
     topRow_ = left_ = 0;
     Relayout();
@@ -146,6 +147,7 @@ void PreviewView::Show(const Listing& listing, const window::PreviewSettings& se
         const window::PreviewStyler titled(settings, &listing);
         for (const ListingLine& line : listing) lines_.push_back(titled.Line(line));
     }
+    SetTip({});  // the rows it named are gone
     JoinLines();
     anchor_ = caret_ = {};
     topRow_ = left_ = 0;
@@ -264,10 +266,10 @@ std::string PreviewView::TitleAt(int x, int y) const {
     return {};
 }
 
-void PreviewView::ShowTitleAt(int x, int y) {
-    if (!tip_) return;
-    std::wstring title = Wide(TitleAt(x, y));
-    if (title == tipText_) return;
+void PreviewView::ShowTitleAt(int x, int y) { SetTip(Wide(TitleAt(x, y))); }
+
+void PreviewView::SetTip(std::wstring title) {
+    if (!tip_ || title == tipText_) return;
     tipText_ = std::move(title);
     TTTOOLINFOW tool = ToolOf(hwnd_, tipText_.data());
     SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));

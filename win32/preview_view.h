@@ -77,6 +77,7 @@ private:
     // The title of the run under the point; empty beside the text or where the run has none.
     std::string TitleAt(int x, int y) const;
     void ShowTitleAt(int x, int y);
+    void SetTip(std::wstring title);
     void Paint(HDC dc, const RECT& area);
     void PaintLine(HDC dc, int line, int clientHeight);
 
