@@ -68,11 +68,15 @@ MainWindow::MainWindow(HINSTANCE instance, Desktop desktop, std::wstring fontFam
     BuildControls();
     BuildMenus();
     ApplyDpi(dpi_);
-    // The design size, at this screen's scale and no larger than its work area.
-    RECT work{};
+    // The design size, at this screen's scale, tall enough for the whole
+    // option column where the work area has room for it.
+    RECT work{}, bar{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(status_, &bar);
+    const window::FrameMargins f = Frame();
+    const int column = columnBottom_ + Scaled(8) + (bar.bottom - bar.top) + f.top + f.bottom;
     const int width = std::min<int>(Scaled(1008), work.right - work.left);
-    const int height = std::min<int>(Scaled(700), work.bottom - work.top);
+    const int height = std::min<int>(std::max(Scaled(700), column), work.bottom - work.top);
     SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 
     logic_.LoadIni();
@@ -291,6 +295,7 @@ void MainWindow::Layout() {
             place(exportButton_, 33, 148, Scaled(45), 6);
         }
     }
+    columnBottom_ = y;
     const int left = Scaled(29 + kColumnWidth), top = Scaled(8);
     const int right = std::max<int>(left + Scaled(200), client.right - Scaled(15));
     MoveWindow(label_, left, top, right - left, line + Scaled(3), FALSE);

@@ -116,6 +116,7 @@ private:
     HFONT uiFont_ = nullptr, boldFont_ = nullptr;
     std::vector<HICON> icons_;  // the buttons' pictures
     int dpi_ = 96;
+    int columnBottom_ = 0;  // where the option column ends, as last laid out
     bool startsMaximized_ = false;
     std::map<UINT_PTR, std::function<void()>> tasks_;
     UINT_PTR nextTask_ = 1;

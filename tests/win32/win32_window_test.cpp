@@ -485,6 +485,17 @@ TEST_F(Win32WindowTest, CopiesTheSnippetAndThePictureAndSavesThePicture) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(Win32WindowTest, AFirstStartShowsTheWholeOptionColumn) {
+    Open();
+    RECT bar{};
+    GetWindowRect(window->StatusBar(), &bar);
+    for (std::size_t i = 0; i < window::kOptionCount; ++i) {
+        RECT box{};
+        GetWindowRect(window->OptionBox(i), &box);
+        EXPECT_LE(box.bottom, bar.top) << window::kOptionTable[i].name;
+    }
+}
+
 TEST_F(Win32WindowTest, ComesBackWhereItWasAndOntoTheScreen) {
     auto outer = [this] {
         RECT r{};
