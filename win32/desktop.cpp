@@ -8,6 +8,7 @@
 
 #include "image/program_image.h"
 #include "media/directory_lines.h"
+#include "png_dib.h"
 #include "product.h"
 #include "wide.h"
 #include "window_object.h"
@@ -73,19 +74,36 @@ std::optional<std::string> OpenPage(const std::string& path) {
     return reason;
 }
 
+// The clipboard must be open; it owns the memory once it has taken it.
+void PutOnClipboard(UINT format, const void* data, std::size_t bytes) {
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory) return;
+    void* p = GlobalLock(memory);
+    if (!p) {
+        GlobalFree(memory);
+        return;
+    }
+    memcpy(p, data, bytes);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(format, memory)) GlobalFree(memory);
+}
+
 void SetClipboard(HWND owner, const std::wstring& text) {
     if (!OpenClipboard(owner)) return;
     EmptyClipboard();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        if (void* p = GlobalLock(memory)) {
-            memcpy(p, text.c_str(), bytes);
-            GlobalUnlock(memory);
-            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-        } else {
-            GlobalFree(memory);
-        }
-    }
+    PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    CloseClipboard();
+}
+
+// Image programs and browsers take a picture pasted under the registered
+// name "PNG"; the bitmap beside it serves those that know only the system's.
+void SetClipboardPng(HWND owner, const std::string& png) {
+    const UINT format = RegisterClipboardFormatW(L"PNG");
+    const std::optional<std::string> dib = DibOfPng(png);
+    if (!OpenClipboard(owner)) return;
+    EmptyClipboard();
+    if (format) PutOnClipboard(format, png.data(), png.size());
+    if (dib) PutOnClipboard(CF_DIB, dib->data(), dib->size());
     CloseClipboard();
 }
 
@@ -299,6 +317,7 @@ Desktop Desktop::Default(std::wstring fontFamily) {
     d.showAbout = ShowAbout;
     d.openPage = OpenPage;
     d.setClipboardText = SetClipboard;
+    d.setClipboardPicture = SetClipboardPng;
     return d;
 }
 

@@ -24,6 +24,8 @@ struct Desktop {
     // Starts the browser on a page; the system's reason when it could not.
     std::function<std::optional<std::string>(const std::string& path)> openPage;
     std::function<void(HWND owner, const std::wstring& text)> setClipboardText;
+    // The bytes of a PNG file, in the clipboard format that image programs read.
+    std::function<void(HWND owner, const std::string& png)> setClipboardPicture;
 
     // The real dialogs, message boxes, browser and clipboard.
     static Desktop Default(std::wstring fontFamily);

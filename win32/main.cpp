@@ -14,7 +14,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     const RegisteredFont font;
     MainWindow::Register(instance);
     MainWindow window(instance, Desktop::Default(font.Family()), font.Family(), Arguments(), SettingsPath());
-    ShowWindow(window.Handle(), show);
+    // A minimized start, as a shortcut may ask, wins over the saved maximized state.
+    const bool normal = show == SW_SHOWNORMAL || show == SW_SHOWDEFAULT || show == SW_SHOW;
+    ShowWindow(window.Handle(), window.StartsMaximized() && normal ? SW_SHOWMAXIMIZED : show);
     UpdateWindow(window.Handle());
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "machine/machine.h"
 #include "messages.h"
 #include "product.h"
 #include "wide.h"
@@ -34,6 +35,17 @@ HWND Child(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD styl
                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
 }
 
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info)) {
+        const RECT& r = info.rcWork;
+        reinterpret_cast<std::vector<window::ScreenRect>*>(areas)->push_back(
+            {r.left, r.top, r.right - r.left, r.bottom - r.top});
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 void MainWindow::Register(HINSTANCE instance) {
@@ -56,15 +68,63 @@ MainWindow::MainWindow(HINSTANCE instance, Desktop desktop, std::wstring fontFam
     BuildControls();
     BuildMenus();
     ApplyDpi(dpi_);
-    // The design size, at this screen's scale and no larger than its work area.
-    RECT work{};
+    // The design size, at this screen's scale, tall enough for the whole
+    // option column where the work area has room for it.
+    RECT work{}, bar{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(status_, &bar);
+    const window::FrameMargins f = Frame();
+    const int column = columnBottom_ + Scaled(8) + (bar.bottom - bar.top) + f.top + f.bottom;
     const int width = std::min<int>(Scaled(1008), work.right - work.left);
-    const int height = std::min<int>(Scaled(700), work.bottom - work.top);
+    const int height = std::min<int>(std::max(Scaled(700), column), work.bottom - work.top);
     SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 
     logic_.LoadIni();
+    RestorePlace();
     logic_.ApplyFontSize();
+}
+
+window::FrameMargins MainWindow::Frame() const {
+    // Computed rather than measured, so that a maximized or minimized window
+    // reports the same inside as the normal one it restores to.
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&r, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)) & ~(WS_MAXIMIZE | WS_MINIMIZE), TRUE,
+                             DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), UINT(dpi_));
+    return {-r.left, -r.top, r.right, r.bottom};
+}
+
+void MainWindow::RestorePlace() {
+    const std::optional<window::WindowPlace>& saved = logic_.SavedPlace();
+    if (!saved) return;
+    std::vector<window::ScreenRect> areas;
+    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+    const window::FrameMargins f = Frame();
+    const std::optional<window::ScreenRect> r =
+        window::PlaceOnScreens(saved->rect, areas, f, Scaled(kMinimumWidth) - f.left - f.right,
+                               Scaled(kMinimumHeight) - f.top - f.bottom);
+    if (!r) return;
+    SetWindowPos(hwnd_, nullptr, r->x - f.left, r->y - f.top, r->width + f.left + f.right,
+                 r->height + f.top + f.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    startsMaximized_ = saved->maximized;
+}
+
+void MainWindow::RememberPlace() {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(hwnd_, &placement)) return;
+    // The normal place, which a maximized or minimized window returns to, is
+    // in workspace coordinates: they start at the work area's corner, not the
+    // monitor's.
+    RECT outer = placement.rcNormalPosition;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &info))
+        OffsetRect(&outer, info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top);
+    const window::FrameMargins f = Frame();
+    const bool maximized = IsZoomed(hwnd_) || (IsIconic(hwnd_) && (placement.flags & WPF_RESTORETOMAXIMIZED));
+    logic_.RememberPlace({{outer.left + f.left, outer.top + f.top, outer.right - outer.left - f.left - f.right,
+                           outer.bottom - outer.top - f.top - f.bottom},
+                          maximized});
 }
 
 MainWindow::~MainWindow() {
@@ -96,6 +156,15 @@ void MainWindow::BuildControls() {
                                kCmdOptionFirst + int(i)));
         notes_.push_back(row.note ? Child(hwnd_, L"STATIC", Wide(row.note), SS_NOPREFIX, 0) : nullptr);
     }
+    // The label's mnemonic reaches the box, which follows it in the tab order.
+    machineLabel_ = Child(hwnd_, L"STATIC", Wide(window::text::kMachineLabel), 0, 0);
+    machineBox_ = Child(hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kCmdMachine);
+    for (const MachineInfo& m : Machines()) {
+        const LRESULT at = SendMessageW(machineBox_, CB_ADDSTRING, 0,
+                                        reinterpret_cast<LPARAM>(Wide(window::text::MachineChoice(m.machine)).c_str()));
+        SendMessageW(machineBox_, CB_SETITEMDATA, WPARAM(at), LPARAM(m.machine));
+    }
+    machineFound_ = Child(hwnd_, L"STATIC", L"", SS_NOPREFIX, 0);
     exportButton_ = Child(hwnd_, L"BUTTON", Wide(window::text::kExportButton), BS_PUSHBUTTON | WS_TABSTOP, kCmdExport);
     // The pictures the Qt window shows on them: the system's own for opening and saving.
     const std::pair<HWND, SHSTOCKICONID> pictures[] = {{openButton_, SIID_FOLDEROPEN}, {exportButton_, SIID_DRIVE35}};
@@ -116,7 +185,11 @@ void MainWindow::BuildControls() {
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < boxes_.size(); ++i)
             if (ExportOnly(window::kOptionTable[i]) == (pass == 1)) order(boxes_[i]);
-        if (pass == 0) order(exportButton_);
+        if (pass == 0) {
+            order(machineLabel_);
+            order(machineBox_);
+            order(exportButton_);
+        }
     }
     label_ = Child(hwnd_, L"STATIC", Wide(window::text::kSampleLabel), SS_NOPREFIX | SS_PATHELLIPSIS, 0);
     preview_ = std::make_unique<PreviewView>(hwnd_, kCmdPreview, fontFamily_);
@@ -136,12 +209,15 @@ void MainWindow::BuildMenus() {
     AppendMenuW(fileMenu_, MF_STRING, kCmdOpen, WithShortcut(kOpenMenu, L"Ctrl+O").c_str());
     AppendMenuW(fileMenu_, MF_POPUP, reinterpret_cast<UINT_PTR>(recentMenu_), Wide(kRecentMenu).c_str());
     AppendMenuW(fileMenu_, MF_STRING, kCmdExport, WithShortcut(kExportMenu, L"Ctrl+S").c_str());
+    AppendMenuW(fileMenu_, MF_STRING, kCmdSavePicture, Wide(kSavePictureMenu).c_str());
     AppendMenuW(fileMenu_, MF_STRING, kCmdSaveText, WithShortcut(kSaveTextMenu, L"Ctrl+Shift+S").c_str());
     AppendMenuW(fileMenu_, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(fileMenu_, MF_STRING, kCmdQuit, WithShortcut(kQuitMenu, L"Ctrl+Q").c_str());
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu_), Wide(kFileMenu).c_str());
     const HMENU edit = CreatePopupMenu();
     AppendMenuW(edit, MF_STRING, kCmdCopyText, WithShortcut(kCopyTextMenu, L"Ctrl+Shift+C").c_str());
+    AppendMenuW(edit, MF_STRING, kCmdCopySnippet, Wide(kCopySnippetMenu).c_str());
+    AppendMenuW(edit, MF_STRING, kCmdCopyPicture, Wide(kCopyPictureMenu).c_str());
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), Wide(kEditMenu).c_str());
     AppendMenuW(menu_, MF_STRING, kCmdAbout, Wide(kAboutMenu).c_str());
     SetMenu(hwnd_, menu_);
@@ -174,6 +250,7 @@ void MainWindow::ApplyDpi(int dpi) {
     for (HWND w = GetWindow(hwnd_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
         SendMessageW(w, WM_SETFONT, WPARAM(uiFont_), FALSE);
     for (HWND box : boxes_) SendMessageW(box, WM_SETFONT, WPARAM(boldFont_), FALSE);
+    SendMessageW(machineLabel_, WM_SETFONT, WPARAM(boldFont_), FALSE);
     preview_->SetDpi(dpi_);
     Layout();
 }
@@ -199,8 +276,26 @@ void MainWindow::Layout() {
             place(boxes_[i], 0, kColumnWidth, boxHeight, notes_[i] ? 0 : 10);
             if (notes_[i]) place(notes_[i], 16, kColumnWidth - 16, line * LineCount(window::kOptionTable[i].note), 10);
         }
-        if (pass == 0) place(exportButton_, 33, 148, Scaled(45), 6);
+        if (pass == 0) {
+            // The label beside the box, sized to its text in this font.
+            const HDC dc = GetDC(machineLabel_);
+            const HGDIOBJ old = SelectObject(dc, boldFont_);
+            SIZE text{};
+            std::wstring caption = Wide(window::text::kMachineLabel);
+            std::erase(caption, L'&');  // the mnemonic's mark takes no room
+            GetTextExtentPoint32W(dc, caption.c_str(), int(caption.size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(machineLabel_, dc);
+            const int comboHeight = Scaled(23), labelWidth = int(text.cx) + Scaled(2);
+            MoveWindow(machineLabel_, 0, y + (comboHeight - line) / 2, labelWidth, line, FALSE);
+            // A drop-down list's height is that of the list opened.
+            MoveWindow(machineBox_, labelWidth + Scaled(6), y, Scaled(160), Scaled(200), FALSE);
+            y += comboHeight + Scaled(2);
+            place(machineFound_, 16, kColumnWidth - 16, line, 16);
+            place(exportButton_, 33, 148, Scaled(45), 6);
+        }
     }
+    columnBottom_ = y;
     const int left = Scaled(29 + kColumnWidth), top = Scaled(8);
     const int right = std::max<int>(left + Scaled(200), client.right - Scaled(15));
     MoveWindow(label_, left, top, right - left, line + Scaled(3), FALSE);
@@ -239,7 +334,7 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         logic_.Activate();
         return 0;
     case WM_COMMAND:
-        Command(LOWORD(wp));
+        Command(LOWORD(wp), HIWORD(wp));
         return 0;
     case WM_INITMENUPOPUP:
         if (reinterpret_cast<HMENU>(wp) == recentMenu_) FillRecentMenu();
@@ -260,6 +355,7 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         DestroyWindow(hwnd_);
         return 0;
     case WM_DESTROY:
+        RememberPlace();
         logic_.SaveIni();
         if (endsApplication) PostQuitMessage(0);
         return 0;
@@ -269,7 +365,14 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
-void MainWindow::Command(int id) {
+void MainWindow::Command(int id, int notification) {
+    if (id == kCmdMachine) {
+        if (notification != CBN_SELCHANGE) return;
+        const LRESULT at = SendMessageW(machineBox_, CB_GETCURSEL, 0, 0);
+        if (at != CB_ERR) logic_.SetMachine(Machine(SendMessageW(machineBox_, CB_GETITEMDATA, WPARAM(at), 0)));
+        ShowOptions(logic_.CurrentOptions());
+        return;
+    }
     if (id >= kCmdOptionFirst && id < kCmdOptionFirst + int(window::kOptionCount)) {
         const std::size_t i = std::size_t(id - kCmdOptionFirst);
         logic_.SetOption(window::kOptionTable[i].member, SendMessageW(boxes_[i], BM_GETCHECK, 0, 0) == BST_CHECKED);
@@ -287,6 +390,9 @@ void MainWindow::Command(int id) {
     case kCmdExport: logic_.CreateHTML(); break;
     case kCmdSaveText: logic_.SaveListingAsText(); break;
     case kCmdCopyText: logic_.CopyListingAsText(); break;
+    case kCmdSavePicture: logic_.SavePicture(); break;
+    case kCmdCopySnippet: logic_.CopySnippet(); break;
+    case kCmdCopyPicture: logic_.CopyPicture(); break;
     case kCmdQuit: PostMessageW(hwnd_, WM_CLOSE, 0, 0); break;
     case kCmdAbout:
         if (desktop_.showAbout) desktop_.showAbout(hwnd_);
@@ -353,6 +459,10 @@ void MainWindow::SetClipboardText(const std::string& text) {
     desktop_.setClipboardText(hwnd_, crlf);
 }
 
+void MainWindow::SetClipboardPicture(const std::string& png) {
+    if (desktop_.setClipboardPicture) desktop_.setClipboardPicture(hwnd_, png);
+}
+
 void MainWindow::RunLater(int ms, std::function<void()> task) {
     const UINT_PTR id = nextTask_++;
     tasks_.emplace(id, std::move(task));
@@ -403,6 +513,12 @@ void MainWindow::ShowOptions(const Options& options) {
         // A page that carries its font needs no copy beside it.
         if (window::kOptionTable[i].member == &Options::copyWoff) EnableWindow(boxes_[i], !options.singleFile);
     }
+    const int count = int(SendMessageW(machineBox_, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (Machine(SendMessageW(machineBox_, CB_GETITEMDATA, WPARAM(i), 0)) == options.machine)
+            SendMessageW(machineBox_, CB_SETCURSEL, WPARAM(i), 0);
 }
+
+void MainWindow::ShowMachine(const std::string& text) { SetWindowTextW(machineFound_, Wide(text).c_str()); }
 
 }  // namespace listavo::win32

@@ -27,6 +27,10 @@ enum Command : int {
     kCmdCopyText,
     kCmdAbout,
     kCmdPreview,
+    kCmdMachine,
+    kCmdSavePicture,
+    kCmdCopySnippet,
+    kCmdCopyPicture,
     kCmdRecentFirst = 200,  // one per Open Recent entry
     kCmdOptionFirst = 300,  // one per option row, in the table's order
 };
@@ -46,6 +50,8 @@ public:
     bool endsApplication = true;
 
     HWND Handle() const { return hwnd_; }
+    // The settings had the window maximized: the first show should maximize it.
+    bool StartsMaximized() const { return startsMaximized_; }
     HACCEL Accelerators() const { return accelerators_; }
     window::Behaviour& Logic() { return logic_; }
     PreviewView& Preview() { return *preview_; }
@@ -54,6 +60,8 @@ public:
     HWND ExportButton() const { return exportButton_; }
     HWND StatusBar() const { return status_; }
     HWND ProgramLabel() const { return label_; }
+    HWND MachineBox() const { return machineBox_; }
+    HWND MachineFound() const { return machineFound_; }
 
     // window::Face
     std::optional<std::string> RunFileDialog(const window::FileDialogSpec& dialog) override;
@@ -62,6 +70,7 @@ public:
                                         const std::vector<int>& choosable) override;
     void OpenInBrowser(const std::string& path) override;
     void SetClipboardText(const std::string& text) override;
+    void SetClipboardPicture(const std::string& png) override;
     void RunLater(int ms, std::function<void()> task) override;
     void ClearPreview() override;
     void ShowListing(const Listing& listing, const window::PreviewSettings& settings) override;
@@ -75,6 +84,7 @@ public:
     void SetOpenEnabled(bool enabled) override;
     void ShowRecent(const window::RecentFiles& recent) override;
     void ShowOptions(const Options& options) override;
+    void ShowMachine(const std::string& text) override;
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -83,7 +93,11 @@ private:
     void BuildMenus();
     void ApplyDpi(int dpi);
     void Layout();
-    void Command(int id);
+    // What the title bar, menu and borders of a normal window add at this scale.
+    window::FrameMargins Frame() const;
+    void RestorePlace();
+    void RememberPlace();
+    void Command(int id, int notification = 0);
     void FillRecentMenu();
     void DropFiles(HDROP drop);
     int Scaled(int pixels) const { return MulDiv(pixels, dpi_, 96); }
@@ -95,12 +109,15 @@ private:
     window::Behaviour logic_;
     std::unique_ptr<PreviewView> preview_;
     HWND browseNote_ = nullptr, openButton_ = nullptr, exportButton_ = nullptr, label_ = nullptr, status_ = nullptr;
+    HWND machineLabel_ = nullptr, machineBox_ = nullptr, machineFound_ = nullptr;
     std::vector<HWND> boxes_, notes_;  // by option row; a note is null where the row has none
     HMENU menu_ = nullptr, fileMenu_ = nullptr, recentMenu_ = nullptr;
     HACCEL accelerators_ = nullptr;
     HFONT uiFont_ = nullptr, boldFont_ = nullptr;
     std::vector<HICON> icons_;  // the buttons' pictures
     int dpi_ = 96;
+    int columnBottom_ = 0;  // where the option column ends, as last laid out
+    bool startsMaximized_ = false;
     std::map<UINT_PTR, std::function<void()>> tasks_;
     UINT_PTR nextTask_ = 1;
 };

@@ -1,10 +1,12 @@
 #include "preview_view.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
 #include <climits>
 
+#include "wide.h"
 #include "window_object.h"
 
 namespace listavo::win32 {
@@ -15,6 +17,17 @@ constexpr char16_t kSeparator = u'\u2029';  // no byte of a line shows as it
 constexpr int kWheelRows = 3;
 
 COLORREF Colour(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// The size every comctl32 takes, with or without the version 6 manifest.
+TTTOOLINFOW ToolOf(HWND view, wchar_t* text) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = view;
+    tool.uId = reinterpret_cast<UINT_PTR>(view);
+    tool.lpszText = text;
+    return tool;
+}
 
 void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
     SetBkColor(dc, colour);
@@ -31,6 +44,14 @@ PreviewView::PreviewView(HWND parent, int id, std::wstring fontFamily) : family_
     hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0, 0,
                             100, 100, parent, reinterpret_cast<HMENU>(INT_PTR(id)),
                             reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), this);
+    // Owned by the view, so it goes with it.
+    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    if (tip_) {
+        TTTOOLINFOW tool = ToolOf(hwnd_, tipText_.data());
+        SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     Measure();
     Clear();
 }
@@ -52,6 +73,8 @@ LRESULT CALLBACK PreviewView::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 void PreviewView::SetDpi(int dpi) {
     dpi_ = std::max(dpi, 48);
+    // A line jumped to from many others has a long title: wrapped, not one endless row.
+    if (tip_) SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, MulDiv(480, dpi_, 96));
     const window::PreviewPlace place = Top();
     Measure();
     Relayout();
@@ -108,6 +131,7 @@ void PreviewView::Relayout() {
 void PreviewView::Clear() {
     lines_.clear();
     all_.clear();
+    SetTip({});
     anchor_ = caret_ = {};
     topRow_ = left_ = 0;
     Relayout();
@@ -118,7 +142,12 @@ void PreviewView::Show(const Listing& listing, const window::PreviewSettings& se
     styler_ = window::PreviewStyler(settings);
     lines_.clear();
     lines_.reserve(listing.size());
-    for (const ListingLine& line : listing) lines_.push_back(styler_.Line(line));
+    {
+        // The cross-reference serves the titles only while the lines are made.
+        const window::PreviewStyler titled(settings, &listing);
+        for (const ListingLine& line : listing) lines_.push_back(titled.Line(line));
+    }
+    SetTip({});  // the rows it named are gone
     JoinLines();
     anchor_ = caret_ = {};
     topRow_ = left_ = 0;
@@ -218,6 +247,36 @@ PreviewView::Spot PreviewView::HitTest(int x, int y) const {
         spot.column = start + std::clamp((x - x0 + cell_ / 2) / cell_, 0, length);
     });
     return spot;
+}
+
+std::string PreviewView::TitleAt(int x, int y) const {
+    if (lines_.empty() || y < margin_) return {};
+    const int row = topRow_ + (y - margin_) / pitch_;
+    if (row >= rows_.RowCount()) return {};
+    const int line = rows_.ParagraphOfRow(row);
+    if (line < 0 || line >= int(lines_.size())) return {};
+    const int k = row - rows_.FirstRowOf(line);
+    int column = -1;
+    RowsOf(line, [&](int r, int start, int length) {
+        const int x0 = margin_ + (r ? indent_ : 0) - left_;
+        if (r == k && x >= x0 && x < x0 + length * cell_) column = start + (x - x0) / cell_;
+    });
+    for (const window::StyledRun& run : lines_[std::size_t(line)].runs)
+        if (column >= run.start && column < run.start + run.length) return run.title;
+    return {};
+}
+
+void PreviewView::ShowTitleAt(int x, int y) { SetTip(Wide(TitleAt(x, y))); }
+
+void PreviewView::SetTip(std::wstring title) {
+    if (!tip_ || title == tipText_) return;
+    tipText_ = std::move(title);
+    TTTOOLINFOW tool = ToolOf(hwnd_, tipText_.data());
+    SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    // Another run's title waits for the mouse to rest again, as a new tool's would.
+    SendMessageW(tip_, TTM_POP, 0, 0);
+    SendMessageW(tip_, TTM_ACTIVATE, FALSE, 0);
+    if (!tipText_.empty()) SendMessageW(tip_, TTM_ACTIVATE, TRUE, 0);
 }
 
 void PreviewView::SelectAll() {
@@ -425,6 +484,8 @@ LRESULT PreviewView::Handle(UINT msg, WPARAM wp, LPARAM lp) {
             if (y >= r.bottom) ScrollTo(topRow_ + 1, left_);
             caret_ = HitTest(GET_X_LPARAM(lp), y);
             InvalidateRect(hwnd_, nullptr, FALSE);
+        } else {
+            ShowTitleAt(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         }
         return 0;
     case WM_LBUTTONUP:

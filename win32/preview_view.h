@@ -30,6 +30,8 @@ public:
     PreviewView& operator=(const PreviewView&) = delete;
 
     HWND Handle() const { return hwnd_; }
+    // Shows a row's title (the cross-reference) while the mouse rests on it.
+    HWND Tooltip() const { return tip_; }
     // Where copied text goes (the window's clipboard, or a test's).
     std::function<void(const std::wstring&)> copy;
 
@@ -72,10 +74,16 @@ private:
     template <class Row>
     void RowsOf(int line, Row row) const;
     Spot HitTest(int x, int y) const;
+    // The title of the run under the point; empty beside the text or where the run has none.
+    std::string TitleAt(int x, int y) const;
+    void ShowTitleAt(int x, int y);
+    void SetTip(std::wstring title);
     void Paint(HDC dc, const RECT& area);
     void PaintLine(HDC dc, int line, int clientHeight);
 
     HWND hwnd_ = nullptr;
+    HWND tip_ = nullptr;
+    std::wstring tipText_;  // as the tooltip holds it
     std::wstring family_;
     HFONT font_ = nullptr;
     window::PreviewSettings settings_;

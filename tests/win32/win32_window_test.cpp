@@ -79,6 +79,7 @@ protected:
             return std::nullopt;
         };
         d.setClipboardText = [this](HWND, const std::wstring& t) { clipboard.push_back(t); };
+        d.setClipboardPicture = [this](HWND, const std::string& png) { pictures.push_back(png); };
         window = std::make_unique<MainWindow>(GetModuleHandleW(nullptr), d, Font().Family(), std::move(params),
                                               (dir_ / "listavo.ini").string());
         window->endsApplication = false;
@@ -126,13 +127,15 @@ protected:
     void ExpectLayersRows() {
         const window::Behaviour& logic = window->Logic();
         const window::PreviewSettings settings = logic.CurrentPreviewSettings();
-        const window::PreviewStyler styler(settings);
+        const window::PreviewStyler styler(settings, &logic.CurrentListing());
         const PreviewView& preview = window->Preview();
         ASSERT_EQ(preview.Lines().size(), logic.CurrentListing().size());
         for (std::size_t i = 0; i < preview.Lines().size(); ++i) {
             const window::PreviewLine want = styler.Line(logic.CurrentListing()[i]);
             ASSERT_EQ(preview.Lines()[i].text, want.text) << "line " << i;
             ASSERT_EQ(preview.Lines()[i].runs.size(), want.runs.size()) << "line " << i;
+            for (std::size_t r = 0; r < want.runs.size(); ++r)
+                ASSERT_EQ(preview.Lines()[i].runs[r].title, want.runs[r].title) << "line " << i;
         }
         const window::PreviewMetrics m = window::MetricsOf(settings);
         EXPECT_EQ(preview.CellPixels(), MulDiv(m.cellPixels, Dpi(), 96));
@@ -158,6 +161,7 @@ protected:
     std::vector<window::FileDialogSpec> dialogs;
     std::vector<std::string> messages, opened;
     std::vector<std::wstring> clipboard;
+    std::vector<std::string> pictures;
     int pickerShown = 0, aboutShown = 0;
 };
 
@@ -379,6 +383,199 @@ TEST_F(Win32WindowTest, KeepsItsSettingsAcrossARestart) {
     EXPECT_EQ(SendMessageW(window->OptionBox(lower), BM_GETCHECK, 0, 0) == BST_CHECKED, !before);
     Command(kCmdAbout);
     EXPECT_EQ(aboutShown, 1);
+}
+
+std::wstring TextOf(HWND w) {
+    std::wstring t(1024, L'\0');
+    t.resize(GetWindowTextW(w, t.data(), int(t.size())));
+    return t;
+}
+
+TEST_F(Win32WindowTest, TheMachineChoiceRelistsAndIsKept) {
+    Open();
+    const Machine found = window->Logic().ListedMachine();
+    EXPECT_EQ(Utf8(TextOf(window->MachineFound())), window::text::MachineShown(Machine::Auto, found));
+    const Machine other = found == Machine::C64 ? Machine::Vic20 : Machine::C64;
+    const HWND box = window->MachineBox();
+    ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), LRESULT(Machines().size()));
+    auto indexOf = [this](Machine m) {
+        const HWND box = window->MachineBox();  // the one of the window open now
+        for (int i = 0; i < int(SendMessageW(box, CB_GETCOUNT, 0, 0)); ++i)
+            if (Machine(SendMessageW(box, CB_GETITEMDATA, WPARAM(i), 0)) == m) return i;
+        return -1;
+    };
+    SendMessageW(box, CB_SETCURSEL, WPARAM(indexOf(other)), 0);
+    SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(kCmdMachine, CBN_SELCHANGE), LPARAM(box));
+    Pump();
+    EXPECT_EQ(window->Logic().ListedMachine(), other);
+    EXPECT_EQ(Utf8(TextOf(window->MachineFound())), window::text::MachineShown(other, other));
+    ExpectLayersRows();
+    window.reset();
+    Open();
+    EXPECT_EQ(window->Logic().CurrentOptions().machine, other);
+    EXPECT_EQ(SendMessageW(window->MachineBox(), CB_GETCURSEL, 0, 0), indexOf(other));
+    EXPECT_EQ(window->Logic().ListedMachine(), other);
+}
+
+std::wstring StatusText(HWND bar) {
+    wchar_t status[1024]{};
+    SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+    return status;
+}
+
+TEST_F(Win32WindowTest, CopiesTheSnippetAndThePictureAndSavesThePicture) {
+    Open();
+    Command(kCmdCopySnippet);
+    ASSERT_EQ(clipboard.size(), 1u);
+    EXPECT_EQ(clipboard[0].rfind(L"<", 0), 0u);
+    EXPECT_EQ(clipboard[0].find(L"\n"), clipboard[0].find(L"\r\n") + 1);
+    EXPECT_EQ(Utf8(StatusText(window->StatusBar())), window::text::kCopiedSnippet);
+
+    // At double size, where every other pixel row is written as "the same as above".
+    const std::size_t dbl = std::size_t(&window::OptionRowOf(&Options::dblSize) - window::kOptionTable.data());
+    if (!window->Logic().CurrentOptions().dblSize) SendMessageW(window->OptionBox(dbl), BM_CLICK, 0, 0);
+    Pump();
+    Command(kCmdCopyPicture);
+    ASSERT_EQ(pictures.size(), 1u);
+    const std::string& png = pictures[0];
+    ASSERT_EQ(png.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    EXPECT_EQ(Utf8(StatusText(window->StatusBar())), window::text::kCopiedPicture);
+    // The real clipboard holds the bytes whole under the name image programs read.
+    Desktop::Default(Font().Family()).setClipboardPicture(window->Handle(), png);
+    ASSERT_TRUE(OpenClipboard(window->Handle()));
+    HANDLE data = GetClipboardData(RegisterClipboardFormatW(L"PNG"));
+    if (data && GlobalSize(data) < png.size()) data = nullptr;
+    const std::string pasted = data ? std::string(static_cast<const char*>(GlobalLock(data)), png.size()) : "";
+    if (data) GlobalUnlock(data);
+    // Beside it a bitmap of the same pixels for programs that paste no PNG.
+    std::string dib;
+    if (const HANDLE bitmap = GetClipboardData(CF_DIB)) {
+        dib.assign(static_cast<const char*>(GlobalLock(bitmap)), GlobalSize(bitmap));
+        GlobalUnlock(bitmap);
+    }
+    CloseClipboard();
+    EXPECT_EQ(pasted, png);
+    ASSERT_GE(dib.size(), sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER info{};
+    memcpy(&info, dib.data(), sizeof info);
+    const auto big32 = [&png](std::size_t at) {
+        return std::uint32_t(std::uint8_t(png[at])) << 24 | std::uint32_t(std::uint8_t(png[at + 1])) << 16 |
+               std::uint32_t(std::uint8_t(png[at + 2])) << 8 | std::uint8_t(png[at + 3]);
+    };
+    EXPECT_EQ(std::uint32_t(info.biWidth), big32(16));
+    EXPECT_EQ(std::uint32_t(info.biHeight), big32(20));
+    const std::size_t stride = (std::size_t(info.biWidth) * 4 + 31) / 32 * 4;
+    const std::size_t bits = info.biSize + 4 * std::size_t(info.biClrUsed);
+    ASSERT_EQ(dib.size(), bits + stride * std::size_t(info.biHeight));
+    std::string_view top2k;
+    bool inked = false;
+    for (int y = 0; y < info.biHeight; ++y) {  // from the picture's top, which is the DIB's end
+        const std::string_view row(dib.data() + bits + std::size_t(info.biHeight - 1 - y) * stride, stride);
+        if (y % 2 == 0) top2k = row;
+        else ASSERT_EQ(row, top2k) << "pixel row " << y;
+        inked = inked || row.find_first_not_of(row[0]) != std::string_view::npos;
+    }
+    EXPECT_TRUE(inked);
+
+    answers.push_back((dir_ / "shot.png").string());
+    Command(kCmdSavePicture);
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back().title, window::text::kSavePictureTitle);
+    EXPECT_EQ(testprg::Slurp(dir_ / "shot.png"), png);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Win32WindowTest, AFirstStartShowsTheWholeOptionColumn) {
+    Open();
+    RECT bar{};
+    GetWindowRect(window->StatusBar(), &bar);
+    for (std::size_t i = 0; i < window::kOptionCount; ++i) {
+        RECT box{};
+        GetWindowRect(window->OptionBox(i), &box);
+        EXPECT_LE(box.bottom, bar.top) << window::kOptionTable[i].name;
+    }
+}
+
+TEST_F(Win32WindowTest, ComesBackWhereItWasAndOntoTheScreen) {
+    auto outer = [this] {
+        RECT r{};
+        GetWindowRect(window->Handle(), &r);
+        return r;
+    };
+    Open();
+    SetWindowPos(window->Handle(), nullptr, 120, 90, 760, 560, SWP_NOZORDER | SWP_NOACTIVATE);
+    window.reset();
+    Open();
+    RECT r = outer();
+    EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}), std::vector<LONG>({120, 90, 880, 650}));
+    EXPECT_FALSE(window->StartsMaximized());
+
+    // Left beyond the screen (a monitor since unplugged): back on it, at the same size.
+    SetWindowPos(window->Handle(), nullptr, 6000, 5000, 760, 560, SWP_NOZORDER | SWP_NOACTIVATE);
+    window.reset();
+    Open();
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    r = outer();
+    EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+        << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    EXPECT_EQ(r.right - r.left, 760);
+    EXPECT_EQ(r.bottom - r.top, 560);
+
+    // Maximized, it keeps the place it returns to. An X display without a
+    // window manager does not keep a window maximized: the settings file then
+    // says it was, and only the way back is tried.
+    SetWindowPos(window->Handle(), nullptr, 100, 100, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window->Handle(), SW_MAXIMIZE);
+    Pump();
+    const bool zoomed = IsZoomed(window->Handle());
+    window.reset();
+    if (!zoomed) {
+        std::string ini = testprg::Slurp(dir_ / "listavo.ini");
+        const std::string key = "WindowMaximized=";
+        const std::size_t at = ini.find(key + "0");
+        ASSERT_NE(at, std::string::npos) << ini;
+        ini[at + key.size()] = '1';
+        std::ofstream(dir_ / "listavo.ini", std::ios::binary) << ini;
+    }
+    Open();
+    EXPECT_TRUE(window->StartsMaximized());
+    r = outer();
+    EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}), std::vector<LONG>({100, 100, 800, 600}));
+}
+
+TEST_F(Win32WindowTest, TheCrossReferenceTitlesShowOnHover) {
+    std::ofstream(dir_ / "jumps.txt") << "10 PRINT \"A\"\n20 GOTO 10\n30 GOSUB 99\n";
+    Open();
+    OpenFile(dir_ / "jumps.txt");
+    const std::size_t xref = std::size_t(&window::OptionRowOf(&Options::xref) - window::kOptionTable.data());
+    if (!window->Logic().CurrentOptions().xref) SendMessageW(window->OptionBox(xref), BM_CLICK, 0, 0);
+    Pump();
+    ExpectLayersRows();
+    const PreviewView& preview = window->Preview();
+    auto tipAfterMoveTo = [&](int x, int y) {
+        SendMessageW(preview.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        wchar_t text[1024]{};
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = preview.Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(preview.Handle());
+        tool.lpszText = text;
+        SendMessageW(preview.Tooltip(), TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+        return Utf8(text);
+    };
+    int titled = 0;
+    for (std::size_t line = 0; line < preview.Lines().size(); ++line) {
+        for (const window::StyledRun& run : preview.Lines()[line].runs) {
+            if (run.title.empty()) continue;
+            ++titled;
+            const int y = preview.MarginPixels() + preview.Rows().FirstRowOf(int(line)) * preview.RowPixels() + 1;
+            const int x = preview.MarginPixels() + (run.start + run.length - 1) * preview.CellPixels() + 1;
+            EXPECT_EQ(tipAfterMoveTo(x, y), run.title) << "line " << line;
+        }
+    }
+    EXPECT_EQ(titled, 2);  // line 10, jumped to, and the 99 that names no line
+    EXPECT_EQ(tipAfterMoveTo(1, 1), "");  // in the margin
 }
 
 }  // namespace
