@@ -479,7 +479,7 @@ test('disk and tape images: the directory as the machine lists it, entries open,
     Array.from(readFileSync(d64)));
   assert.deepEqual(names[4].slice(1), ['ALL BYTES', 'ALL_BYTES']);
   assert.equal(await page.$eval('#programName', (m) => m.textContent), `games.d64 › ${names[1][0]}`);
-  assert.equal(await page.$eval('#announce', (m) => m.textContent), 'Opened games.d64: 6 BASIC programs. Loaded JUMPS.');
+  assert.equal(await page.$eval('#announce', (m) => m.textContent), `Opened games.d64: ${2 + programs.length} BASIC programs. Loaded JUMPS.`);
   assert.equal(await page.$eval('#siteDownloadBtn', (b) => b.hidden), false);
 
   let options = await siteOptions(page);
