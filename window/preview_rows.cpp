@@ -30,12 +30,7 @@ std::string PreviewStyler::TitleOf(int spanClass, std::string_view spanText) con
     if (!xref_) return {};
     const std::uint32_t number = CrossReference::NumberOf(spanText);
     if (spanClass == 1) return std::string(xref_->UsedBy(number));
-    if (spanClass == 2 && !xref_->Exists(number)) {
-        std::string digits;
-        for (const char c : spanText)
-            if (c >= '0' && c <= '9') digits += c;
-        return "line " + digits + " does not exist";
-    }
+    if (spanClass == 2 && !xref_->Exists(number)) return CrossReference::MissingTitle(spanText);
     return {};
 }
 

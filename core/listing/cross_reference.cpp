@@ -69,6 +69,13 @@ CrossReference::CrossReference(const Listing& listing) {
     }
 }
 
+std::string CrossReference::MissingTitle(std::string_view spanText) {
+    std::string title = "line ";
+    for (const char c : spanText)
+        if (c >= '0' && c <= '9') title += c;
+    return title + " does not exist";
+}
+
 std::string_view CrossReference::UsedBy(std::uint32_t number) const {
     const auto it = usedBy_.find(number);
     return it == usedBy_.end() ? std::string_view() : std::string_view(it->second);

@@ -25,6 +25,9 @@ public:
     // The number a span's characters spell (blanks skipped), or kNumbers when
     // they spell none a line can have.
     static std::uint32_t NumberOf(std::string_view digits);
+    // "line 99 does not exist": the title of a jump to a line that is not
+    // there, from the target span's characters (blanks skipped).
+    static std::string MissingTitle(std::string_view spanText);
     // The number of a listing line's line-number span, or kNumbers.
     static std::uint32_t LineNumberOf(const ListingLine& line);
 

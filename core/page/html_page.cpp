@@ -250,9 +250,9 @@ char* RenderLine(char* p, const ListingLine& line, const RenderFlags& f, const C
             // No link to nowhere: the target says that it names no line.
             put("<span class=\"");
             put(kMissingTargetClass);
-            put("\" title=\"line ");
-            putDigits();
-            put(" does not exist\">");
+            put("\" title=\"");
+            put(CrossReference::MissingTitle(std::string_view(line).substr(pos + 1, end - pos - 1)));
+            put("\">");
             open = openTag = true;
         } else if (f.links && (cls == 1 || cls == 2)) {
             // The anchor takes the whole span: id or href from its digits,
