@@ -397,6 +397,9 @@ int main(int argc, char** argv) {
         const Glyphs glyphs = Info(c->machine).glyphs;
 
         std::string content, programText;
+        // A page is written as it is made, piece by piece; the other kinds are built whole.
+        ByteSource bytes = [&content](const ByteSink& put) { put(content); };
+        ProgramDownload download;
         if (args.listingOnly) {
             content = BuildListingText(c->listing, args.options.lowerCase, glyphs, args.options.standardCharacters);
         } else if (args.png || args.svg) {
@@ -420,13 +423,14 @@ int main(int argc, char** argv) {
                 const MachineInfo& info = Info(c->machine);
                 programText = ProgramText(image, LetterCase::Lower, info.dialect, info.colours);
             }
-            const ProgramDownload download{programName, std::span(image.bytes.data(), ProgramBytes(image)),
-                                           programText};
-            content = BuildHTMLPageText(c->listing, PageProgramName(programName, c->machine), shown,
-                                        c->numberWidth, args.options.scale(), assets::WebFont(), &download);
+            download = {programName, std::span(image.bytes.data(), ProgramBytes(image)), programText};
+            bytes = [&](const ByteSink& put) {
+                StreamHTMLPageText(put, c->listing, PageProgramName(programName, c->machine), shown, c->numberWidth,
+                                   args.options.scale(), assets::WebFont(), &download);
+            };
         }
         if (toStdout || (args.listingOnly && !args.output)) {
-            if (!results.ToStandardOutput(path, content)) status = kExitRefused;
+            if (!results.ToStandardOutput(path, bytes)) status = kExitRefused;
             continue;
         }
 
@@ -443,7 +447,7 @@ int main(int argc, char** argv) {
         } else {
             target = ReplaceExtension(path, extension);
         }
-        if (!results.ToFile(path, target, content)) {
+        if (!results.ToFile(path, target, bytes)) {
             status = kExitRefused;
             continue;
         }

@@ -45,12 +45,18 @@ void WrittenFiles::Add(const std::string& target, const std::string& input, Link
 }
 
 bool ResultWriter::ToStandardOutput(const std::string& source, std::string_view bytes) {
+    return ToStandardOutput(source, ByteSource([bytes](const ByteSink& put) { put(bytes); }));
+}
+
+bool ResultWriter::ToStandardOutput(const std::string& source, const ByteSource& bytes) {
     // Standard output redirected onto a program (">> a.prg") would damage it.
     if (Status s = written_.CheckStandardOutput(); !s) {
         Refuse(source, s);
         return false;
     }
-    return out_.Write(bytes);
+    bool ok = true;
+    bytes([this, &ok](std::string_view piece) { ok = ok && out_.Write(piece); });
+    return ok;
 }
 
 void ResultWriter::Clean(const std::string& target) {
@@ -59,6 +65,11 @@ void ResultWriter::Clean(const std::string& target) {
 }
 
 bool ResultWriter::ToFile(const std::string& source, const std::string& target, std::string_view bytes,
+                          Links links) {
+    return ToFile(source, target, ByteSource([bytes](const ByteSink& put) { put(bytes); }), links);
+}
+
+bool ResultWriter::ToFile(const std::string& source, const std::string& target, const ByteSource& bytes,
                           Links links) {
     Status s = written_.Check(target, links);
     if (s) {

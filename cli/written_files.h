@@ -45,8 +45,12 @@ public:
     ResultWriter(StandardOutput& out, const std::vector<std::string>& inputs) : out_(out), written_(inputs) {}
 
     bool ToStandardOutput(const std::string& source, std::string_view bytes);
+    bool ToStandardOutput(const std::string& source, const ByteSource& bytes);
     // Links::Replace for names that come from a file's contents.
     bool ToFile(const std::string& source, const std::string& target, std::string_view bytes,
+                Links links = Links::Follow);
+    // The same for bytes made while they are written.
+    bool ToFile(const std::string& source, const std::string& target, const ByteSource& bytes,
                 Links links = Links::Follow);
     // A refusal found before anything was written, printed the same way.
     void Refuse(const std::string& source, const Status& status);

@@ -51,6 +51,15 @@ int WriteAll(int fd, std::string_view bytes, const FileSteps& steps) {
     return 0;
 }
 
+// Writes every piece the source makes; after a failure the rest are skipped.
+int WriteAll(int fd, const ByteSource& bytes, const FileSteps& steps) {
+    int error = 0;
+    bytes([&](std::string_view piece) {
+        if (error == 0) error = WriteAll(fd, piece, steps);
+    });
+    return error;
+}
+
 #ifdef _WIN32
 
 int OpenExclusive(const fs::path& p) {
@@ -143,7 +152,7 @@ int CreateTemporary(const fs::path& target, fs::path& tmp) {
 }
 
 // Writes to something that cannot be replaced by a rename (a device, a pipe).
-Status WriteInPlace(const std::string& path, const fs::path& p, std::string_view bytes, const FileSteps& steps) {
+Status WriteInPlace(const std::string& path, const fs::path& p, const ByteSource& bytes, const FileSteps& steps) {
 #ifdef _WIN32
     const int fd = _wopen(p.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
 #else
@@ -180,6 +189,11 @@ FileSteps FileSteps::System() {
 }
 
 Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const FileSteps& steps, Links links,
+                        PendingReplacements* pending) {
+    return ReplaceWholeFile(path, ByteSource([bytes](const ByteSink& put) { put(bytes); }), steps, links, pending);
+}
+
+Status ReplaceWholeFile(const std::string& path, const ByteSource& bytes, const FileSteps& steps, Links links,
                         PendingReplacements* pending) {
     fs::path target = PathFromUtf8(path);
     std::error_code ec;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_sink.h"
 #include "status.h"
 
 namespace listavo {
@@ -53,6 +54,10 @@ class PendingReplacements;
 // new file takes its name at once.
 Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const FileSteps& steps = FileSteps::System(),
                         Links links = Links::Follow, PendingReplacements* pending = nullptr);
+// The same for bytes made while they are written. A failed write skips the
+// source's later pieces, and the old file stays.
+Status ReplaceWholeFile(const std::string& path, const ByteSource& bytes, const FileSteps& steps = FileSteps::System(),
+                        Links links = Links::Follow, PendingReplacements* pending = nullptr);
 
 // Files whose new bytes are complete in their temporaries, each waiting to
 // take an old file's place. The flush that must come before those renames is
@@ -82,7 +87,7 @@ public:
     bool Full() const { return waiting_.size() >= kMaxWaiting; }
 
 private:
-    friend Status ReplaceWholeFile(const std::string&, std::string_view, const FileSteps&, Links,
+    friend Status ReplaceWholeFile(const std::string&, const ByteSource&, const FileSteps&, Links,
                                    PendingReplacements*);
     struct Waiting {
         std::string path;  // as the caller named it, for messages

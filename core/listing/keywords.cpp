@@ -153,18 +153,35 @@ std::optional<TokenCode> KeywordTable::TokenFor(std::string_view word) const {
 
 const KeywordTable& Keywords(Dialect d) {
     using namespace token;
-    static const KeywordTable kTables[] = {
-        KeywordTable({Dialect::Basic2, "BASIC 2.0", {kCommon}, {}, {}, {Goto, Run, Gosub, Then}, false}),
-        KeywordTable({Dialect::Basic35, "BASIC 3.5", {kCommon, kBasic35}, {}, {},
-                      {Goto, Run, Restore, Gosub, Then, Else, Resume, Trap}, false}),
-        KeywordTable({Dialect::Basic4, "BASIC 4.0", {kCommon, kBasic4}, {}, {}, {Goto, Run, Gosub, Then}, false}),
-        KeywordTable({Dialect::Basic7, "BASIC 7.0", {kCommon, kBasic35}, {0xCE},
-                      {{0xCE, 0x02, kBasic7CE}, {0xFE, 0x02, kBasic7FE}},
-                      {Goto, Run, Restore, Gosub, Then, Else, Resume, Trap}, true}),
-        KeywordTable({Dialect::Simons, "Simons' BASIC", {kCommon}, {}, {{0x64, 0x01, kSimons}},
-                      {Goto, Run, Gosub, Then, 0x6430 /* RESET */}, true}),
-    };
-    return kTables[static_cast<std::size_t>(d)];
+    // Each table is built on its first use: a conversion reads one dialect,
+    // and building all five would touch 100 KB of fresh memory it never reads.
+    switch (d) {
+        case Dialect::Basic35: {
+            static const KeywordTable t({Dialect::Basic35, "BASIC 3.5", {kCommon, kBasic35}, {}, {},
+                                         {Goto, Run, Restore, Gosub, Then, Else, Resume, Trap}, false});
+            return t;
+        }
+        case Dialect::Basic4: {
+            static const KeywordTable t(
+                {Dialect::Basic4, "BASIC 4.0", {kCommon, kBasic4}, {}, {}, {Goto, Run, Gosub, Then}, false});
+            return t;
+        }
+        case Dialect::Basic7: {
+            static const KeywordTable t({Dialect::Basic7, "BASIC 7.0", {kCommon, kBasic35}, {0xCE},
+                                         {{0xCE, 0x02, kBasic7CE}, {0xFE, 0x02, kBasic7FE}},
+                                         {Goto, Run, Restore, Gosub, Then, Else, Resume, Trap}, true});
+            return t;
+        }
+        case Dialect::Simons: {
+            static const KeywordTable t({Dialect::Simons, "Simons' BASIC", {kCommon}, {}, {{0x64, 0x01, kSimons}},
+                                         {Goto, Run, Gosub, Then, 0x6430 /* RESET */}, true});
+            return t;
+        }
+        case Dialect::Basic2:
+            break;
+    }
+    static const KeywordTable basic2({Dialect::Basic2, "BASIC 2.0", {kCommon}, {}, {}, {Goto, Run, Gosub, Then}, false});
+    return basic2;
 }
 
 }  // namespace listavo

@@ -340,6 +340,27 @@ private:
     std::string buf_;
 };
 
+// Hands the page on in pieces as it is made: the memory stays the same for a
+// page of any size, and each piece is still in the cache when it is written.
+class PieceSink : public LineScratch {
+public:
+    explicit PieceSink(const ByteSink& out) : out_(out) { buf_.reserve(kPiece + kPiece / 4); }
+    void Line(std::string_view s) {
+        buf_.append(s).append("\r\n");
+        if (buf_.size() >= kPiece) Flush();
+    }
+    void End(const char* p) { Line(Rendered(p)); }
+    void Flush() {
+        if (!buf_.empty()) out_(buf_);
+        buf_.clear();
+    }
+
+private:
+    static constexpr std::size_t kPiece = 64 * 1024;
+    const ByteSink& out_;
+    std::string buf_;
+};
+
 // One <pre> element a listing line.
 template <class Sink>
 void WriteListingLines(Sink& page, const Listing& listing, const Options& o, std::string_view idPrefix) {
@@ -518,6 +539,14 @@ std::string BuildHTMLPageText(const Listing& listing, std::string_view programNa
     TextSink sink(4096 + 8 * listingBytes + (o.singleFile ? webFont.size() * 4 / 3 + 64 : 0));
     WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download);
     return sink.Take();
+}
+
+void StreamHTMLPageText(const ByteSink& out, const Listing& listing, std::string_view programName, const Options& o,
+                        int numberWidth, int scale, std::span<const std::uint8_t> webFont,
+                        const ProgramDownload* download) {
+    PieceSink sink(out);
+    WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download);
+    sink.Flush();
 }
 
 std::string JoinPageLines(const PageLines& lines) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_sink.h"
 #include "listing/listing.h"
 #include "options.h"
 
@@ -37,6 +38,12 @@ PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, co
 std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& options,
                               int numberWidth, int scale, std::span<const std::uint8_t> webFont = {},
                               const ProgramDownload* download = nullptr);
+
+// The same bytes handed to `out` in pieces as they are made, for writing a
+// page without holding all of it.
+void StreamHTMLPageText(const ByteSink& out, const Listing& listing, std::string_view programName,
+                        const Options& options, int numberWidth, int scale, std::span<const std::uint8_t> webFont = {},
+                        const ProgramDownload* download = nullptr);
 
 // The line under the credit line that offers the program and its text.
 std::string DownloadLine(const ProgramDownload& download, bool inside);

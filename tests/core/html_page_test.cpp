@@ -295,6 +295,28 @@ TEST(HtmlPage, PageTextIsTheLinesAsWritten) {
     }
 }
 
+// A page written as it is made: the same bytes, in several pieces for a large
+// listing, each ending at a line's end (a console writer converts whole
+// characters only).
+TEST(HtmlPage, PageInPiecesIsThePageText) {
+    Listing big;
+    for (int i = 0; i < 3000; ++i) big.push_back(L("<1>" + std::to_string(i) + "</> <3>PRINT</> \"\xA6\xC1\""));
+    for (const Listing* l : {&kExample, static_cast<const Listing*>(&big)}) {
+        Options o;
+        o.singleFile = true;
+        const std::vector<std::uint8_t> font(5000, 7);
+        std::vector<std::string> pieces;
+        StreamHTMLPageText([&pieces](std::string_view p) { pieces.emplace_back(p); }, *l, "N", o, 4, 2, font);
+        std::string joined;
+        for (const std::string& p : pieces) {
+            EXPECT_TRUE(p.ends_with("\r\n"));
+            joined += p;
+        }
+        EXPECT_EQ(joined, BuildHTMLPageText(*l, "N", o, 4, 2, font));
+        EXPECT_EQ(pieces.size() > 1, l == &big);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -97,6 +97,29 @@ TEST_F(SafeWriteTest, ShortWritesStillWriteEverything) {
     EXPECT_EQ(Slurp(dir_ / "p.html"), bytes);
 }
 
+TEST_F(SafeWriteTest, BytesMadeInPiecesLandWholeOrNotAtAll) {
+    int made = 0;
+    const ByteSource pieces = [&made](const ByteSink& put) {
+        for (const char* piece : {"one ", "two ", "three"}) {
+            ++made;
+            put(piece);
+        }
+    };
+    Put("p.html", "the old page");
+    ASSERT_TRUE(ReplaceWholeFile(P("p.html"), pieces).ok());
+    EXPECT_EQ(Slurp(dir_ / "p.html"), "one two three");
+
+    // The second piece fails: the third is still made, but nothing more is
+    // written, and the old file stays.
+    Put("p.html", "the old page");
+    made = 0;
+    const Status s = ReplaceWholeFile(P("p.html"), pieces, Failing(1, 1 << 20, false));
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(Slurp(dir_ / "p.html"), "the old page");
+    EXPECT_EQ(Names(), std::vector<std::string>{"p.html"});
+}
+
 TEST_F(SafeWriteTest, LinksDevicesDirectoriesAndReadOnlyFiles) {
     // Through a link: the file it names changes, the link stays a link.
     Put("real.html", "old");

@@ -1,0 +1,15 @@
+#pragma once
+// Bytes handed on in pieces as they are made, so that a file of any size is
+// written through a buffer of fixed size.
+
+#include <functional>
+#include <string_view>
+
+namespace listavo {
+
+// Takes the next piece; the view lasts only for the call.
+using ByteSink = std::function<void(std::string_view)>;
+// Called once, hands every piece of its bytes, in order, to the sink.
+using ByteSource = std::function<void(const ByteSink&)>;
+
+}  // namespace listavo
