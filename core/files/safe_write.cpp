@@ -241,7 +241,9 @@ Status ReplaceWholeFile(const std::string& path, const ByteSource& bytes, const 
     // owner; a new file gets what the user's file-creation mask allows.
     struct stat old{};
     if (replacesFile && ::stat(target.c_str(), &old) == 0) {
-        (void)::fchown(fd, old.st_uid, old.st_gid);
+        // Only a privileged user may give a file away; anyone else's new
+        // file stays their own, which is no reason to fail.
+        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);

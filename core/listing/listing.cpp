@@ -1,6 +1,5 @@
 #include "listing/listing.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "listing/keywords.h"
@@ -101,9 +100,6 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
         return w;
     };
 
-    // No line takes fewer than five bytes (link, number, closing zero), so this
-    // room is never outgrown; what the lines leave unused is never touched.
-    listing.reserve(static_cast<std::size_t>(std::max(limit, 0)) / 5);
     std::string scratch;
     std::uint8_t previousByte = 0;
     if (at + 2 > limit) return invalid();

@@ -80,10 +80,22 @@ async function slowFirstPaint(url) {
     offline: false, latency: 562.5, downloadThroughput: 1.4 * 1024 * 1024 / 8 * 0.9, uploadThroughput: 675 * 1024 / 8 * 0.9 });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await page.goto(url, { waitUntil: 'load' });
-  const paint = await page.evaluate(() => {
-    const p = performance.getEntriesByName('first-contentful-paint')[0] || performance.getEntriesByName('first-paint')[0];
-    return p ? p.startTime : NaN;
-  });
+  // The paint entry can come after the load event on a loaded machine: wait
+  // for it rather than read it once.
+  const paint = await page.evaluate(() => new Promise((resolve) => {
+    const pick = (entries) => entries.find((e) => e.name === 'first-contentful-paint') ||
+      entries.find((e) => e.name === 'first-paint');
+    const now = pick(performance.getEntriesByType('paint'));
+    if (now) return resolve(now.startTime);
+    new PerformanceObserver((list, observer) => {
+      const p = pick(list.getEntries());
+      if (p) {
+        observer.disconnect();
+        resolve(p.startTime);
+      }
+    }).observe({ type: 'paint', buffered: true });
+    setTimeout(() => resolve(NaN), 20000);
+  }));
   await page.close();
   return paint;
 }
@@ -137,8 +149,12 @@ try {
     rmSync(folder, { recursive: true, force: true });
   }
   const paint = await slowFirstPaint(server.url);
-  console.log(`First paint, slow 4G and 4x slower CPU: ${paint.toFixed(0)} ms ` +
-    `(target < ${PAINT_TARGET_MS} ms: ${paint < PAINT_TARGET_MS ? 'met' : 'NOT met'})`);
+  if (Number.isNaN(paint)) {
+    console.log('First paint, slow 4G and 4x slower CPU: the browser recorded no paint within 20 s');
+  } else {
+    console.log(`First paint, slow 4G and 4x slower CPU: ${paint.toFixed(0)} ms ` +
+      `(target < ${PAINT_TARGET_MS} ms: ${paint < PAINT_TARGET_MS ? 'met' : 'NOT met'})`);
+  }
 
   let total = 0, zipped = 0;
   for (const f of readdirSync(SITE)) {
