@@ -7,13 +7,19 @@
 // format, the second the image's size (exact, with error bytes, or cut
 // short), then repeated [sector index: 2 bytes][length: 1 byte][bytes].
 // Tape and PC64 images take the input after the first byte as they are.
+// The publishing options and an entry pattern come from the input's length
+// and its last bytes, so every input still means the same image.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "image/paths.h"
 #include "media/directory_lines.h"
 #include "media/disk_layout.h"
+#include "media/entry_names.h"
 #include "media/media_image.h"
 #include "media/publish.h"
 
@@ -57,15 +63,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         media.bytes = PatchedDisk(kind, in);
     (void)DetectMedia(media.bytes, "fuzz.img");
-    (void)DirectoryText(ReadDirectory(media));
+    const Directory directory = ReadDirectory(media);
+    (void)DirectoryText(directory);
+    for (const DirectoryLine& line : DirectoryLines(directory)) (void)DirectoryLineText(line);
+
+    // Up to 16 trailing bytes as a --select pattern and as an image's stem.
+    const std::string tail(reinterpret_cast<const char*>(data) + size - std::min<std::size_t>(size, 16),
+                           std::min<std::size_t>(size, 16));
+    const std::string folder = SiteFolderName(tail);
+    if (folder.empty() || folder.front() == '.' || IsWindowsDeviceName(folder)) __builtin_trap();
+
     Options o;
     o.lowerCase = (data[0] & 0x80) != 0;
     o.format = (data[0] & 0x40) != 0;
-    std::size_t pages = 0;
-    const Site site = BuildSite(media, o, {}, [&pages](const SitePage& p) {
+    o.withProgram = (size & 1) != 0;
+    o.singleFile = (size & 2) != 0;
+    o.xref = (size & 4) != 0;
+    o.standardCharacters = (size & 8) != 0;
+    std::vector<std::string> select;
+    if ((size & 16) != 0) select.push_back(tail);
+    std::size_t pages = 0, beside = 0;
+    const Site site = BuildSite(media, o, select, [&pages, &beside](const SitePage& p) {
+        if (!p.fileName.ends_with(".html")) {
+            ++beside;  // a program or its text, which may be empty
+            return;
+        }
         if (p.text.empty()) __builtin_trap();
         ++pages;
     });
-    if (pages != site.pageFiles.size() || site.indexText.empty()) __builtin_trap();
+    // Each page comes with its program and text unless it carries them inside.
+    const std::size_t besideEach = o.withProgram && !o.singleFile ? 2 : 0;
+    if (pages != site.pageFiles.size() || beside != besideEach * pages || site.indexText.empty()) __builtin_trap();
     return 0;
 }

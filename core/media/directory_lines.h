@@ -25,8 +25,6 @@ std::vector<DirectoryLine> DirectoryLines(const Directory& dir);
 // in reversed glyphs as the machine shows it; no line end.
 std::string DirectoryLineText(const DirectoryLine& line);
 
-// The lines as UTF-8 text (the font's code points for graphics), each ending in "\n".
-
 // The lines as UTF-8 text (the font's code points for graphics), each ending
 // in "\n". An entry with a non-empty `notes[i]` (ASCII) has it at its line's end.
 std::string DirectoryText(const Directory& dir, std::span<const std::string> notes = {});
