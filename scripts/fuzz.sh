@@ -9,7 +9,7 @@
 # build-fuzz/corpus/TARGET so later runs go on where this one stopped, and
 # prints the run's figures; a fault's input lands in build-fuzz/crashes/TARGET.
 # With FUZZ_FAST=1 the tree is build-fuzz-fast, without AddressSanitizer and
-# the fuzzer's comparison tracing, about five times the executions a second
+# the fuzzer's comparison tracing, several times the executions a second
 # (undefined behaviour and the library's bounds checks still trap).
 #
 # --replay runs every input of the corpus and of the crash folder once under
