@@ -59,7 +59,8 @@ if [ $replay = 1 ]; then
   found=$(mktemp -d)
   trap 'rm -rf "$found"' EXIT
   echo "replaying $(find "$corpus" "$crashes" -type f | wc -l) inputs of $target"
-  exec "$build/fuzz/$target" -runs=0 -timeout=25 "${limits[@]}" -artifact_prefix="$found/" "$corpus" "$crashes"
+  "$build/fuzz/$target" -runs=0 -timeout=25 "${limits[@]}" -artifact_prefix="$found/" "$corpus" "$crashes"
+  exit
 fi
 
 "$build/fuzz/$seeder" "$corpus"
