@@ -45,7 +45,7 @@ void WrittenFiles::Add(const std::string& target, const std::string& input, Link
 }
 
 bool ResultWriter::ToStandardOutput(const std::string& source, std::string_view bytes) {
-    return ToStandardOutput(source, ByteSource([bytes](const ByteSink& put) { put(bytes); }));
+    return ToStandardOutput(source, WholeBytes(bytes));
 }
 
 bool ResultWriter::ToStandardOutput(const std::string& source, const ByteSource& bytes) {
@@ -66,7 +66,7 @@ void ResultWriter::Clean(const std::string& target) {
 
 bool ResultWriter::ToFile(const std::string& source, const std::string& target, std::string_view bytes,
                           Links links) {
-    return ToFile(source, target, ByteSource([bytes](const ByteSink& put) { put(bytes); }), links);
+    return ToFile(source, target, WholeBytes(bytes), links);
 }
 
 bool ResultWriter::ToFile(const std::string& source, const std::string& target, const ByteSource& bytes,

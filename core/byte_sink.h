@@ -12,4 +12,9 @@ using ByteSink = std::function<void(std::string_view)>;
 // Called once, hands every piece of its bytes, in order, to the sink.
 using ByteSource = std::function<void(const ByteSink&)>;
 
+// Bytes already at hand, as one piece; they must outlive the source.
+inline ByteSource WholeBytes(std::string_view bytes) {
+    return [bytes](const ByteSink& put) { put(bytes); };
+}
+
 }  // namespace listavo

@@ -190,7 +190,7 @@ FileSteps FileSteps::System() {
 
 Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const FileSteps& steps, Links links,
                         PendingReplacements* pending) {
-    return ReplaceWholeFile(path, ByteSource([bytes](const ByteSink& put) { put(bytes); }), steps, links, pending);
+    return ReplaceWholeFile(path, WholeBytes(bytes), steps, links, pending);
 }
 
 Status ReplaceWholeFile(const std::string& path, const ByteSource& bytes, const FileSteps& steps, Links links,

@@ -59,17 +59,17 @@ Status ReplaceWholeFile(const std::string& path, std::string_view bytes, const F
 Status ReplaceWholeFile(const std::string& path, const ByteSource& bytes, const FileSteps& steps = FileSteps::System(),
                         Links links = Links::Follow, PendingReplacements* pending = nullptr);
 
-// Files whose new bytes are complete in their temporaries, each waiting to
-// take an old file's place. The flush that must come before those renames is
-// paid once for all of them rather than once a file. Until Commit, every old
-// file stays as it was; what is never committed is removed, old files kept.
-// One at a time per process: the temporaries stay noted for the signals.
 // A waiting file that could not take its place, by the name its caller gave.
 struct CommitFailure {
     std::string path;
     Status status;
 };
 
+// Files whose new bytes are complete in their temporaries, each waiting to
+// take an old file's place. The flush that must come before those renames is
+// paid once for all of them rather than once a file. Until Commit, every old
+// file stays as it was; what is never committed is removed, old files kept.
+// One at a time per process: the temporaries stay noted for the signals.
 class PendingReplacements {
 public:
     // More than this commits before the next one waits, which bounds the
