@@ -11,21 +11,19 @@
 #include <unordered_set>
 #include <vector>
 
-#include "chain/line_chain.h"
+#include "convert/load.h"
+#include "convert/outputs.h"
 #include "charmap/petscii.h"
 #include "embedded_assets.h"
 #include "files/safe_write.h"
 #include "files/temporaries.h"
 #include "image/paths.h"
 #include "image/program_image.h"
-#include "listing/listing.h"
-#include "listing/listing_text.h"
 #include "machine/machine.h"
 #include "options.h"
-#include "page/html_page.h"
-#include "page/html_snippet.h"
 #include "text/text_writer.h"
 #include "picture/picture.h"
+#include <memory>
 #include "picture/zlib_deflate.h"
 #include "page/page_file.h"
 #include "product.h"
@@ -46,14 +44,14 @@ constexpr int kExitOk = 0, kExitRefused = 1, kExitUsage = 2;
 struct CliArgs {
     Options options;
     std::optional<std::string> output;
-    bool listingOnly = false;
-    bool snippet = false;
-    bool png = false, svg = false;
+    // What is written; the page unless a flag of kOutputTable chose another.
+    OutputKind kind = OutputKind::Page;
+    bool kindGiven = false;
     std::optional<int> scale;  // of pictures; the page's scale unless given
     bool directoryOnly = false;
     std::vector<std::string> select;  // wildcard patterns for the entries of images
     std::vector<std::string> files;
-    bool text = false, tokenize = false;
+    bool tokenize = false;
     TokenizeOptions tokenizeOptions;
     bool loadAddressGiven = false;
     bool coloursGiven = false;
@@ -92,17 +90,10 @@ void PrintUsage(std::ostream& os) {
           "  -o, --output PATH   write to PATH: a file for one program, a directory for\n"
           "                      several or when PATH ends in '/' (made if need be);\n"
           "                      '-' writes to standard output\n"
-          "      --listing       print the listing as UTF-8 text instead of a page\n"
           "      --unicode       --listing writes graphics as standard Unicode characters\n"
           "                      (the same as --standard-characters)\n"
-          "      --snippet       write NAME.snippet.html: the listing as one block to\n"
-          "                      paste into another page, its styles scoped to itself\n"
-          "      --png, --svg    write NAME.png or NAME.svg: the listing in the machine's\n"
-          "                      pixels, 40 columns when lines break\n"
           "      --scale N       pixels a picture's pixel is wide and high, 1 to 8\n"
           "                      (default: 2, or 1 with --no-double-size)\n"
-          "      --text          print each program as a plain-text listing (with -o:\n"
-          "                      NAME.txt); tokenizing it again gives the same bytes\n"
           "      --tokenize      read FILEs as plain-text listings and write NAME.prg\n"
           "                      beside each (or to -o; '-o -' writes to standard output)\n"
           "      --load-address ADDR  where --tokenize puts the program: 4097, $1001 or\n"
@@ -121,8 +112,10 @@ void PrintUsage(std::ostream& os) {
           "  -h, --help          show this help\n"
           "      --version       show the version\n"
           "      --              end of options: every later argument is a file\n";
+    os << "\nWhat is written, one of (default: the page):\n";
+    for (const OutputRow& row : kOutputTable) PrintOption(os, "--" + std::string(row.flag), row.help);
     os << "\nPage options, on with --NAME and off with --no-NAME:\n";
-    for (const OptionName& f : kOptionNames) {
+    for (const OptionRow& f : kOptionTable) {
         if (f.flag.empty()) continue;
         const bool on = d.*f.member;
         PrintOption(os, "--[no-]" + std::string(f.flag), std::string(f.help) + (on ? " (default: on)" : " (default: off)"));
@@ -133,6 +126,12 @@ void PrintUsage(std::ostream& os) {
           "not BASIC programs are skipped with a note and are no fault.\n\n"
           "Exit status: 0 when every program was converted, 1 when any was refused or\n"
           "could not be written, 2 for a usage error.\n";
+}
+
+std::string ChooseOneOutput() {
+    std::string flags;
+    for (const OutputRow& row : kOutputTable) flags += "--" + std::string(row.flag) + ", ";
+    return "choose one of " + flags + "--tokenize";
 }
 
 int UsageError(const std::string& text) {
@@ -171,14 +170,10 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
         } else if (a == "--version") {
             return Print(out,
                          "listavo-cli (" + std::string(product::kName) + ") " + std::string(product::kVersion) + "\n");
-        } else if (a == "--listing") {
-            args.listingOnly = true;
-        } else if (a == "--snippet") {
-            args.snippet = true;
-        } else if (a == "--png") {
-            args.png = true;
-        } else if (a == "--svg") {
-            args.svg = true;
+        } else if (const OutputRow* row = a.starts_with("--") ? FindOutput(a.substr(2)) : nullptr) {
+            if (args.kindGiven && args.kind != row->kind) return UsageError(ChooseOneOutput());
+            args.kind = row->kind;
+            args.kindGiven = true;
         } else if (a == "--scale" || a.starts_with("--scale=")) {
             if (a == "--scale" && i + 1 >= argc) return UsageError("option '--scale' needs a number");
             const std::string_view value = a == "--scale" ? std::string_view(argv[++i]) : a.substr(8);
@@ -187,8 +182,6 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
                                   std::to_string(kMaxPictureScale));
             }
             args.scale = value[0] - '0';
-        } else if (a == "--text") {
-            args.text = true;
         } else if (a == "--tokenize") {
             args.tokenize = true;
         } else if (a == "--upper-case") {
@@ -231,7 +224,7 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             args.output = std::string(a.substr(9));
         } else if (a.starts_with("--")) {
             bool known = false;
-            for (const OptionName& f : kOptionNames) {
+            for (const OptionRow& f : kOptionTable) {
                 if (f.flag.empty()) continue;
                 if (a.substr(2) == f.flag) {
                     args.options.*f.member = true;
@@ -248,10 +241,9 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             return UsageError("unknown option '" + std::string(a) + "'");
         }
     }
-    if (args.text + args.tokenize + args.listingOnly + args.snippet + args.png + args.svg > 1) {
-        return UsageError("choose one of --listing, --snippet, --png, --svg, --text, --tokenize");
-    }
-    if (args.scale && !args.png && !args.svg) return UsageError("--scale goes with --png or --svg");
+    if (args.tokenize && args.kindGiven) return UsageError(ChooseOneOutput());
+    if (args.scale && args.kind != OutputKind::Png && args.kind != OutputKind::Svg)
+        return UsageError("--scale goes with --png or --svg");
     if ((args.loadAddressGiven || args.coloursGiven) && !args.tokenize) {
         return UsageError("--load-address and --c64-colours go with --tokenize");
     }
@@ -260,19 +252,10 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
     }
     if (args.tokenize) {
         // A text has no load address of its own: the one given, else the machine's, tells the machine.
-        TokenizeOptions& t = args.tokenizeOptions;
-        Machine machine = args.options.machine;
-        if (machine == Machine::Auto && args.loadAddressGiven) {
-            ProgramImage probe;
-            const std::uint8_t address[2] = {static_cast<std::uint8_t>(t.loadAddress & 0xFF),
-                                             static_cast<std::uint8_t>(t.loadAddress >> 8)};
-            FillFromBuffer(probe, address);
-            machine = DetectMachine(probe);
-        }
-        if (machine == Machine::Auto) machine = Machine::Plus4;
-        t.dialect = Info(machine).dialect;
-        if (!args.loadAddressGiven) t.loadAddress = Info(machine).loadAddress;
-        if (!args.coloursGiven) t.colours = Info(machine).colours;
+        TextChoice choice{args.options.machine, std::nullopt, std::nullopt, args.tokenizeOptions.letters};
+        if (args.loadAddressGiven) choice.loadAddress = args.tokenizeOptions.loadAddress;
+        if (args.coloursGiven) choice.colours = args.tokenizeOptions.colours;
+        args.tokenizeOptions = TokenizeOptionsFor(choice);
     }
     if (args.files.empty()) return UsageError("no program given");
     if (args.output && args.output->empty()) return UsageError("empty output path");
@@ -288,25 +271,11 @@ bool IsDevice(const std::string& path) {
     return fs::exists(st) && !fs::is_regular_file(st) && !fs::is_directory(st);
 }
 
-struct Converted {
-    Listing listing;
-    int numberWidth = 0;
-    Machine machine = Machine::Plus4;
-};
-
-std::optional<Converted> Convert(const std::string& path, const Options& o, ProgramImage& image) {
-    auto refuse = [&](const Status& s) {
-        cli::PrintMessage(path + ": " + s.message().text);
-        return std::nullopt;
-    };
-    if (Status s = ReadPrg(image, path); !s) return refuse(s);
-    const Machine machine = ResolveMachine(o.machine, image);
-    if (Status s = CheckMachineSize(image, machine); !s) return refuse(s);
-    const ChainCheck chain = ChkPrg(image);
-    if (!chain.status) return refuse(chain.status);
-    ListingBuild build = ProcessPrg(image, chain.numberWidth, {o.format, o.indented, Info(machine).dialect});
-    if (!build.status) return refuse(build.status);
-    return Converted{std::move(build.listing), chain.numberWidth, machine};
+LoadedProgram Convert(const std::string& path, const Options& o) {
+    LoadedProgram program = LoadFile(path, o);
+    if (!program.status) cli::PrintMessage(path + ": " + program.status.message().text);
+    for (const Message& note : program.notes) cli::PrintMessage(path + ": warning: " + note.text);
+    return program;
 }
 
 std::size_t ProgramBytes(const ProgramImage& image) {
@@ -344,7 +313,7 @@ int main(int argc, char** argv) {
         if (!results.Finish()) status = kExitRefused;
         return out.Finish() ? status : kExitRefused;
     };
-    if (args.text) return finish(cli::WriteProgramTexts(args.files, args.output, args.options.machine, results));
+    if (args.kind == OutputKind::Text) return finish(cli::WriteProgramTexts(args.files, args.output, args.options.machine, results));
     if (args.tokenize) return finish(cli::TokenizeTextFiles(args.files, args.output, args.tokenizeOptions, results));
 
     const bool toStdout = args.output && *args.output == "-";
@@ -362,7 +331,6 @@ int main(int argc, char** argv) {
     }
 
     int status = kExitOk;
-    ProgramImage image;  // reused: each read replaces what it reads
     std::unordered_set<std::string> fontFolders;  // one look at the font per folder
     for (const std::string& path : args.files) {
         const MediaFile media = ReadMediaFile(path);
@@ -371,13 +339,16 @@ int main(int argc, char** argv) {
             status = kExitRefused;
             continue;
         }
-        if (media.media && (args.snippet || args.png || args.svg)) {
-            results.Refuse(path, Status::Error("--snippet, --png and --svg take programs, not disk or tape images"));
+        const OutputRow& output = OutputFor(args.kind);
+        const bool listings = args.kind == OutputKind::Listing;
+        if (media.media && args.kind != OutputKind::Page && !listings) {
+            results.Refuse(path, Status::Error("--" + std::string(output.flag) +
+                                               " takes programs, not disk or tape images"));
             status = kExitRefused;
             continue;
         }
         if (media.media) {
-            const cli::ImageRequest request{args.options, args.output, args.listingOnly, args.directoryOnly,
+            const cli::ImageRequest request{args.options, args.output, listings, args.directoryOnly,
                                             args.select, several};
             status = std::max(status, cli::RunImage(path, *media.media, request, results));
             continue;
@@ -387,77 +358,52 @@ int main(int argc, char** argv) {
             status = kExitRefused;
             continue;
         }
-        std::optional<Converted> c = Convert(path, args.options, image);
-        if (!c) {
+        const LoadedProgram c = Convert(path, args.options);
+        if (!c.Loaded()) {
             status = kExitRefused;
             continue;
         }
         const std::string programName = FileNameWithoutExtension(path);
-        const Options shown = ListedAs(args.options, c->machine);
-        const Glyphs glyphs = Info(c->machine).glyphs;
-
-        std::string content, programText;
-        // A page is written as it is made, piece by piece; the other kinds are built whole.
-        ByteSource bytes = [&content](const ByteSink& put) { put(content); };
-        ProgramDownload download;
-        if (args.listingOnly) {
-            content = BuildListingText(c->listing, args.options.lowerCase, glyphs, args.options.standardCharacters);
-        } else if (args.png || args.svg) {
-            const CellGrid grid = LayOutCells(c->listing, args.options, c->numberWidth);
-            const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), glyphs);
-            const PictureLayout layout{args.scale.value_or(args.options.scale()), args.options.lineSpacing};
-            if (args.svg) {
-                content = BuildSVG(grid, set, layout);
-            } else if (auto png = BuildPNG(grid, set, layout, *MakeZlibDeflater())) {
-                content = std::move(*png);
-            } else {
-                results.Refuse(path, Status::Error("cannot compress the picture"));
+        std::unique_ptr<Deflater> deflater = args.kind == OutputKind::Png ? MakeZlibDeflater() : nullptr;
+        const OutputRequest request{c, programName, args.options, {}, args.scale.value_or(0), false,
+                                    assets::WebFont(), assets::GlyphBitmaps(), deflater.get()};
+        // A page is written as it is made, piece by piece; the other kinds are
+        // made whole first, so that one that cannot be made writes nothing.
+        OutputBytes whole;
+        ByteSource bytes = [&](const ByteSink& put) { output.writer(request, put); };
+        if (args.kind != OutputKind::Page) {
+            whole = MakeOutput(args.kind, request);
+            if (!whole.status) {
+                results.Refuse(path, whole.status);
                 status = kExitRefused;
                 continue;
             }
-        } else if (args.snippet) {
-            content = BuildHTMLSnippet(c->listing, programName, shown, c->numberWidth, args.options.scale(),
-                                       assets::WebFont());
-        } else {
-            if (args.options.withProgram) {
-                const MachineInfo& info = Info(c->machine);
-                programText = ProgramText(image, LetterCase::Lower, info.dialect, info.colours);
-            }
-            download = {programName, std::span(image.bytes.data(), ProgramBytes(image)), programText};
-            bytes = [&](const ByteSink& put) {
-                StreamHTMLPageText(put, c->listing, PageProgramName(programName, c->machine), shown, c->numberWidth,
-                                   args.options.scale(), assets::WebFont(), &download);
-            };
+            bytes = WholeBytes(whole.bytes);
         }
-        if (toStdout || (args.listingOnly && !args.output)) {
+        if (toStdout || (output.printed && !args.output)) {
             if (!results.ToStandardOutput(path, bytes)) status = kExitRefused;
             continue;
         }
 
-        const std::string extension = args.listingOnly ? ".txt"
-                                      : args.snippet   ? ".snippet.html"
-                                      : args.png       ? ".png"
-                                      : args.svg       ? ".svg"
-                                                       : ".html";
         std::string target;
         if (intoDirectory) {
-            target = Utf8FromPath(PathFromUtf8(*args.output) / PathFromUtf8(programName + extension));
+            target = Utf8FromPath(PathFromUtf8(*args.output) / PathFromUtf8(programName + std::string(output.extension)));
         } else if (args.output) {
             target = *args.output;
         } else {
-            target = ReplaceExtension(path, extension);
+            target = ReplaceExtension(path, std::string(output.extension));
         }
         if (!results.ToFile(path, target, bytes)) {
             status = kExitRefused;
             continue;
         }
-        const bool page = !args.listingOnly && !args.png && !args.svg && !args.snippet;
-        if (page && args.options.withProgram && !args.options.singleFile) {
-            if (!WriteProgramBeside(path, target, programName, image, programText, results)) status = kExitRefused;
+        if (args.kind == OutputKind::Page && args.options.withProgram && !args.options.singleFile) {
+            const MachineInfo& info = Info(c.machine);
+            const std::string programText = ProgramText(*c.image, LetterCase::Lower, info.dialect, info.colours);
+            if (!WriteProgramBeside(path, target, programName, *c.image, programText, results)) status = kExitRefused;
         }
         // A page sent to a device (-o NUL, -o /dev/null) has no folder to put a font in.
-        const bool needsFont = !args.listingOnly && !args.png && !args.svg;
-        if (needsFont && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty() &&
+        if (output.needsFont && args.options.copyWoff && !args.options.singleFile && !assets::WebFont().empty() &&
             !IsDevice(target) && fontFolders.insert(DirectoryPart(target)).second) {
             if (Status s = CopyFontFile(DirectoryPart(target), assets::WebFont()); !s) {
                 results.Refuse(path, s);

@@ -7,10 +7,12 @@
 #include <system_error>
 
 #include "charmap/petscii.h"
+#include "convert/load.h"
 #include "embedded_assets.h"
 #include "image/paths.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
+#include "listing/listing_text.h"
 #include "media/directory_lines.h"
 #include "media/entry_names.h"
 #include "machine/machine.h"
@@ -57,11 +59,9 @@ std::string SiteFolder(const std::string& path, const ImageRequest& r) {
 int PrintDirectory(const std::string& path, const Media& media, const Directory& dir, Machine choice,
                    ResultWriter& results) {
     std::vector<std::string> machines(dir.entries.size());
-    const auto image = std::make_unique<ProgramImage>();
-    for (std::size_t i = 0; i < dir.entries.size(); ++i) {
-        const EntryConversion c = CheckEntry(media, dir.entries[i], *image, choice);
-        if (c.outcome == EntryOutcome::Converted) machines[i] = MachineTitle(c.machine);
-    }
+    const std::vector<EntryVerdict> verdicts = JudgeEntries(media, dir, choice);
+    for (std::size_t i = 0; i < dir.entries.size(); ++i)
+        if (verdicts[i].openable) machines[i] = MachineTitle(verdicts[i].machine);
     const std::string text = DirectoryText(dir, machines);
     if (!results.ToStandardOutput(path, text)) return kRefused;
     if (dir.status) return kOk;
@@ -89,12 +89,8 @@ int PrintListings(const std::string& path, const Media& media, const Directory& 
         std::string text = first ? "" : "\n";
         first = false;
         text += EntryDisplayName(e.name) + "\n";
-        for (const ListingLine& line : c.listing) {
-            for (const char ch : StripMarkers(line))
-                AppendPETSCIIasUTF8(text, static_cast<std::uint8_t>(ch), r.options.lowerCase, Info(c.machine).glyphs,
-                                    r.options.standardCharacters);
-            text += '\n';
-        }
+        const MachineInfo& info = Info(c.machine);
+        text += BuildListingText(c.listing, {r.options.lowerCase, info.glyphs, r.options.standardCharacters, info.colours});
         if (!results.ToStandardOutput(path, text)) return kRefused;
     }
     return status;

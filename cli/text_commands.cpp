@@ -5,10 +5,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "chain/line_chain.h"
+#include "convert/load.h"
 #include "image/paths.h"
 #include "image/program_image.h"
-#include "listing/listing.h"
 #include "page/page_file.h"
 #include "text/text_file.h"
 #include "text/text_writer.h"
@@ -95,7 +94,6 @@ int WriteProgramTexts(const std::vector<std::string>& programs, const std::optio
         return 1;
     }
     int status = 0;
-    ProgramImage image;
     for (const std::string& path : programs) {
         if (HasImageExtension(path)) {
             Complain(path, "a disk or tape image: --text takes one program; list an image's programs with --listing, "
@@ -103,20 +101,17 @@ int WriteProgramTexts(const std::vector<std::string>& programs, const std::optio
             status = 1;
             continue;
         }
-        Status s = ReadPrg(image, path);
-        const Machine machine = ResolveMachine(choice, image);
-        if (s) s = CheckMachineSize(image, machine);
-        if (s) {
-            const ChainCheck chain = ChkPrg(image);
-            s = chain.status;
-            // The builder also refuses lines with a zero byte inside, which the text could not hold.
-            if (s) s = ProcessPrg(image, chain.numberWidth, {.dialect = Info(machine).dialect}).status;
-        }
-        if (!s) {
-            Complain(path, s.message().text);
+        Options judged;
+        judged.machine = choice;
+        // The builder also refuses lines with a zero byte inside, which the text could not hold.
+        const LoadedProgram program = LoadFile(path, judged);
+        if (!program.Loaded()) {
+            Complain(path, program.status.message().text);
             status = 1;
             continue;
         }
+        const ProgramImage& image = *program.image;
+        const Machine machine = program.machine;
         if (!Emit(results, path, targets.For(path), targets.ToStdout(true), ProgramText(image, LetterCase::Lower, Info(machine).dialect,
                                                                               Info(machine).colours))) {
             status = 1;

@@ -47,45 +47,96 @@ inline Options ListedAs(Options o, Machine listedAs) {
     return o;
 }
 
-// What each on/off option is called where users meet it. An empty name: the
+// What a change of an option redoes in a preview.
+enum class Rebuild {
+    Nothing,      // only the outputs read it
+    Preview,      // the rows are drawn again from the same listing
+    FontSize,     // the rows at another scale
+    Listing,      // the listing is built again, then drawn
+    LineSpacing,  // only the row pitch changes
+};
+
+// Where a face puts the option's box: with those that change what the
+// preview shows, or with those that only the written files read.
+enum class OptionGroup { View, Export };
+
+// One on/off option as users meet it everywhere: the settings file, the
+// command line, the browser, and the windows' check boxes. Every face builds
+// its boxes, flags and help by looping over kOptionTable. An empty name: the
 // option does not exist there (a browser opens no browser).
-struct OptionName {
+struct OptionRow {
     bool Options::*member;
     std::string_view settingsKey;  // the window's settings file
     std::string_view flag;         // listavo-cli: --flag and --no-flag
     std::string_view script;       // the web binding's options object
     std::string_view help;         // listavo-cli --help
+    const char* caption;           // the check box's text
+    const char* name;              // the check box's name, for tests and accessibility
+    const char* note;              // the explanation under the box; null when there is none
+    OptionGroup group;
+    Rebuild rebuild;
 };
 
-// In the order the settings file is written; the web binding numbers the
-// options that it has in this order.
-inline constexpr std::array<OptionName, 14> kOptionNames = {{
-    {&Options::links, "Links", "links", "links", "line-number targets become links"},
-    {&Options::lowerCase, "LowerCase", "lower-case", "lowerCase", "use the lower-case character set"},
-    {&Options::dblSize, "DblSize", "double-size", "doubleSize", "double size font (scale 2)"},
-    {&Options::format, "Format", "format", "format", "format the listing with spaces"},
-    {&Options::lineBreak, "LineBreak", "line-break", "lineBreak", "break long lines at the window's edge"},
-    {&Options::indented, "Indented", "indented", "indented", "numbered list style: aligned line numbers, hanging indent"},
+// In the order the settings file is written and the boxes stand; the web
+// binding numbers the options that it has in this order.
+inline constexpr std::array<OptionRow, 14> kOptionTable = {{
+    {&Options::links, "Links", "links", "links", "line-number targets become links",
+     "Convert target line numbers to links", "linksChkBox",
+     "(after GO TO, GOTO, GOSUB, RUN, THEN,\nELSE, RESTORE, RESUME and TRAP)", OptionGroup::View, Rebuild::Preview},
+    {&Options::lowerCase, "LowerCase", "lower-case", "lowerCase", "use the lower-case character set", "Lower case",
+     "lowerChkBox", "(as if switching by [C=] + [Shift])", OptionGroup::View, Rebuild::Preview},
+    {&Options::dblSize, "DblSize", "double-size", "doubleSize", "double size font (scale 2)", "Double size font",
+     "dblsizeChkBox", nullptr, OptionGroup::View, Rebuild::FontSize},
+    {&Options::format, "Format", "format", "format", "format the listing with spaces", "Format listing with spaces",
+     "formatChkBox", "(replace lines like  IFA>0THENPRINT\"OK\"\nwith IF A>0 THEN PRINT \"OK\")", OptionGroup::View,
+     Rebuild::Listing},
+    {&Options::lineBreak, "LineBreak", "line-break", "lineBreak", "break long lines at the window's edge",
+     "Break long lines", "breakChkBox", nullptr, OptionGroup::View, Rebuild::Preview},
+    {&Options::indented, "Indented", "indented", "indented", "numbered list style: aligned line numbers, hanging indent",
+     "Numbered list style", "indentedChkBox", "(line numbers aligned right; indented lines)", OptionGroup::View,
+     Rebuild::Listing},
     {&Options::syntaxHighlighting, "SyntaxHighlighting", "syntax-highlighting", "syntaxHighlighting",
-     "colour line numbers, keywords, strings and remarks"},
-    {&Options::lineSpacing, "LineSpacing", "line-spacing", "lineSpacing", "extra line spacing"},
+     "colour line numbers, keywords, strings and remarks", "Syntax highlighting", "synhltChkBox", nullptr,
+     OptionGroup::View, Rebuild::Preview},
+    {&Options::lineSpacing, "LineSpacing", "line-spacing", "lineSpacing", "extra line spacing", "Line spacing",
+     "linespcChkBox", nullptr, OptionGroup::View, Rebuild::LineSpacing},
     {&Options::copyWoff, "CopyWOFF", "copy-font", "copyFont",
-     "copy the web font beside the page (only if it isn't there already)"},
-    {&Options::openBrowser, "OpenBrowser", "", "", ""},
+     "copy the web font beside the page (only if it isn't there already)", "Copy C64 font file beside the HTML file ",
+     "copywoffChkBox", "(only if it isn't there already)", OptionGroup::Export, Rebuild::Nothing},
+    {&Options::openBrowser, "OpenBrowser", "", "", "", "Open generated HTML file in browser", "browserChkBox", nullptr,
+     OptionGroup::Export, Rebuild::Nothing},
     {&Options::singleFile, "SingleFile", "single-file", "singleFile",
-     "put the web font inside the page; no font file is copied then"},
-    {&Options::xref, "CrossReference", "xref", "xref", "name the lines that jump to each line; mark jumps to missing lines"},
+     "put the web font inside the page; no font file is copied then", "Font inside the HTML file", "singleFileChkBox",
+     "(the page needs no font file beside it)", OptionGroup::Export, Rebuild::Nothing},
+    {&Options::xref, "CrossReference", "xref", "xref",
+     "name the lines that jump to each line; mark jumps to missing lines", "Cross-reference", "xrefChkBox",
+     "(each line names the lines that jump to it;\njumps to missing lines are marked)", OptionGroup::View,
+     Rebuild::Preview},
     {&Options::withProgram, "WithProgram", "with-program", "withProgram",
-     "the page offers NAME.prg and NAME.txt, written beside it"},
+     "the page offers NAME.prg and NAME.txt, written beside it", "Offer the program for download",
+     "withProgramChkBox", "(NAME.prg and NAME.txt beside the page)", OptionGroup::Export, Rebuild::Nothing},
     {&Options::standardCharacters, "StandardCharacters", "standard-characters", "standardCharacters",
-     "graphics as standard Unicode characters, control codes titled with their {names}"},
+     "graphics as standard Unicode characters, control codes titled with their {names}", "Standard characters",
+     "standardChkBox", "(graphics copy as Unicode text)", OptionGroup::Export, Rebuild::Nothing},
 }};
 
-// The names of the option whose member is `member`.
-constexpr const OptionName& OptionNameOf(bool Options::*member) {
-    for (const OptionName& name : kOptionNames)
-        if (name.member == member) return name;
-    return kOptionNames.front();
+// Every on/off member has its row: a member added without one stops the build.
+static_assert(sizeof(Options) == kOptionTable.size() * sizeof(bool) + sizeof(Machine),
+              "each bool of Options needs its row in kOptionTable");
+
+// The row of the option whose member is `member`, found while compiling: a
+// member without a row is a compile error, never row 0.
+consteval const OptionRow& OptionRowOf(bool Options::*member) {
+    for (const OptionRow& row : kOptionTable)
+        if (row.member == member) return row;
+    throw "no row for this option";
+}
+
+// The same at run time, for a member that came from the table itself.
+inline const OptionRow* FindOptionRow(bool Options::*member) {
+    for (const OptionRow& row : kOptionTable)
+        if (row.member == member) return &row;
+    return nullptr;
 }
 
 // The machine choice: its values are the machines' keys (MachineInfo::key).

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((b < 0x20 && b != '\r' && b != '\n') || b == 0x7F) __builtin_trap();
     }
 
-    const std::string listingText = BuildListingText(build.listing, o.lowerCase);
+    const std::string listingText = BuildListingText(build.listing, {.lowerCase = o.lowerCase});
     if (listingText.size() < build.listing.size()) __builtin_trap();
     return 0;
 }

@@ -17,7 +17,8 @@
 #include <vector>
 #include <utility>
 
-#include "chain/line_chain.h"
+#include "convert/load.h"
+#include "convert/outputs.h"
 #include "charmap/petscii.h"
 #include "embedded_assets.h"
 #include "image/paths.h"
@@ -48,21 +49,21 @@ using namespace listavo;
 
 // The options the binding has, numbered as listavo_convert's mask bits.
 constexpr auto kScriptOptions = [] {
-    std::array<const OptionName*, kOptionNames.size()> out{};
+    std::array<const OptionRow*, kOptionTable.size()> out{};
     std::size_t n = 0;
-    for (const OptionName& o : kOptionNames) {
+    for (const OptionRow& o : kOptionTable) {
         if (!o.script.empty()) out[n++] = &o;
     }
     return std::pair{out, n};
 }();
 constexpr int kOptionNameCount = static_cast<int>(kScriptOptions.second);
 
-enum Text { kMessage, kPage, kListing, kText, kSnippet, kPicture };
+enum Text { kMessage, kPage, kListing, kText, kSnippet, kPicture, kBBCode, kMarkdown, kTextCount };
 
 struct Conversion {
     bool ok = false;
     MessageKind kind = MessageKind::Error;
-    std::string texts[6];
+    std::string texts[kTextCount];
     int numberWidth = 0;
     std::int32_t bytesAfter = 0;       // bytes after the program's end, which its text leaves out
     Machine machine = Machine::Plus4;  // the one listed with
@@ -87,6 +88,8 @@ enum Part : std::uint32_t {
     kSnippetPart = 8,
     kPngPart = 16,
     kSvgPart = 32,
+    kBBCodePart = 64,
+    kMarkdownPart = 128,
 };
 
 // `machine` is an index of Machines(); another number leaves the default.
@@ -106,51 +109,35 @@ void Refuse(Conversion& c, const Status& s) {
 
 // The outputs of a program that passed every check. `scale`: a picture's, 0
 // for the page's.
-void Finish(Conversion& c, const ProgramImage& image, const Listing& listing, int numberWidth, std::string_view name,
-            Machine machine, const Options& o, std::uint32_t parts, int scale) {
+void Finish(Conversion& c, const LoadedProgram& p, std::string_view name, const Options& o, std::uint32_t parts,
+            int scale) {
     c.ok = true;
-    c.numberWidth = numberWidth;
-    c.machine = machine;
-    const MachineInfo& info = Info(machine);
-    const Options shown = ListedAs(o, machine);
-    const auto programText = [&] { return ProgramText(image, LetterCase::Lower, info.dialect, info.colours); };
-    if (parts & kPagePart) {
-        const std::string text = o.withProgram ? programText() : std::string();
-        const ProgramDownload download{
-            name, {image.bytes.data(), static_cast<std::size_t>(std::max(image.byteCount, 0))}, text};
-        c.texts[kPage] = BuildHTMLPageText(listing, PageProgramName(name, machine), shown, numberWidth, o.scale(),
-                                           assets::WebFont(), &download);
-    }
-    if (parts & kListingPart) c.texts[kListing] = BuildListingText(listing, o.lowerCase, info.glyphs, o.standardCharacters);
-    if (parts & kTextPart) {
-        c.texts[kText] = programText();
-        c.bytesAfter = BytesAfterProgram(image);
-    }
-    if (parts & kSnippetPart) {
-        c.texts[kSnippet] =
-            BuildHTMLSnippet(listing, std::string(name), shown, numberWidth, o.scale(), assets::WebFont());
-    }
-    if (parts & (kPngPart | kSvgPart)) {
-        c.grid = std::make_unique<CellGrid>(LayOutCells(listing, o, numberWidth));
+    c.numberWidth = p.numberWidth;
+    c.machine = p.machine;
+    const OutputRequest request{p, name, o, {}, scale, false, assets::WebFont(), assets::GlyphBitmaps(), nullptr};
+    static constexpr std::pair<Part, std::pair<Text, OutputKind>> kParts[] = {
+        {kPagePart, {kPage, OutputKind::Page}},         {kListingPart, {kListing, OutputKind::Listing}},
+        {kTextPart, {kText, OutputKind::Text}},         {kSnippetPart, {kSnippet, OutputKind::Snippet}},
+        {kSvgPart, {kPicture, OutputKind::Svg}},        {kBBCodePart, {kBBCode, OutputKind::BBCode}},
+        {kMarkdownPart, {kMarkdown, OutputKind::Markdown}},
+    };
+    for (const auto& [part, out] : kParts)
+        if (parts & part) c.texts[out.first] = MakeOutput(out.second, request).bytes;
+    if (parts & kTextPart) c.bytesAfter = BytesAfterProgram(*p.image);
+    if ((parts & kPngPart) && !(parts & kSvgPart)) {
+        // The browser compresses the image data with its own deflate.
+        c.grid = std::make_unique<CellGrid>(LayOutCells(p.listing, o, p.numberWidth));
         c.layout = {scale >= 1 && scale <= kMaxPictureScale ? scale : o.scale(), o.lineSpacing};
-        const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), info.glyphs);
-        c.texts[kPicture] = parts & kSvgPart ? BuildSVG(*c.grid, set, c.layout) : PNGImageData(*c.grid, set, c.layout);
+        const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), Info(p.machine).glyphs);
+        c.texts[kPicture] = PNGImageData(*c.grid, set, c.layout);
     }
 }
 
 void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view name, const Options& o,
              std::uint32_t parts, int scale) {
-    // The image is too large for the stack of a WebAssembly module.
-    auto image = std::make_unique<ProgramImage>();
-    if (Status s = ReadPrgBytes(*image, file); !s) return Refuse(c, s);
-    const Machine machine = ResolveMachine(o.machine, *image);
-    if (Status s = CheckMachineSize(*image, machine); !s) return Refuse(c, s);
-    const ChainCheck chain = ChkPrg(*image);
-    if (!chain.status) return Refuse(c, chain.status);
-    ListingBuild build = ProcessPrg(*image, chain.numberWidth, {o.format, o.indented, Info(machine).dialect});
-    if (!build.status) return Refuse(c, build.status);
-    Finish(c, *image, build.listing, chain.numberWidth, FileNameWithoutExtension(std::string(name)), machine, o, parts,
-           scale);
+    const LoadedProgram p = Load(ProgramSource::Program(file, name), o);
+    if (!p.Loaded()) return Refuse(c, p.status);
+    Finish(c, p, FileNameWithoutExtension(std::string(name)), o, parts, scale);
 }
 
 // The image these bytes hold, or nothing for a program. Refuses an image
@@ -204,7 +191,7 @@ std::string DirectoryJson(const Media& media, const Directory& dir, Machine choi
     out += ",\"note\":";
     AppendJson(out, dir.status ? std::string() : dir.status.message().text);
     out += ",\"lines\":[";
-    const auto image = std::make_unique<ProgramImage>();
+    const std::vector<EntryVerdict> verdicts = JudgeEntries(media, dir, choice);
     bool first = true;
     for (const DirectoryLine& line : DirectoryLines(dir)) {
         if (!first) out += ',';
@@ -214,13 +201,10 @@ std::string DirectoryJson(const Media& media, const Directory& dir, Machine choi
         out += ",\"entry\":" + std::to_string(line.entry);
         if (line.entry >= 0) {
             const DirEntry& entry = dir.entries[static_cast<std::size_t>(line.entry)];
-            const EntryConversion check = CheckEntry(media, entry, *image, choice);
-            const bool ok = check.outcome == EntryOutcome::Converted;
-            std::string reason = ok ? std::string() : check.status.message().text;
-            const std::string label = EntryLabel(media, entry) + ": ";
-            if (reason.starts_with(label)) reason.erase(0, label.size());
+            const EntryVerdict& verdict = verdicts[static_cast<std::size_t>(line.entry)];
+            const bool ok = verdict.openable;
             out += std::string(",\"ok\":") + (ok ? "true" : "false") + ",\"reason\":";
-            AppendJson(out, reason);
+            AppendJson(out, verdict.reason);
             out += ",\"name\":";
             AppendJson(out, EntryDisplayName(entry.name));
             out += ",\"file\":";
@@ -228,7 +212,7 @@ std::string DirectoryJson(const Media& media, const Directory& dir, Machine choi
             out += ",\"spoken\":";
             AppendJson(out, SpokenName(entry.name));
             out += ",\"machine\":";
-            AppendJson(out, ok ? Info(check.machine).key : std::string_view());
+            AppendJson(out, ok ? Info(verdict.machine).key : std::string_view());
         }
         out += '}';
     }
@@ -249,8 +233,8 @@ extern "C" {
 // kScriptOptions is set, to bit i of `values`. `machine` is an index of
 // Machines() (0: automatic). `parts`, any sum of: 1 the page, 2 the listing
 // text, 4 the plain-text listing, 8 the snippet, 16 a PNG's image data (to
-// compress, then listavo_png_file), 32 the SVG; most callers want only the
-// page. `scale`: a picture's, 0 for the page's.
+// compress, then listavo_png_file), 32 the SVG, 64 the BBCode, 128 the
+// Markdown; most callers want only the page. `scale`: a picture's, 0 for the page's.
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert(const std::uint8_t* bytes, std::uint32_t size, const char* name,
                                                  std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
                                                  std::uint32_t machine, std::uint32_t parts, int scale) {
@@ -272,7 +256,7 @@ EMSCRIPTEN_KEEPALIVE int listavo_number_width(const Conversion* c) { return c->n
 EMSCRIPTEN_KEEPALIVE std::int32_t listavo_bytes_after(const Conversion* c) { return c->bytesAfter; }
 // The index in Machines() of the machine the program was listed as.
 EMSCRIPTEN_KEEPALIVE int listavo_machine(const Conversion* c) { return static_cast<int>(c->machine); }
-// which: 0 message, 1 page, 2 listing, 3 text, 4 snippet, 5 picture; not zero-terminated.
+// which: 0 message, 1 page, 2 listing, 3 text, 4 snippet, 5 picture, 6 BBCode, 7 Markdown; not zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* listavo_text(const Conversion* c, int which) { return c->texts[which].data(); }
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_size(const Conversion* c, int which) {
     return static_cast<std::uint32_t>(c->texts[which].size());
@@ -314,14 +298,12 @@ EMSCRIPTEN_KEEPALIVE Conversion* listavo_image_convert(const std::uint8_t* bytes
     }
     const Options o = OptionsFrom(given, values, machine);
     const DirEntry& e = dir.entries[entry];
-    auto image = std::make_unique<ProgramImage>();
-    const EntryConversion converted = ConvertEntry(*media, e, *image, {o.format, o.indented}, o.machine);
-    if (converted.outcome != EntryOutcome::Converted) {
-        Refuse(*c, converted.status);
+    const LoadedProgram p = Load(ProgramSource::Entry(*media, e), o);
+    if (!p.Loaded()) {
+        Refuse(*c, p.status);
         return c.release();
     }
-    Finish(*c, *image, converted.listing, converted.numberWidth, EntryDisplayName(e.name), converted.machine, o, parts,
-           scale);
+    Finish(*c, p, EntryDisplayName(e.name), o, parts, scale);
     return c.release();
 }
 
@@ -374,14 +356,9 @@ EMSCRIPTEN_KEEPALIVE Reply* listavo_tokenize(const char* text, std::uint32_t siz
         r->message = "too large to be a text listing.";
         return r.release();
     }
-    Machine m = OptionsFrom(0, 0, machine).machine;
-    if (m == Machine::Auto) m = Machine::Plus4;
-    const MachineInfo& info = Info(m);
-    TokenizeOptions how;
-    how.dialect = info.dialect;
-    how.colours = info.colours;
-    how.loadAddress = info.loadAddress;
-    const TokenizedText prg = TokenizeText({text, size}, how);
+    TextChoice choice;
+    choice.machine = OptionsFrom(0, 0, machine).machine;
+    const TokenizedText prg = Tokenize({text, size}, choice);
     if (!prg.status) {
         r->message = prg.status.message().text;
         return r.release();

@@ -438,7 +438,10 @@ void MainWindow::ShowMessage(const window::MessageBoxText& message) {
 }
 
 std::optional<int> MainWindow::ChooseImageEntry(const Media& media, const Directory& directory,
-                                                const std::vector<int>& choosable) {
+                                                const std::vector<EntryVerdict>& verdicts) {
+    std::vector<int> choosable;
+    for (std::size_t i = 0; i < verdicts.size(); ++i)
+        if (verdicts[i].openable) choosable.push_back(int(i));
     return desktop_.chooseImageEntry ? desktop_.chooseImageEntry(hwnd_, media, directory, choosable) : std::nullopt;
 }
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "chain/line_chain.h"
+#include "convert/load.h"
 #include "embedded_assets.h"
 #include "files/safe_write.h"
 #include "image/paths.h"
@@ -112,8 +112,7 @@ private:
 Behaviour::Behaviour(Face& face, std::vector<std::string> params, std::string settingsPath)
     : face_(face),
       params_(std::move(params)),
-      settingsPath_(std::move(settingsPath)),
-      image_(std::make_unique<ProgramImage>()) {
+      settingsPath_(std::move(settingsPath)) {
     openDialog = {FileDialogSpec::Mode::Open, std::string(text::kOpenDialogTitle), OpenDialogFilters(), {}, {}, {}};
     htmlSaveDialog = {FileDialogSpec::Mode::Save,
                       std::string(text::kSaveHtmlTitle),
@@ -144,7 +143,7 @@ void Behaviour::Say(const Message& message) const { Say(message.text, message.ki
 PreviewSettings Behaviour::CurrentPreviewSettings() const {
     PreviewSettings s;
     s.lowerCase = options_.lowerCase;
-    s.glyphs = Info(machine_).glyphs;
+    s.glyphs = Info(program_.machine).glyphs;
     s.syntaxHighlighting = options_.syntaxHighlighting;
     s.links = options_.links;
     s.lineBreak = options_.lineBreak;
@@ -152,7 +151,7 @@ PreviewSettings Behaviour::CurrentPreviewSettings() const {
     s.xref = options_.xref;
     s.scale = scale_;
     // One 6-point character cell per digit of the widest line number, plus the blank.
-    s.hangingIndentPoints = options_.indented ? scale_ * (numberWidth_ + 1) * 6.0 : 0.0;
+    s.hangingIndentPoints = options_.indented ? scale_ * (program_.numberWidth + 1) * 6.0 : 0.0;
     return s;
 }
 
@@ -191,55 +190,38 @@ void Behaviour::LoadPrgFromRes() {
     loadedFrom_.clear();
     const auto sample = assets::SampleProgram();
     if (sample.empty()) return;  // a build without the sample starts empty
-    const bool loaded = LoadSteps([&] {
-        FillFromBuffer(*image_, sample);
-        return Status::Success();
-    });
+    const bool loaded = Adopt(Load(ProgramSource::Program(sample), options_), programName_);
     if (loaded) htmlSaveDialog.fileName = programName_;
     ShowTitle();
 }
 
 // ---- Load sequences ---------------------------------------------------------------
 
-template <class Fill>
-bool Behaviour::LoadSteps(Fill fill) {
-    programLoaded_ = false;
-    imageRead_ = false;
-    if (const Status read = fill(); !read) {
-        Say(read.message());
-        ShowMachine();
+bool Behaviour::Adopt(LoadedProgram loaded, const std::string& source) {
+    for (const Message& note : loaded.notes) Say(note);
+    if (!loaded.Loaded()) {
+        // Refused: the program shown before stays, and the message names the file.
+        if (!programLoaded_) face_.ShowProgramLabel({});
+        Say(text::Refusal(source, loaded.status.message()));
         return false;
     }
-    imageRead_ = true;
-    programLoaded_ = JudgeImage();
+    // A new program starts at its top, not where the last one was scrolled to.
+    face_.ClearPreview();
+    program_ = std::move(loaded);
+    programLoaded_ = true;
     ShowMachine();
-    return programLoaded_;
+    return true;
 }
 
 bool Behaviour::JudgeImage() {
     // Each program is listed in its own machine's BASIC, told by its load address and tokens.
-    machine_ = ResolveMachine(options_.machine, *image_);
-    if (const Status fits = CheckMachineSize(*image_, machine_); !fits) {
-        Say(fits.message());
-        return false;
-    }
-    const ChainCheck chain = ChkPrg(*image_);
-    if (!chain.status) {
-        Say(chain.status.message());
-        return false;
-    }
-    numberWidth_ = chain.numberWidth;
-    ListingBuild build = ProcessPrg(*image_, numberWidth_, ListingFormat{options_.format, options_.indented, Info(machine_).dialect});
-    listing_ = std::move(build.listing);
-    if (!build.status) {
-        Say(build.status.message());
-        return false;
-    }
-    return true;
+    Rejudge(program_, options_);
+    if (!program_.status) Say(program_.status.message());
+    return program_.Loaded();
 }
 
 void Behaviour::ShowMachine() {
-    face_.ShowMachine(programLoaded_ ? text::MachineShown(options_.machine, machine_) : std::string());
+    face_.ShowMachine(programLoaded_ ? text::MachineShown(options_.machine, program_.machine) : std::string());
 }
 
 bool Behaviour::LoadPrgFile(const std::string& path, bool drawPreview, const std::string& entry) {
@@ -250,10 +232,8 @@ bool Behaviour::LoadPrgFile(const std::string& path, bool drawPreview, const std
     } reenable{face_};
 
     if (const std::optional<bool> image = LoadImageFile(path, drawPreview, entry)) return *image;
+    if (!Adopt(LoadFile(path, options_), path)) return false;
     entryFileBase_.clear();
-    face_.ClearPreview();
-    face_.ShowProgramLabel({});
-    if (!LoadSteps([&] { return ReadProgramOrText(*image_, path); })) return false;
     face_.ShowProgramLabel(path);
     loadedFrom_ = path;
     programName_ = FileNameWithoutExtension(path);
@@ -265,10 +245,7 @@ bool Behaviour::LoadPrgFile(const std::string& path, bool drawPreview, const std
 std::optional<bool> Behaviour::LoadImageFile(const std::string& path, bool drawPreview, const std::string& entryName) {
     const MediaFile file = ReadMediaFile(path);
     if (!file.status) {
-        face_.ClearPreview();
-        face_.ShowProgramLabel({});
-        programLoaded_ = false;
-        Say(file.status.message());
+        Say(text::Refusal(path, file.status.message()));
         return false;
     }
     if (!file.media) return std::nullopt;
@@ -277,12 +254,11 @@ std::optional<bool> Behaviour::LoadImageFile(const std::string& path, bool drawP
     // What could be listed stays choosable after a damaged part.
     if (!directory.status) Say(directory.status.message());
 
-    // Checked in an image of their own: the program shown stays whole when the choice is cancelled.
+    // Judged for the machine chosen, as the program will be listed.
+    const std::vector<EntryVerdict> verdicts = JudgeEntries(media, directory, options_.machine);
     std::vector<int> choosable;
-    const auto scratch = std::make_unique<ProgramImage>();
-    for (std::size_t i = 0; i < directory.entries.size(); ++i)
-        if (CheckEntry(media, directory.entries[i], *scratch).outcome == EntryOutcome::Converted)
-            choosable.push_back(int(i));
+    for (std::size_t i = 0; i < verdicts.size(); ++i)
+        if (verdicts[i].openable) choosable.push_back(int(i));
     if (choosable.empty()) {
         Say(text::NoProgramOnImage(media.name), true);
         return false;
@@ -299,15 +275,13 @@ std::optional<bool> Behaviour::LoadImageFile(const std::string& path, bool drawP
     } else if (media.kind == MediaKind::P00) {
         chosen = choosable.front();  // one program: nothing to choose
     } else {
-        chosen = face_.ChooseImageEntry(media, directory, choosable);
+        chosen = face_.ChooseImageEntry(media, directory, verdicts);
     }
-    if (!chosen) return false;  // cancelled: the program shown stays
+    if (!chosen || std::find(choosable.begin(), choosable.end(), *chosen) == choosable.end())
+        return false;  // cancelled: the program shown stays
 
     const DirEntry& entry = directory.entries[std::size_t(*chosen)];
-    face_.ClearPreview();
-    face_.ShowProgramLabel({});
-    entryFileBase_.clear();
-    if (!LoadSteps([&] { return FillFromEntry(*image_, media, entry); })) return false;
+    if (!Adopt(Load(ProgramSource::Entry(media, entry), options_), path)) return false;
     face_.ShowProgramLabel(EntryLabel(media, entry));
     loadedFrom_ = path;
     programName_ = EntryDisplayName(entry.name);
@@ -363,7 +337,8 @@ bool Behaviour::LoadChosenFile(const std::string& path, const std::string& entry
 void Behaviour::SetOption(bool Options::*member, bool value) {
     if (options_.*member == value) return;
     options_.*member = value;
-    switch (OptionRowOf(member).rebuild) {
+    const OptionRow* row = FindOptionRow(member);
+    switch (row ? row->rebuild : Rebuild::Nothing) {
         case Rebuild::Nothing: return;
         case Rebuild::Preview: pending_.preview = true; break;
         case Rebuild::FontSize: pending_.fontSize = true; break;
@@ -388,7 +363,7 @@ void Behaviour::RunPending() {
     while (busy_ == 0 && pending_.Any()) {
         const Pending p = std::exchange(pending_, Pending{});
         if (p.fontSize) ScalePreview();
-        if (p.machine && imageRead_) {
+        if (p.machine && program_.image) {
             // Another machine may refuse the program (too large for it), and the next one take it back.
             programLoaded_ = JudgeImage();
             if (!programLoaded_) face_.ClearPreview();
@@ -408,7 +383,7 @@ void Behaviour::RunPending() {
 void Behaviour::MemoLst() {
     if (!programLoaded_) return;
     BusyScope busy(*this);
-    face_.ShowListing(listing_, CurrentPreviewSettings());
+    face_.ShowListing(program_.listing, CurrentPreviewSettings());
 }
 
 void Behaviour::ScalePreview() {
@@ -424,9 +399,7 @@ void Behaviour::ApplyFontSize() {
 void Behaviour::RebuildListing() {
     // The image passed its checks when it was loaded; the builder's verdict
     // cannot differ with the format options, so it is not looked at again.
-    listing_ =
-        ProcessPrg(*image_, numberWidth_, ListingFormat{options_.format, options_.indented, Info(machine_).dialect})
-            .listing;
+    Relist(program_, options_);
 }
 
 // ---- Export ----------------------------------------------------------------------------
@@ -454,17 +427,17 @@ void Behaviour::CreateHTML() {
         return;
     }
 
-    const Options o = ListedAs(options_, machine_);
+    const Options o = ListedAs(options_, program_.machine);
     // Offered for download: the program's own bytes and its text form, as NAME.prg and NAME.txt.
     std::string programText;
     std::optional<ProgramDownload> download;
     const std::string base = FileNameWithoutExtension(FileNamePart(page));
     if (o.withProgram) {
-        const MachineInfo& info = Info(machine_);
-        programText = ProgramText(*image_, LetterCase::Lower, info.dialect, info.colours);
-        download = ProgramDownload{base, std::span(image_->bytes.data(), std::size_t(std::max<std::int32_t>(image_->byteCount, 0))), programText};
+        const MachineInfo& info = Info(program_.machine);
+        programText = ProgramText(*program_.image, LetterCase::Lower, info.dialect, info.colours);
+        download = ProgramDownload{base, std::span(program_.image->bytes.data(), std::size_t(std::max<std::int32_t>(program_.image->byteCount, 0))), programText};
     }
-    const PageLines lines = BuildHTMLPage(listing_, PageProgramName(programName_, machine_), o, numberWidth_, scale_,
+    const PageLines lines = BuildHTMLPage(program_.listing, PageProgramName(programName_, program_.machine), o, program_.numberWidth, scale_,
                                           assets::WebFont(), download ? &*download : nullptr);
     Status done = WritePageFile(page, lines);
     if (done && download && !o.singleFile) {
@@ -513,13 +486,13 @@ std::optional<std::string> Behaviour::ListingText() const {
         Say(std::string(text::kOpenProgramFirst), true);
         return std::nullopt;
     }
-    const MachineInfo& info = Info(machine_);
-    return ProgramText(*image_, LetterCase::Lower, info.dialect, info.colours);
+    const MachineInfo& info = Info(program_.machine);
+    return ProgramText(*program_.image, LetterCase::Lower, info.dialect, info.colours);
 }
 
 void Behaviour::WarnOfBytesAfterProgram() const {
     // Machine code appended to a program would be lost without a word.
-    if (const std::int32_t rest = BytesAfterProgram(*image_)) Say(text::BytesAfterProgram(rest), false);
+    if (const std::int32_t rest = BytesAfterProgram(*program_.image)) Say(text::BytesAfterProgram(rest), false);
 }
 
 void Behaviour::CopyListingAsText() {
@@ -575,7 +548,7 @@ void Behaviour::CopySnippet() {
         Say(std::string(text::kOpenProgramFirst), true);
         return;
     }
-    face_.SetClipboardText(BuildHTMLSnippet(listing_, programName_, ListedAs(options_, machine_), numberWidth_, scale_, assets::WebFont()));
+    face_.SetClipboardText(BuildHTMLSnippet(program_.listing, programName_, ListedAs(options_, program_.machine), program_.numberWidth, scale_, assets::WebFont()));
     face_.ShowStatus(std::string(text::kCopiedSnippet));
 }
 
@@ -584,8 +557,8 @@ std::optional<std::string> Behaviour::Picture(bool svg) const {
         Say(std::string(text::kOpenProgramFirst), true);
         return std::nullopt;
     }
-    const CellGrid grid = LayOutCells(listing_, ListedAs(options_, machine_), numberWidth_);
-    const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), Info(machine_).glyphs);
+    const CellGrid grid = LayOutCells(program_.listing, ListedAs(options_, program_.machine), program_.numberWidth);
+    const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), Info(program_.machine).glyphs);
     const PictureLayout layout{options_.scale(), options_.lineSpacing};
     if (svg) return BuildSVG(grid, set, layout);
     std::optional<std::string> png = BuildPNG(grid, set, layout, *MakeZlibDeflater());
@@ -628,7 +601,7 @@ void Behaviour::LoadIni() {
     htmlSaveDialog.initialDir = ExistingFolder(asRead_.targetDir);
     const Options defaults;
     for (const OptionRow& row : kOptionTable)
-        asRead_.options.*row.member = ini.Value(kSection, OptionNameOf(row.member).settingsKey, (defaults.*row.member) ? "1" : "0") == "1";
+        asRead_.options.*row.member = ini.Value(kSection, row.settingsKey, (defaults.*row.member) ? "1" : "0") == "1";
     asRead_.options.machine =
         MachineForKey(ini.Value(kSection, kMachineOptionName.settingsKey, Info(defaults.machine).key)).value_or(defaults.machine);
     asRead_.recent.Read(ini);
@@ -660,7 +633,7 @@ bool Behaviour::SaveIni() {
     if (!same) {
         ini.SetValue(kSection, "SourceDir", openDialog.initialDir);
         ini.SetValue(kSection, "TargetDir", htmlSaveDialog.initialDir);
-        for (const OptionRow& row : kOptionTable) ini.SetValue(kSection, OptionNameOf(row.member).settingsKey, (options_.*row.member) ? "1" : "0");
+        for (const OptionRow& row : kOptionTable) ini.SetValue(kSection, row.settingsKey, (options_.*row.member) ? "1" : "0");
         ini.SetValue(kSection, kMachineOptionName.settingsKey, Info(options_.machine).key);
     }
     if (!recentSame) recent_.Write(ini);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "face.h"
+#include "convert/load.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
 #include "option_table.h"
@@ -30,10 +31,11 @@ public:
     const std::string& ProgramName() const { return programName_; }
     // The file the program came from (a program, text or image); empty for the sample.
     const std::string& LoadedFrom() const { return loadedFrom_; }
-    int NumberWidth() const { return numberWidth_; }
+    int NumberWidth() const { return program_.numberWidth; }
     int Scale() const { return scale_; }
-    const Listing& CurrentListing() const { return listing_; }
-    const ProgramImage& Image() const { return *image_; }
+    const Listing& CurrentListing() const { return program_.listing; }
+    // Only while a program is loaded.
+    const ProgramImage& Image() const { return *program_.image; }
     bool Busy() const { return busy_ != 0; }
     const Options& CurrentOptions() const { return options_; }
     const RecentFiles& Recent() const { return recent_; }
@@ -75,7 +77,7 @@ public:
     // The machine choice changed: the program is judged and listed again.
     void SetMachine(Machine choice);
     // The machine the program shown is listed as.
-    Machine ListedMachine() const { return machine_; }
+    Machine ListedMachine() const { return program_.machine; }
     // Draws the preview afresh at the options' scale (after the face set its font).
     void ApplyFontSize();
     // Draws the listing into the preview.
@@ -114,10 +116,11 @@ private:
     // A command starts: the last one's outcome no longer stands.
     void ClearStatus();
     void ShowTitle();
-    template <class Fill>
-    bool LoadSteps(Fill fill);
-    // The steps after the read: the machine, its size limit, the line chain
-    // and the listing. False, with the message shown, when the program is refused.
+    // Takes a loaded program in place of the one shown; a refused one is
+    // reported, naming `source`, and the one shown stays.
+    bool Adopt(LoadedProgram loaded, const std::string& source);
+    // The program read is judged again for the machine chosen. False, with
+    // the message shown, when that machine refuses it (too large for it).
     bool JudgeImage();
     void ShowMachine();
     bool LoadChosenFile(const std::string& path, const std::string& entry = {}, bool drawPreview = true);
@@ -151,14 +154,11 @@ private:
     bool settingsReadable_ = true;
     Options options_;
     bool programLoaded_ = false;
-    Listing listing_;
     std::string programName_;
     std::string loadedFrom_;     // empty for the sample
     std::string entryFileBase_;  // a program from an image: its name made safe for files, without extension
-    std::unique_ptr<ProgramImage> image_;
-    int numberWidth_ = 0;
-    Machine machine_ = Machine::Plus4;  // the one the loaded program is listed as
-    bool imageRead_ = false;            // image_ holds a program read whole, which a machine change judges again
+    // The program shown, or the last one read when a machine change refused it.
+    LoadedProgram program_;
     int scale_ = 1;  // as the preview was last set, which lags the option while busy
     bool notYetActivated_ = true;
     int busy_ = 0;

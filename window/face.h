@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/load.h"
 #include "listing/listing.h"
 #include "media/directory.h"
 #include "openable_files.h"
@@ -63,10 +64,11 @@ public:
     // Modal: shows the box until it is closed.
     virtual void ShowMessage(const MessageBoxText& message) = 0;
     // Modal: the directory of a disk or tape image for the user to pick one
-    // of the `choosable` entries (indexes into directory.entries); nothing
-    // when cancelled.
+    // of its entries (an index into directory.entries); `verdicts` (one per
+    // entry) say which can be opened, why the others cannot, and the machine
+    // each would be listed as. Nothing when cancelled.
     virtual std::optional<int> ChooseImageEntry(const Media& media, const Directory& directory,
-                                                const std::vector<int>& choosable) = 0;
+                                                const std::vector<EntryVerdict>& verdicts) = 0;
 
     // Hands a written page to the desktop's browser. A start that fails, now
     // or once the browser has given up, goes to Behaviour::BrowserFailed.

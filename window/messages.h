@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "machine/machine.h"
+#include "status.h"
 #include "product.h"
 
 namespace listavo::window::text {
@@ -84,6 +85,12 @@ inline constexpr std::string_view kCopiedAsText = "Copied the listing to the cli
 
 inline std::string BrowserFailed(const std::string& page, const std::string& reason) {
     return "Wrote " + page + ", but the browser did not open it: " + reason;
+}
+
+// A file refused: the message names it, once.
+inline Message Refusal(const std::string& path, const Message& m) {
+    if (path.empty() || m.text.find(path) != std::string::npos) return m;
+    return {m.kind, path + ": " + m.text};
 }
 
 inline std::string CouldNotCreate(const std::string& path) { return "Couldn't create file " + path; }

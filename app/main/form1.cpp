@@ -195,7 +195,7 @@ void TForm1::BuildUi() {
         into->addLayout(row);
     };
     auto note = [&](QVBoxLayout* into, bool Options::*member) {
-        QLabel* label = NoteLabel(Str(window::OptionRowOf(member).note), into->parentWidget());
+        QLabel* label = NoteLabel(Str(FindOptionRow(member)->note), into->parentWidget());
         indented(into, label, 16);
         return label;
     };
@@ -208,7 +208,7 @@ void TForm1::BuildUi() {
         return b;
     };
     auto box = [&](QVBoxLayout* into, bool Options::*member) {
-        const window::OptionRow& row = window::OptionRowOf(member);
+        const OptionRow& row = *FindOptionRow(member);
         QCheckBox* b = OptionBox(Str(row.caption), row.name, into->parentWidget());
         into->addWidget(b);
         return b;
@@ -493,8 +493,9 @@ std::optional<std::string> TForm1::RunFileDialog(const window::FileDialogSpec& s
 
 void TForm1::ShowMessage(const window::MessageBoxText& message) { ShowMsg(Str(message.text), message.error); }
 
-std::optional<int> TForm1::ChooseImageEntry(const Media& media, const Directory& directory, const std::vector<int>&) {
-    ImagePicker picker(media, directory, logic_.CurrentOptions().machine, this);
+std::optional<int> TForm1::ChooseImageEntry(const Media& media, const Directory& directory,
+                                            const std::vector<EntryVerdict>& verdicts) {
+    ImagePicker picker(media, directory, verdicts, this);
     if (platform_.showModal) platform_.showModal(picker);
     return picker.ChosenEntry();
 }

@@ -125,7 +125,7 @@ private:
     std::optional<std::string> RunFileDialog(const window::FileDialogSpec& dialog) override;
     void ShowMessage(const window::MessageBoxText& message) override;
     std::optional<int> ChooseImageEntry(const Media& media, const Directory& directory,
-                                        const std::vector<int>& choosable) override;
+                                        const std::vector<EntryVerdict>& verdicts) override;
     void OpenInBrowser(const std::string& path) override;
     void SetClipboardText(const std::string& text) override;
     void SetClipboardPicture(const std::string& png) override;

@@ -8,15 +8,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
 #include "charmap/petscii.h"
-#include "image/program_image.h"
 #include "main/preview_font.h"
 #include "main/qt_text.h"
 #include "media/directory_lines.h"
-#include "media/entry_names.h"
-#include "media/entry_program.h"
 
 namespace listavo::app {
 
@@ -37,15 +33,10 @@ QString MachineTag(Machine m) {
 
 QString LineText(const DirectoryLine& l) { return Str(DirectoryLineText(l)); }
 
-// "games.d64 › CODE: a SEQ file, ..." without the entry's label.
-QString Reason(const std::string& message, const std::string& label) {
-    const std::string text = message.starts_with(label + ": ") ? message.substr(label.size() + 2) : message;
-    return Str(text);
-}
-
 }  // namespace
 
-ImagePicker::ImagePicker(const Media& media, const Directory& directory, Machine machine, QWidget* parent)
+ImagePicker::ImagePicker(const Media& media, const Directory& directory, const std::vector<EntryVerdict>& verdicts,
+                         QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("ImagePicker"));
     setWindowTitle(Str(media.name));
@@ -60,26 +51,23 @@ ImagePicker::ImagePicker(const Media& media, const Directory& directory, Machine
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
 
-    const auto image = std::make_unique<ProgramImage>();
     for (const DirectoryLine& line : DirectoryLines(directory)) {
         auto* item = new QListWidgetItem(LineText(line), list_);
         // Header and footer read like the rest but cannot be chosen.
         item->setFlags(Qt::ItemIsEnabled);
-        if (line.entry < 0) continue;
-        const DirEntry& entry = directory.entries[static_cast<std::size_t>(line.entry)];
-        const EntryConversion check = CheckEntry(media, entry, *image);
+        if (line.entry < 0 || std::size_t(line.entry) >= verdicts.size()) continue;
+        const EntryVerdict& verdict = verdicts[static_cast<std::size_t>(line.entry)];
         item->setData(kEntryRole, line.entry);
-        if (check.outcome == EntryOutcome::Converted) {
+        if (verdict.openable) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             // After the directory line, in the machine's own letters, as it would list it.
-            const Machine listedAs = ResolveMachine(machine, *image);
-            item->setText(item->text() + QStringLiteral("  ") + MachineTag(listedAs));
-            item->setToolTip(Str(MachineTitle(listedAs)));
-            item->setData(kMachineRole, int(listedAs));
+            item->setText(item->text() + QStringLiteral("  ") + MachineTag(verdict.machine));
+            item->setToolTip(Str(MachineTitle(verdict.machine)));
+            item->setData(kMachineRole, int(verdict.machine));
             choosable_.push_back(line.entry);
         } else {
             item->setFlags(Qt::NoItemFlags);  // greyed
-            item->setToolTip(Reason(check.status.message().text, EntryLabel(media, entry)));
+            item->setToolTip(Str(verdict.reason));
         }
     }
     const QFontMetrics metrics(font);

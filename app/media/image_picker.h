@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "convert/load.h"
 #include "machine/machine.h"
 #include "media/directory.h"
 
@@ -19,8 +20,8 @@ namespace listavo::app {
 class ImagePicker : public QDialog {
     Q_OBJECT
 public:
-    // `machine`: the window's machine choice, which Automatic resolves for each entry on its own.
-    ImagePicker(const Media& media, const Directory& directory, Machine machine = Machine::Auto,
+    // `verdicts`: one per entry, as the conversion layer judged it for the window's machine choice.
+    ImagePicker(const Media& media, const Directory& directory, const std::vector<EntryVerdict>& verdicts,
                 QWidget* parent = nullptr);
 
     // Entries that can be chosen, by their index in the directory.

@@ -1,5 +1,7 @@
 #include "media/entry_program.h"
 
+#include <string_view>
+
 #include "chain/line_chain.h"
 #include "image/program_bytes.h"
 #include "media/entry_names.h"
@@ -13,6 +15,22 @@ EntryConversion Skip(std::string text) {
     return {EntryOutcome::NotBasic, Status::Information(std::move(text)), {}, 0};
 }
 
+// Why an entry that holds a program's bytes is no BASIC program, said once:
+// "not a BASIC program" with the rule it broke, when that tells more.
+std::string NotBasic(const std::string& label, std::string_view why) {
+    return label + ": not a BASIC program" + (why.empty() ? "." : " (" + std::string(why) + ").");
+}
+
+std::string_view ChainFaultText(ChainFault fault) {
+    switch (fault) {
+        case ChainFault::Empty: return "empty";
+        case ChainFault::Numbering: return "its line numbers fall";
+        case ChainFault::None:
+        case ChainFault::Invalid: break;
+    }
+    return {};
+}
+
 EntryConversion Checked(const Media& media, const DirEntry& entry, ProgramImage& image, Machine choice) {
     const std::string label = EntryLabel(media, entry);
     if (entry.type != FileType::Prg)
@@ -24,14 +42,12 @@ EntryConversion Checked(const Media& media, const DirEntry& entry, ProgramImage&
     if (!bytes.status) return {EntryOutcome::Refused, bytes.status, {}, 0};
     // Programs that are not BASIC (machine code, data) fail the size rules
     // or the chain check; that is no fault of the image.
-    if (const Status s = ReadPrgBytes(image, bytes.bytes, label); !s)
-        return Skip(s.message().text.substr(0, label.size() + 2) + "not a BASIC program (" +
-                    s.message().text.substr(label.size() + 2) + ")");
+    if (!ReadPrgBytes(image, bytes.bytes, label))
+        return Skip(NotBasic(label, bytes.bytes.size() < std::size_t(kMinFileSize) ? "too short" : "too large"));
     const Machine machine = ResolveMachine(choice, image);
-    if (const Status s = CheckMachineSize(image, machine); !s)
-        return Skip(label + ": not a BASIC program (" + s.message().text + ")");
+    if (!CheckMachineSize(image, machine)) return Skip(NotBasic(label, "too large for " + std::string(Info(machine).name)));
     const ChainCheck chain = ChkPrg(image);
-    if (!chain.status) return Skip(label + ": not a BASIC program (" + chain.status.message().text + ")");
+    if (!chain.status) return Skip(NotBasic(label, ChainFaultText(chain.fault)));
     return {EntryOutcome::Converted, Status::Success(), {}, chain.numberWidth, machine};
 }
 
@@ -55,8 +71,7 @@ EntryConversion ConvertEntry(const Media& media, const DirEntry& entry, ProgramI
     ListingBuild build = ProcessPrg(image, c.numberWidth, format);
     // Machine code behind a BASIC start line can pass the chain check; what
     // cannot be listed is no BASIC program, as other such entries are not.
-    if (!build.status)
-        return Skip(EntryLabel(media, entry) + ": not a BASIC program (" + build.status.message().text + ")");
+    if (!build.status) return Skip(NotBasic(EntryLabel(media, entry), {}));
     c.listing = std::move(build.listing);
     return c;
 }

@@ -119,7 +119,7 @@ TEST_F(FormTest, OpenDialogLoadsShowsAndNamesTheProgram) {
     EXPECT_TRUE(form->ProgramLoaded());
 }
 
-TEST_F(FormTest, AFailedLoadClearsThePreviewAndRefusesExport) {
+TEST_F(FormTest, AFailedLoadNamesTheFileAndKeepsTheProgramShown) {
     struct Case {
         const char* name;
         testprg::Bytes bytes;
@@ -136,27 +136,22 @@ TEST_F(FormTest, AFailedLoadClearsThePreviewAndRefusesExport) {
         dialogAnswers.push_back(WriteFile(QStringLiteral("good.prg"), SmallProgram()));
         form->OpenPrgfile();
         ASSERT_TRUE(form->ProgramLoaded());
+        const QStringList shown = PreviewLines(*form);
+        const QString label = form->prgNameLbl->text();
         QDir(dir.path()).mkdir(QStringLiteral("sub"));
-        dialogAnswers.push_back(WriteFile(QStringLiteral("sub/") + QString::fromLatin1(c.name), c.bytes));
+        const QString bad = WriteFile(QStringLiteral("sub/") + QString::fromLatin1(c.name), c.bytes);
+        dialogAnswers.push_back(bad);
         messages.clear();
         form->OpenPrgfile();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(messages[0].text, bad + QStringLiteral(": ") + c.message);
         EXPECT_EQ(messages[0].error, c.error);
         EXPECT_EQ(messages[0].caption, c.error ? kErrorCaption : kTitle);
-        EXPECT_FALSE(form->ProgramLoaded());
-        EXPECT_TRUE(PreviewLines(*form).isEmpty());
-        EXPECT_TRUE(form->prgNameLbl->text().isEmpty());
+        EXPECT_TRUE(form->ProgramLoaded());
+        EXPECT_EQ(PreviewLines(*form), shown);
+        EXPECT_EQ(form->prgNameLbl->text(), label);
         EXPECT_EQ(form->ProgramName(), QStringLiteral("good"));
         EXPECT_EQ(Q(form->Logic().openDialog.initialDir), Path(QStringLiteral("sub/")));
-
-        const std::size_t dialogs = dialogsRun.size();
-        messages.clear();
-        form->CreateHTML();
-        EXPECT_EQ(dialogsRun.size(), dialogs);  // no save dialog
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, kRefused);
-        EXPECT_EQ(messages[0].caption, kErrorCaption);
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(ImagePickerTest, ShowsTheDirectoryAndLoadsTheChosenProgram) {
     EXPECT_EQ(rows[5], QStringLiteral("664 BLOCKS FREE."));
     EXPECT_EQ(greyed, (std::vector<bool>{false, false, true, true, false, false}));
     EXPECT_EQ(choosable, (std::vector<bool>{false, true, false, false, true, false}));
-    EXPECT_EQ(tips[2], QStringLiteral("not a BASIC program (Not a valid BASIC program.)"));
+    EXPECT_EQ(tips[2], QStringLiteral("not a BASIC program."));
     EXPECT_EQ(tips[3], QStringLiteral("a SEQ file, not a BASIC program."));
     EXPECT_TRUE(messages.empty());
 

@@ -116,7 +116,7 @@ TEST_F(TextActionsTest, BytesAfterTheProgramAreNamedAsLeftOut) {
                                                "(machine code?) are not in it."));
 }
 
-TEST_F(TextActionsTest, RefusedTextListingsAreShownAndLoadNothing) {
+TEST_F(TextActionsTest, RefusedTextListingsAreShownAndKeepTheProgramShown) {
     auto form = StartedForm();
     QFile f(Path(QStringLiteral("bad.bas")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -124,7 +124,8 @@ TEST_F(TextActionsTest, RefusedTextListingsAreShownAndLoadNothing) {
     f.close();
     dialogAnswers.push_back(f.fileName());
     form->OpenPrgfile();
-    EXPECT_FALSE(form->ProgramLoaded());
+    EXPECT_TRUE(form->ProgramLoaded());
+    EXPECT_EQ(form->ProgramName(), QStringLiteral("HelloWorld"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].error);
     EXPECT_EQ(messages[0].text, f.fileName() + QStringLiteral(": Line 2 (BASIC line 20): unknown mnemonic {nope}"));

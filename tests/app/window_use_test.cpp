@@ -191,8 +191,8 @@ TEST_F(WindowUseTest, OnlyFilesTheWindowOpensAreAcceptedAndLoadedAfterTheDrop) {
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(form->ProgramLoaded());
     QApplication::processEvents();
-    EXPECT_EQ(Texts(), std::vector<QString>({QStringLiteral("Not a valid BASIC program.")}));
-    EXPECT_FALSE(form->ProgramLoaded());
+    EXPECT_EQ(Texts(), std::vector<QString>({bad + QStringLiteral(": Not a valid BASIC program.")}));
+    EXPECT_TRUE(form->ProgramLoaded()) << "the program shown stays";
 }
 
 TEST_F(WindowUseTest, AFailedExportLeavesTheSaveFolderWhereTheLastPageWent) {

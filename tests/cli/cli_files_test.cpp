@@ -54,7 +54,7 @@ TEST_F(CliFilesTest, AnOutputThatIsAnInputIsRefused) {
     const Case cases[] = {
         {"-o x.prg x.prg", "x.prg"},
         {"prog.html", "prog.html"},  // the page name derived from it is the input
-        {"--listing -o p.txt p.txt", "p.txt"},
+        {"--listing -o p.lst p.lst", "p.lst"},
         {"-o link.html a.prg", "a.prg"},  // a link to the program
         {"-o out a.prg out/a.html", "out/a.html"},  // another input of the same run
     };

@@ -49,7 +49,7 @@ TEST_F(CliImageTest, PublishesTheWholeDiskBesideIt) {
     const CliRun r = Cli("games.d64");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err,
-              "games.d64 \xE2\x80\xBA CODE: not a BASIC program (Not a valid BASIC program.)\n"
+              "games.d64 \xE2\x80\xBA CODE: not a BASIC program.\n"
               "games.d64 \xE2\x80\xBA NOTES: a SEQ file, not a BASIC program.\n");
     const fs::path site = dir_ / "games";
     EXPECT_NE(Slurp(site / "HELLO.html").find("<title>HELLO</title>"), std::string::npos);
@@ -149,7 +149,7 @@ TEST_F(CliImageTest, SeparatorLinesAndMachineCodeStubsAreNotesNotFaults) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err,
               "real.d64 \xE2\x80\xBA ----------------: an empty entry (0 blocks), not a BASIC program.\n"
-              "real.d64 \xE2\x80\xBA STUB: not a BASIC program (Not a valid BASIC program.)\n");
+              "real.d64 \xE2\x80\xBA STUB: not a BASIC program.\n");
     EXPECT_TRUE(fs::exists(dir_ / "real" / "HELLO.html"));
 }
 

@@ -101,13 +101,14 @@ TEST_F(CliTest, ListingTextTakesTheMachinesLettersAndStandardCharacters) {
     // The keyword too is drawn in the C64's letters.
     const std::string c64Print = "\xEE\xB4\x90\xEE\xB4\x92\xEE\xB4\x89\xEE\xB4\x8E\xEE\xB4\x94";
     const Case cases[] = {
-        // Reverse on keeps its private glyph; the horizontal line becomes U+2500.
-        {0x1001, "--unicode", "10 PRINT \"\xEE\xBA\x92" "A\xE2\x94\x80\"\n"},
+        // Reverse on names itself, as no common font draws its private glyph;
+        // the horizontal line becomes U+2500.
+        {0x1001, "--unicode", "10 PRINT \"{rvon}A\xE2\x94\x80\"\n"},
         {0x1001, "--lower-case", "10 print \"\xEE\xBE\x92" "a\xEE\xBD\x80\"\n"},
         // A C64's lower-case a is its own glyph, not the Plus/4's.
         {0x0801, "--lower-case", "10 " + c64Print + " \"\xEE\xB6\x92\xEE\xB4\x81\xEE\xB5\x80\"\n"},
         // Text for elsewhere: plain letters, as only our font draws the C64's own.
-        {0x0801, "--lower-case --unicode", "10 print \"\xEE\xB6\x92" "a\xE2\x94\x80\"\n"},
+        {0x0801, "--lower-case --unicode", "10 print \"{rvon}a\xE2\x94\x80\"\n"},
     };
     for (const Case& c : cases) {
         Prg("a.prg", testprg::Program({{10, Hex("99 22 12 41 60 22")}}, c.load));

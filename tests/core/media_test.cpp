@@ -333,9 +333,9 @@ TEST(MediaTest, EntryBytesGoThroughTheProgramSizeRules) {
     const Directory dir = ReadDirectory(m);
     auto image = std::make_unique<ProgramImage>();
     const std::string texts[] = {
-        "big.d81 \xE2\x80\xBA TINY: not a BASIC program (Too short file to be a valid BASIC program.)",
-        "big.d81 \xE2\x80\xBA HUGE: not a BASIC program (This program would be too large for a Plus/4!)",
-        "big.d81 \xE2\x80\xBA EMPTY: not a BASIC program (Empty program.)",
+        "big.d81 \xE2\x80\xBA TINY: not a BASIC program (too short).",
+        "big.d81 \xE2\x80\xBA HUGE: not a BASIC program (too large).",
+        "big.d81 \xE2\x80\xBA EMPTY: not a BASIC program (empty).",
     };
     for (std::size_t i = 0; i < 3; ++i) {
         const EntryConversion c = ConvertEntry(m, dir.entries[i], *image, {});

@@ -105,21 +105,37 @@ TEST_F(LoadTest, TheTitleNamesTheProgramShown) {
     b->LoadDroppedFile(WriteFile("game.prg", SmallProgram()));
     EXPECT_EQ(face.title, "game - " + kTitle);
     b->LoadDroppedFile(WriteFile("bad.prg", {0x01, 0x10, 0x01, 0x00}));
-    EXPECT_EQ(face.title, kTitle) << "nothing shown, no name";
+    EXPECT_EQ(face.title, "game - " + kTitle) << "a refused file leaves the program shown";
 }
 
-TEST_F(LoadTest, AFailedLoadSaysWhyAndShowsNothing) {
-    const std::string bad = WriteFile("bad.prg", {0x01, 0x10, 0x01, 0x00});
-    auto b = Started();
-    face.dialogAnswers.push_back(bad);
-    b->OpenPrgfile();
-    EXPECT_FALSE(b->ProgramLoaded());
-    EXPECT_EQ(face.messages.size(), 1u);
-    EXPECT_TRUE(face.messages[0].error);
-    EXPECT_TRUE(face.rows.empty());
-    EXPECT_TRUE(face.label.empty());
-    EXPECT_EQ(b->openDialog.initialDir, (dir_ / "").string());
-    EXPECT_TRUE(face.openEnabled);
+TEST_F(LoadTest, AFailedLoadNamesTheFileAndKeepsTheProgramShown) {
+    struct Case {
+        const char* name;
+        testprg::Bytes bytes;
+    } cases[] = {
+        {"bad.prg", {0x01, 0x10, 0x01, 0x00}},
+        {"picture.prg", testprg::Bytes(70000, 0x89)},  // far too large: the size rule speaks
+        {"short.prg", {0x01}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bad = WriteFile(c.name, c.bytes);
+        auto b = Started();
+        const auto rows = face.rows;
+        const std::string label = face.label;
+        face.messages.clear();
+        face.dialogAnswers.push_back(bad);
+        b->OpenPrgfile();
+        EXPECT_TRUE(b->ProgramLoaded());
+        ASSERT_EQ(face.messages.size(), 1u);
+        EXPECT_TRUE(face.messages[0].error);
+        EXPECT_TRUE(face.messages[0].text.starts_with(bad)) << face.messages[0].text;
+        EXPECT_EQ(face.rows, rows);
+        EXPECT_EQ(face.label, label);
+        EXPECT_EQ(b->ProgramName(), "HelloWorld");
+        EXPECT_EQ(b->openDialog.initialDir, (dir_ / "").string());
+        EXPECT_TRUE(face.openEnabled);
+    }
 }
 
 TEST_F(LoadTest, ATextListingIsTokenized) {
@@ -211,7 +227,7 @@ TEST_F(OptionTest, EachChangeRedoesWhatItMustAndKeepsThePlace) {
         {&Options::singleFile, {}},
     };
     for (const Case& c : cases) {
-        const std::string_view key = OptionNameOf(c.member).settingsKey;
+        const std::string_view key = FindOptionRow(c.member)->settingsKey;
         face = FakeFace();
         auto b = Started({WriteFile("game.prg", SmallProgram())});
         face.calls.clear();

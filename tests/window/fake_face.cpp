@@ -22,7 +22,8 @@ void FakeFace::ShowMessage(const MessageBoxText& message) {
 }
 
 std::optional<int> FakeFace::ChooseImageEntry(const listavo::Media&, const listavo::Directory&,
-                                              const std::vector<int>&) {
+                                              const std::vector<listavo::EntryVerdict>& verdicts) {
+    lastVerdicts = verdicts;
     ++pickerShown;
     return pickerAnswer;
 }

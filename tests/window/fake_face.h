@@ -24,7 +24,7 @@ public:
     std::optional<std::string> RunFileDialog(const FileDialogSpec& dialog) override;
     void ShowMessage(const MessageBoxText& message) override;
     std::optional<int> ChooseImageEntry(const listavo::Media& media, const listavo::Directory& directory,
-                                        const std::vector<int>& choosable) override;
+                                        const std::vector<listavo::EntryVerdict>& verdicts) override;
     void OpenInBrowser(const std::string& path) override { opened.push_back(path); }
     void SetClipboardText(const std::string& text) override { clipboard.push_back(text); }
     void RunLater(int, std::function<void()> task) override { later.push_back(std::move(task)); }
@@ -50,6 +50,7 @@ public:
     // The picker's answer: an entry by its index, or nothing (cancel).
     std::optional<int> pickerAnswer;
     int pickerShown = 0;
+    std::vector<listavo::EntryVerdict> lastVerdicts;  // what the last picker was told
     std::vector<MessageBoxText> messages;
     std::function<void()> onMessage;  // runs inside a box
     std::vector<std::string> opened;
