@@ -7,11 +7,11 @@
 
   const $ = (id) => document.getElementById(id);
   const OPTION_IDS = ['links', 'lowerCase', 'doubleSize', 'format', 'lineBreak', 'indented',
-    'syntaxHighlighting', 'lineSpacing', 'xref', 'withProgram'];
+    'syntaxHighlighting', 'lineSpacing', 'xref', 'withProgram', 'standardCharacters'];
   const STORE_KEY = 'listavo.options';
   const SAMPLE_NAME = 'HelloWorld';
   const PASTED_NAME = 'pasted.txt';
-  const NO_PROGRAM = 'Open a Plus/4 BASIC program!';
+  const NO_PROGRAM = 'Open a Commodore BASIC program!';
   const TEXT_NAME = /\.(txt|bas)$/i;
 
   // The program shown: { bytes, fileName, label, text, prg, entry }. `text`
@@ -237,16 +237,22 @@
     return true;
   }
 
+  // A patched style element still holds the text it was loaded with, while its
+  // sheet holds the rules last patched in: what it shows is this text.
+  const styleTexts = new WeakMap();  // style element -> the text its rules are now
+
   function updateHead(doc, headText) {
     const fresh = new DOMParser().parseFromString(headText, 'text/html');
     const oldHead = doc.head.children, newHead = fresh.head.children;
     if (oldHead.length !== newHead.length) return false;
     for (let i = newHead.length - 1; i >= 0; --i) {
       const [was, now] = [oldHead[i], newHead[i]];
-      if (was.isEqualNode(now)) continue;
       if (was.localName === 'style' && now.localName === 'style') {
-        if (!patchStyle(was, now.textContent)) return false;
-      } else {
+        const text = now.textContent;
+        if ((styleTexts.get(was) ?? was.textContent) === text) continue;
+        if (!patchStyle(was, text)) return false;
+        styleTexts.set(was, text);
+      } else if (!was.isEqualNode(now)) {
         was.replaceWith(doc.adoptNode(now));
       }
     }

@@ -38,9 +38,10 @@ const MIXES = [
   { singleFile: true, lowerCase: true, links: true, syntaxHighlighting: false },
   { xref: true, withProgram: true },
   { xref: true, links: false, withProgram: true, singleFile: true },
+  { standardCharacters: true, lowerCase: true },
 ];
 const SITE_OPTIONS = ['links', 'lowerCase', 'doubleSize', 'format', 'lineBreak', 'indented',
-  'syntaxHighlighting', 'lineSpacing', 'xref', 'withProgram'];
+  'syntaxHighlighting', 'lineSpacing', 'xref', 'withProgram', 'standardCharacters'];
 
 function flags(options) {
   return Object.entries(options).map(([name, on]) => typeof on === 'string' ? `--${name}=${on}` :
@@ -118,6 +119,18 @@ function disk(fileName, diskName, files, extension = 'd64') {
   const run = spawnSync('cc1541', [...args, path], { encoding: 'utf8' });
   assert.equal(run.status, 0, `cc1541: ${run.stderr}`);
   return path;
+}
+
+// A disk whose directory has greyed entries beside programs: a sequential
+// file, and machine code under a short and a long name.
+function greyedDisk() {
+  return disk('greyed.d64', 'GREYED', [
+    { name: 'JUMPS', path: writeProgram('jumps.prg', goodPrograms['jumps.prg']) },
+    { name: 'NOTES', path: writeProgram('notes.seq', Buffer.from('HELLO\r')), type: 'SEQ' },
+    { name: 'CODE', path: writeProgram('code.prg', Uint8Array.of(0x00, 0xc0, 0xa9, 0x00, 0x8d, 0x20, 0xd0, 0x60)) },
+    { name: 'A LONGER NAME', path: join(work, 'code.prg') },
+    { name: 'ALL BYTES', path: writeProgram('all.prg', goodPrograms['all bytes.prg']) },
+  ]);
 }
 
 const haveTools = () => spawnSync('cc1541', ['-h']).error === undefined && spawnSync('unzip', ['-v']).error === undefined;
@@ -219,9 +232,11 @@ test('Listavo.convert gives the command line\'s page and listing for every optio
       assert.deepEqual(Buffer.from(r.page, 'utf8'), cliPage(p.path, { machine }), `${p.name} as ${machine}`);
       if (machine === 'c128') assert.equal(r.machine, 'c128');
     }
-    const listing = await convertIn(page, p.bytes, p.name, { lowerCase: true });
-    assert.deepEqual(Buffer.from(listing.listing, 'utf8'), cliPage(p.path, { lowerCase: true }, ['--listing']));
-    assert.ok(listing.numberWidth >= 1 && listing.numberWidth <= 5);
+    for (const options of [{ lowerCase: true }, { standardCharacters: true }]) {
+      const listing = await convertIn(page, p.bytes, p.name, options);
+      assert.deepEqual(Buffer.from(listing.listing, 'utf8'), cliPage(p.path, options, ['--listing']), JSON.stringify(options));
+      assert.ok(listing.numberWidth >= 1 && listing.numberWidth <= 5);
+    }
   }
   assert.deepEqual(escaped, []);
   await page.close();
@@ -303,6 +318,20 @@ test('a refused file is named and keeps the program loaded; the API gives the co
   await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { machine: 'c65' }), /"machine" must be one of auto, plus4/);
   assert.deepEqual(escaped, []);
   await page.close();
+
+  // With nothing loaded (a sample that fails), a download asks for a program of any machine.
+  const empty = await http.browser.newPage();
+  await empty.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'Listavo', { configurable: true, set(api) {
+      api.ready = api.ready.then((l) => Object.assign(l, { sampleProgram: Uint8Array.of(1, 16, 0) }));
+      Object.defineProperty(window, 'Listavo', { value: api, writable: true, configurable: true });
+    } });
+  });
+  await empty.goto(http.url);
+  await empty.waitForSelector('html[data-ready="true"]');
+  await empty.click('#downloadBtn');
+  assert.equal(await empty.$eval('#message', (m) => m.textContent), 'Open a Commodore BASIC program!');
+  await empty.close();
 });
 
 test('the site shows the sample, then files picked or dropped, as the command line\'s single-file pages', async ({ http }) => {
@@ -445,6 +474,30 @@ test('on a phone the page does not scroll sideways; the preview does', async ({ 
   assert.ok(m.page <= m.view, `the page is ${m.page}px wide in a ${m.view}px window`);
   assert.ok(m.frame <= m.view);
   assert.ok(m.inner > m.innerView, 'the listing should scroll inside the frame');
+  await page.close();
+});
+
+test('on a phone the directory\'s entries are a finger tall and their notes show whole', async ({ http }) => {
+  if (!haveTools()) return 'skipped: cc1541 missing';
+  const { page } = await open(http.browser, http.url);
+  await page.setViewport({ width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  await previewBytes(page, await uploadFile(page, greyedDisk()));
+  const m = await page.evaluate(() => {
+    const list = document.getElementById('directory');
+    list.scrollIntoView();
+    const box = list.getBoundingClientRect();
+    const [left, right] = [box.left + list.clientLeft, box.left + list.clientLeft + list.clientWidth];
+    const rows = [...list.querySelectorAll('.entry, .greyed')].map((e) => [e.textContent, e.getBoundingClientRect().height]);
+    // Every piece of every note inside the list's visible width.
+    const notes = [...list.querySelectorAll('.reason, .machine')].map((n) => [n.textContent,
+      [...n.getClientRects()].every((r) => r.left >= left - 0.5 && r.right <= right + 0.5)]);
+    return { rows, notes, scrolled: list.scrollLeft };
+  });
+  assert.equal(m.rows.length, 5);
+  for (const [text, height] of m.rows) assert.ok(height >= 44, `"${text}" is ${height}px tall`);
+  assert.equal(m.notes.length, 5);
+  for (const [text, whole] of m.notes) assert.ok(whole, `the note "${text}" runs out of sight`);
+  assert.equal(m.scrolled, 0);
   await page.close();
 });
 
@@ -683,14 +736,45 @@ test('the preview keeps its place over option changes, and its line links scroll
   await page.close();
 });
 
-test('cross-reference, the program offered, the snippet and the picture: the command line\'s, from the site\'s controls', async ({ http }) => {
+test('every option box turned on and off again brings back the preview it had', async ({ http }) => {
+  const { page, escaped } = await open(http.browser, http.url);
+  await previewBytes(page, await uploadFile(page, writeProgram('jumps.prg', goodPrograms['jumps.prg'])));
+  // What the frame draws from: its live style rules, the body's elements,
+  // and a line's computed look.
+  const drawn = () => page.evaluate(() => {
+    const doc = document.getElementById('preview').contentDocument;
+    const look = doc.defaultView.getComputedStyle(doc.querySelector('body > pre'));
+    return { rules: [...doc.styleSheets].flatMap((s) => [...s.cssRules].map((r) => r.cssText)),
+      body: [...doc.body.children].map((e) => e.outerHTML),
+      look: [look.whiteSpace, look.lineHeight, look.fontSize, look.paddingLeft, look.textIndent] };
+  });
+  for (const box of SITE_OPTIONS) {
+    const first = await previewBytes(page);
+    const before = await drawn();
+    await page.click('#' + box);
+    const changed = await previewBytes(page, first.src);
+    await page.click('#' + box);
+    const back = await previewBytes(page, changed.src);
+    assert.deepEqual(back.bytes, first.bytes, box);
+    assert.deepEqual(await drawn(), before, `${box} on and off again left the preview as it was with ${box} on`);
+  }
+  assert.deepEqual(escaped, []);
+  await page.close();
+  return `${SITE_OPTIONS.length} boxes`;
+});
+
+test('cross-reference, the program offered, standard characters, the snippet and the picture: the command line\'s, from the site\'s controls', async ({ http }) => {
   const { page, escaped } = await open(http.browser, http.url);
   await http.browser.defaultBrowserContext().overridePermissions(http.url.replace(/\/$/, ''),
     ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const take = await downloads(page);
   const jumps = writeProgram('jumps.prg', goodPrograms['jumps.prg']);
   let shown = await previewBytes(page, await uploadFile(page, jumps));
-  for (const box of ['xref', 'withProgram']) {
+  const BOXES = ['xref', 'withProgram', 'standardCharacters'];
+  assert.deepEqual(await page.$eval('#standardCharacters', (b) => [b.closest('label').textContent.trim(),
+    document.getElementById(b.getAttribute('aria-describedby')).textContent]),
+  ['Standard characters', '(graphics copy as Unicode text)']);
+  for (const box of BOXES) {
     assert.equal(await page.$eval('#' + box, (b) => b.checked), false, `${box} is off by default`);
     await page.click('#' + box);
     shown = await previewBytes(page, shown.src);
@@ -698,7 +782,7 @@ test('cross-reference, the program offered, the snippet and the picture: the com
   const options = await siteOptions(page);
   const html = Buffer.from(shown.bytes);
   assert.deepEqual(html, cliPage(jumps, options, ['--single-file']));
-  assert.ok(html.includes('title="used by') && html.includes('download="jumps.prg"'));
+  assert.ok(html.includes('title="used by') && html.includes('download="jumps.prg"') && html.includes('title="{clr}"'));
   // The preview's own link saves the program.
   const preview = await (await page.$('#preview')).contentFrame();
   assert.deepEqual(await take('jumps.prg', () => preview.click('a[download="jumps.prg"]')), readFileSync(jumps));
@@ -726,7 +810,11 @@ test('cross-reference, the program offered, the snippet and the picture: the com
       assert.ok(zip['index.html'].includes(`<a href="${file}" title="${file}">`), file);
     }
   }
-  for (const box of ['xref', 'withProgram']) await page.click('#' + box);  // the options outlive the page
+  // The boxes are kept with the site's settings; put back, as the next tests expect the defaults.
+  await page.reload();
+  await page.waitForSelector('html[data-ready="true"]');
+  assert.deepEqual(await siteOptions(page), options);
+  for (const box of BOXES) await page.click('#' + box);
   assert.deepEqual(escaped, []);
   await page.close();
 });
@@ -802,6 +890,12 @@ test('the audit finds no serious fault; loads and refusals are announced; instal
     assert.equal(await page.$eval('#' + box, (b) => b.getAttribute('aria-describedby')), hint);
   }
   await audit('light');
+  // A disk's directory, its greyed entries and their notes; kept below the refusal.
+  if (haveTools()) {
+    await previewBytes(page, await uploadFile(page, greyedDisk()));
+    assert.equal(await page.$$eval('#directory .greyed', (g) => g.length), 3);
+    await audit('light, with a disk\'s directory');
+  }
   await uploadFile(page, writeProgram('noise.prg', badPrograms[2].bytes));
   await page.waitForFunction(() => document.getElementById('announce').textContent.includes('noise.prg'));
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
