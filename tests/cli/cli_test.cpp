@@ -1,6 +1,8 @@
 // The real listavo-cli executable, run as users run it.
 #include <gtest/gtest.h>
 
+#include "convert/outputs.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -317,6 +319,21 @@ TEST_F(CliTest, OfferedProgramAndItsTextGoBesideThePage) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(fs::directory_iterator(dir_ / "one")->path().filename(), "page.html") << "nothing beside it";
     EXPECT_NE(Slurp(dir_ / "one" / "page.html").find("download=\"a.txt\""), std::string::npos);
+}
+
+TEST_F(CliTest, ForumAndMarkdownListingsArePrintedOrWritten) {
+    Prg("a.prg", testprg::Program({{10, Hex("99 22 12 41 22")}}));
+    CliRun r = Cli("--bbcode --no-indented a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "[color=#008000]10[/color] [color=#0000ff]PRINT[/color] [color=#800000]\"{rvon}A\"[/color]\n");
+    r = Cli("--markdown --no-indented -o a.md a.prg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(dir_ / "a.md"), "```\n10 PRINT \"{rvon}A\"\n```\n");
+    EXPECT_FALSE(fs::exists(dir_ / std::string(listavo::kWebFontFileName))) << "plain text needs no font";
+    // Every output has its flag and line in the help.
+    const CliRun help = Cli("--help");
+    for (const listavo::OutputRow& row : listavo::kOutputTable)
+        EXPECT_NE(help.out.find("  --" + std::string(row.flag) + " "), std::string::npos) << row.flag;
 }
 
 TEST_F(CliTest, UsageErrorsAndInformation) {

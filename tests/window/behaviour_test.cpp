@@ -146,6 +146,32 @@ TEST_F(LoadTest, ATextListingIsTokenized) {
     EXPECT_EQ(face.rows, (std::vector<std::string>{"10 PRINT \"HI\"", "20 GOTO 10"}));
 }
 
+TEST_F(LoadTest, TextsAndImageEntriesAreJudgedForTheMachineChosen) {
+    auto b = Started();
+    b->SetMachine(listavo::Machine::C128);
+    b->LoadDroppedFile(WriteText("bank.txt", "10 bank 15:graphic 1\n"));
+    ASSERT_TRUE(b->ProgramLoaded()) << testing::PrintToString(face.Texts());
+    EXPECT_EQ(b->ListedMachine(), listavo::Machine::C128);
+    EXPECT_EQ(b->Image().LoadAddress(), 0x1C01);
+    EXPECT_EQ(b->Image().bytes[6], 0xFE) << "BANK is tokenized";
+
+    // Too large for a PET: the picker is told so before anything is chosen.
+    std::vector<testprg::Line> lines;
+    for (unsigned n = 0; n < 400; ++n) lines.push_back({n, testprg::Bytes(90, 0x41)});
+    testprg::DiskWriter w(testprg::DiskWriter::Kind::D64, "DISK");
+    w.AddFile("BIG", testprg::Program(lines, 0x0401));
+    w.AddFile("SMALL", SmallProgram());
+    b->SetMachine(listavo::Machine::Pet);
+    face.pickerAnswer = std::nullopt;
+    b->LoadDroppedFile(WriteFile("pet.d64", w.bytes()));
+    ASSERT_EQ(face.lastVerdicts.size(), 2u);
+    EXPECT_FALSE(face.lastVerdicts[0].openable);
+    EXPECT_TRUE(face.lastVerdicts[1].openable);
+    face.pickerAnswer = 0;  // a face that offers it anyway is not obeyed
+    b->LoadDroppedFile(WriteFile("pet.d64", w.bytes()));
+    EXPECT_EQ(b->ProgramName(), "bank");
+}
+
 TEST_F(LoadTest, AnImagesProgramIsChosenThenRememberedWithItsEntry) {
     const std::string disk = Disk();
     auto b = Started();
