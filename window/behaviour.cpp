@@ -221,7 +221,7 @@ bool Behaviour::JudgeImage() {
 }
 
 void Behaviour::ShowMachine() {
-    face_.ShowMachine(programLoaded_ ? text::MachineShown(options_.machine, program_.machine) : std::string());
+    face_.ShowMachine(programLoaded_ ? text::MachineShown(options_.machine, program_.machine, program_.fromText) : std::string());
 }
 
 bool Behaviour::LoadPrgFile(const std::string& path, bool drawPreview, const std::string& entry) {

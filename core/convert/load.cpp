@@ -99,6 +99,7 @@ LoadedProgram Load(const ProgramSource& source, const Options& options, TextChoi
             if (text.machine == Machine::Auto) text.machine = options.machine;
             const std::string_view chars(reinterpret_cast<const char*>(source.bytes.data()), source.bytes.size());
             read = Named(FillFromText(*p.image, chars, text, p.notes), source.name);
+            p.fromText = true;
             break;
         }
         case ProgramSource::Kind::ImageEntry: read = FillFromEntry(*p.image, *source.media, *source.entry); break;

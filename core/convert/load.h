@@ -68,6 +68,9 @@ struct LoadedProgram {
     // again, and the page offers them for download. Null when nothing was read.
     std::unique_ptr<ProgramImage> image;
     Machine machine = Machine::Plus4;  // the one it is listed as
+    // Tokenized from a text, which names no machine: Automatic could not
+    // find one, it took the Plus/4's (or the one a load address said).
+    bool fromText = false;
     int numberWidth = 0;
     Listing listing;
     // Said, though the program loaded: a text read in another letter form than its look.

@@ -144,6 +144,7 @@ TEST_F(LoadTest, ATextListingIsTokenized) {
     b->LoadDroppedFile(text);
     ASSERT_TRUE(b->ProgramLoaded()) << testing::PrintToString(face.Texts());
     EXPECT_EQ(face.rows, (std::vector<std::string>{"10 PRINT \"HI\"", "20 GOTO 10"}));
+    EXPECT_EQ(face.machineShown, "Listed as Plus/4, BASIC 3.5") << "a text has no load address to find a machine by";
 }
 
 TEST_F(LoadTest, TextsAndImageEntriesAreJudgedForTheMachineChosen) {

@@ -416,16 +416,19 @@
   }
 
   // The machine the program was listed as, and whether it was found or chosen.
-  function showMachine(r) {
-    const found = $('machine').value === 'auto';
-    $('machineFound').textContent = `${machineTitle(r.machine)}${found ? ' (found by its load address and keywords)' : ''}`;
+  // A text listing has no load address: Automatic takes the Plus/4 for it.
+  function showMachine(r, p) {
+    const auto = $('machine').value === 'auto';
+    const how = !auto ? '' : p.text ? ' (a text listing names no machine)' : ' (found by its load address and keywords)';
+    $('machineFound').textContent = `${machineTitle(r.machine)}${how}`;
   }
 
   function updateButtons() {
     $('prgDownloadBtn').hidden = !(program && program.prg);
     $('siteDownloadBtn').hidden = !image;
     $('siteHint').hidden = !image;
-    for (const id of ['textDownloadBtn', 'textCopyBtn', 'snippetCopyBtn', 'pictureDownloadBtn']) $(id).disabled = !page;
+    for (const id of ['textDownloadBtn', 'textCopyBtn', 'snippetCopyBtn', 'bbcodeCopyBtn', 'markdownCopyBtn',
+      'pictureDownloadBtn']) $(id).disabled = !page;
   }
 
   // Shows `p` when it converts; a refusal leaves the program shown before.
@@ -439,7 +442,7 @@
     program = p;
     if (r.prg) p.prg = r.prg;
     page = r.page;
-    showMachine(r);
+    showMachine(r, p);
     $('programName').textContent = p.label;
     showMessage('');
     showPage(page);
@@ -467,7 +470,7 @@
     }
     if (r.prg) program.prg = r.prg;
     page = r.page;
-    showMachine(r);
+    showMachine(r, program);
     showPage(page, true);
   }
 
@@ -719,6 +722,15 @@
     }
   }
 
+  // Forums and READMEs: the listing in Unicode's own characters, as --bbcode and --markdown print it.
+  async function copyForum() {
+    if (needProgram()) await copy(convert(program).bbcode, 'The listing was copied for a forum (BBCode).', 'use "Copy as text" instead.');
+  }
+
+  async function copyMarkdown() {
+    if (needProgram()) await copy(convert(program).markdown, 'The listing was copied as Markdown.', 'use "Copy as text" instead.');
+  }
+
   // The picture of the program shown, drawn by the core as the command line's --png.
   async function downloadPicture() {
     if (!needProgram()) return;
@@ -813,6 +825,8 @@
       $('textCopyBtn').addEventListener('click', copyText);
       $('prgDownloadBtn').addEventListener('click', downloadPrg);
       $('snippetCopyBtn').addEventListener('click', copySnippet);
+      $('bbcodeCopyBtn').addEventListener('click', copyForum);
+      $('markdownCopyBtn').addEventListener('click', copyMarkdown);
       $('pictureDownloadBtn').addEventListener('click', downloadPicture);
       $('siteDownloadBtn').addEventListener('click', downloadSite);
       $('pasteConvertBtn').addEventListener('click', () => openPasted($('pasteText').value));
