@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #ifndef _WIN32
@@ -24,6 +28,14 @@ protected:
         std::ofstream(p, std::ios::binary) << std::string(size, static_cast<char>(fill));
         return p.string();
     }
+#ifndef _WIN32
+    // Nobody writes to it: a read that waited for a writer would hang the test.
+    std::string Fifo(const std::string& name) {
+        const fs::path p = dir_ / name;
+        if (!fs::exists(p)) ::mkfifo(p.c_str(), 0600);
+        return p.string();
+    }
+#endif
 };
 
 TEST_F(ReadPrgTest, RefusalsCarryTheirExactTexts) {
@@ -35,7 +47,11 @@ TEST_F(ReadPrgTest, RefusalsCarryTheirExactTexts) {
     const std::string directory = dir_.string();
     const Case cases[] = {
         {missing, "Cannot find file " + missing},
-        {directory, "Cannot find file " + directory},
+        {directory, directory + " is a folder; a program is read from a file"},
+#ifndef _WIN32
+        {"/dev/zero", "/dev/zero is a pipe or device, not a file; a program is read from a file"},
+        {Fifo("pipe.prg"), Fifo("pipe.prg") + " is a pipe or device, not a file; a program is read from a file"},
+#endif
         {Write("three.prg", 3), "Too short file to be a valid BASIC program."},
         {Write("empty.prg", 0), "Too short file to be a valid BASIC program."},
         {Write("big.prg", 60672), "This program would be too large for a Plus/4!"},
