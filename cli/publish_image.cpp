@@ -69,8 +69,8 @@ Status NothingToPublish(const Media& media) {
 }
 
 Status IndexNotReplaced(const Media& media, const std::string& folder) {
-    return Status::Error(media.name + ": none of its pages could be written; " + folder + "/" +
-                         std::string(kIndexFileName) + " is left as it was");
+    const std::string index = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(std::string(kIndexFileName)));
+    return Status::Error(media.name + ": none of its pages could be written; " + index + " is left as it was");
 }
 
 // Each BASIC program's line names the machine it is listed as.

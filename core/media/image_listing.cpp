@@ -24,7 +24,11 @@ std::string_view ProgramBytesOf(const ProgramImage& image) {
 
 }  // namespace
 
-Status ListedOnceNote(const Media& media, const DirEntry& entry, const DirEntry& first) {
+Status ListedOnceNote(const Media& media, const DirEntry& entry, const DirEntry& first, bool listed) {
+    if (!listed) {
+        return Status::Information(EntryLabel(media, entry) + ": the same file as \"" + EntryDisplayName(first.name) +
+                                   "\", not listed");
+    }
     return Status::Information(EntryLabel(media, entry) + ": the same program as \"" + EntryDisplayName(first.name) +
                                "\", listed once");
 }
@@ -36,7 +40,11 @@ ImageListing ListImage(const Media& media, const Directory& dir, const Options& 
     const auto image = std::make_unique<ProgramImage>();  // 60 KB: not on the stack
     // Each file is looked at once: by where it lies, then by its bytes, which
     // also joins copies of one program stored twice.
-    std::unordered_map<std::uint64_t, const DirEntry*> byPlace;
+    struct Seen {
+        const DirEntry* first;
+        bool listed;
+    };
+    std::unordered_map<std::uint64_t, Seen> byPlace;
     std::unordered_map<std::string, const DirEntry*> byBytes;
     const std::uint64_t limit = SiteByteLimit(media.bytes.size());
     // What was read and printed: copies at many places cost their reading too.
@@ -52,19 +60,19 @@ ImageListing ListImage(const Media& media, const Directory& dir, const Options& 
         for (const std::string& p : select) chosen = chosen || MatchesWildcard(e.name, p);
         if (!chosen) continue;
         if (e.type == FileType::Prg) {
-            const auto [place, fresh] = byPlace.try_emplace(SameFileKey(media, e), &e);
+            const auto [place, fresh] = byPlace.try_emplace(SameFileKey(media, e), Seen{&e, false});
             if (!fresh) {
-                onNote(ListedOnceNote(media, e, *place->second).message());
+                onNote(ListedOnceNote(media, e, *place->second.first, place->second.listed).message());
                 continue;
             }
         }
         const EntryConversion checked = CheckEntry(media, e, *image, options.machine);
-        work += ProgramBytesOf(*image).size();
-        if (work > limit) return overLimit(e);
         if (checked.outcome == EntryOutcome::Converted) {
+            work += ProgramBytesOf(*image).size();
+            if (work > limit) return overLimit(e);
             const auto [copy, fresh] = byBytes.try_emplace(std::string(ProgramBytesOf(*image)), &e);
             if (!fresh) {
-                onNote(ListedOnceNote(media, e, *copy->second).message());
+                onNote(ListedOnceNote(media, e, *copy->second, true).message());
                 continue;
             }
         }
@@ -88,10 +96,8 @@ ImageListing ListImage(const Media& media, const Directory& dir, const Options& 
         }
         work += text.size();
         if (work > limit) return overLimit(e);
-        if (!onText(text)) {
-            result.stopped = true;
-            return result;
-        }
+        if (e.type == FileType::Prg) byPlace.at(SameFileKey(media, e)).listed = true;
+        if (!onText(text)) return result;
     }
     return result;
 }

@@ -21,7 +21,6 @@ using ListingNoteSink = std::function<void(const Message& note)>;
 
 struct ImageListing {
     bool refused = false;  // a BASIC program could not be listed, or the bound was reached
-    bool stopped = false;  // the text sink said stop
 };
 
 // Lists the entries of `dir` whose names match one of `select` (all when empty).
@@ -29,7 +28,8 @@ ImageListing ListImage(const Media& media, const Directory& dir, const Options& 
                        const std::vector<std::string>& select, const ListingTextSink& onText,
                        const ListingNoteSink& onNote);
 
-// The note for an entry whose bytes were listed under another entry's name.
-Status ListedOnceNote(const Media& media, const DirEntry& entry, const DirEntry& first);
+// The note for an entry that is the same file as `first`, or holds the same
+// bytes: `listed` under that name, or not listed at all (no BASIC program).
+Status ListedOnceNote(const Media& media, const DirEntry& entry, const DirEntry& first, bool listed);
 
 }  // namespace listavo

@@ -4,6 +4,8 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <filesystem>
@@ -68,16 +70,31 @@ TEST_F(ReadPrgTest, RefusalsCarryTheirExactTexts) {
     }
 }
 
-TEST_F(ReadPrgTest, UnreadableFileCannotBeOpened) {
+TEST_F(ReadPrgTest, UnreadableFileCannotBeOpenedAndSaysWhy) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no unreadable mode bits; its access lists are not set here";
 #else
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files regardless of their permissions";
-#endif
     const std::string p = Write("locked.prg", 10);
     fs::permissions(p, fs::perms::none);
-    ProgramImage image;
-    EXPECT_EQ(ReadPrg(image, p).message().text, "Error opening file " + p);
+    const std::string want = "Error opening file " + p + ": Permission denied";
+    if (::geteuid() != 0) {
+        ProgramImage image;
+        EXPECT_EQ(ReadPrg(image, p).message().text, want);
+        return;
+    }
+    // Root reads files regardless of their permissions: the read is tried as nobody.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ProgramImage image;
+        ::_exit(ReadPrg(image, p).message().text == want ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become nobody here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "as nobody, the refusal was not: " << want;
+#endif
 }
 
 TEST_F(ReadPrgTest, ReadsUpToTheLimitAndKeepsTheStaleTail) {

@@ -368,6 +368,8 @@ TEST(MediaTest, AFileUnderManyNamesIsListedOnce) {
     }
     w.AddFile("AGAIN", kHello);  // the same bytes in a chain of their own
     w.AddFile("CODE", kMachineCode);
+    w.AddFile("CODE2", kHello);
+    std::copy_n(w.EntrySlot(5) + 3, 2, w.EntrySlot(6) + 3);  // the same first sector as CODE
     const Media m = MakeMedia("linked.d64", w.bytes());
     std::string text;
     std::vector<std::string> notes;
@@ -387,6 +389,7 @@ TEST(MediaTest, AFileUnderManyNamesIsListedOnce) {
         in + "COPY3: the same program as \"HELLO\", listed once",
         in + "AGAIN: the same program as \"HELLO\", listed once",
         in + "CODE: not a BASIC program (Not a valid BASIC program.)",
+        in + "CODE2: the same file as \"CODE\", not listed",
     };
     EXPECT_EQ(notes, want);
 }
