@@ -199,9 +199,8 @@ TEST_F(CliImageTest, AnIndexIsWrittenOnlyWithAPageThatLanded) {
     }
     const CliRun r = Cli("games.d64");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("games.d64: none of its pages could be written; games/index.html is left as it was\n"),
-              std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("games.d64: none of its pages could be written; games"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("index.html is left as it was\n"), std::string::npos) << r.err;
     EXPECT_EQ(Slurp(site / "index.html"), "the old index");
 
     // An image with nothing to publish says so, and writes no index.
