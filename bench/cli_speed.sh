@@ -34,9 +34,13 @@ fresh() { rm -rf "$work/out"; "$@"; }
 for _ in 1 2 3; do
   keep_best many fresh "$cli" -o out many/*.prg
   keep_best crowded fresh "$cli" -o out crowded.d64
+  keep_best samename fresh "$cli" --no-copy-font -o out samename/*/disk.p00
+  keep_best distinct fresh "$cli" --no-copy-font -o out distinct/*.p00
 done
 echo "1,000 programs in one call:         $(shown many) s"
 echo "5,448-entry D64:                    $(shown crowded) s"
+echo "2,000 images named disk.p00:        $(shown samename) s"
+echo "2,000 images named apart:           $(shown distinct) s"
 
 # One conversion, repeated so that process start counts as it does for users.
 # The commands take turns, round after round, so that a busy spell of the

@@ -1,13 +1,15 @@
 // Writes the inputs of the command line's scale and speed benchmark into a
 // folder: 1,000 small programs, one program of about 60 KB, and a D64 whose
 // directory fills every sector but the BAM and one program sector (5,448
-// entries, all on that one program).
+// entries, all on that one program); and 2,000 one-program images, once all
+// named disk.p00 (in folders of their own) and once each named apart.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "media_writer.h"
 #include "test_programs.h"
 
 namespace {
@@ -83,5 +85,14 @@ int main(int argc, char** argv) {
     }
     Write(dir / "big.prg", testprg::LargestDenseProgram());
     Write(dir / "crowded.d64", CrowdedD64());
+    const Bytes p00 = testprg::Pc64File("DISK", testprg::Program({{10, testprg::Hex("99 22 48 49 22")}}));
+    fs::create_directories(dir / "distinct");
+    for (unsigned i = 0; i < 2000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%04u", i);
+        fs::create_directories(dir / "samename" / name);
+        Write(dir / "samename" / name / "disk.p00", p00);
+        Write(dir / "distinct" / (std::string(name) + ".p00"), p00);
+    }
     return 0;
 }

@@ -55,6 +55,7 @@ struct CliArgs {
     TokenizeOptions tokenizeOptions;
     bool loadAddressGiven = false;
     bool coloursGiven = false;
+    bool strictGiven = false;
 };
 
 // One page option of the help, its text wrapped between words: a console of
@@ -100,6 +101,8 @@ void PrintUsage(std::ostream& os) {
           "                      0x1001 (default $1001)\n"
           "      --c64-colours   --tokenize reads {lgrn} and {lblu} as C64 listings do\n"
           "                      (the default for the C64 and C128)\n"
+          "      --strict        --tokenize refuses line numbers above 63999 and repeated\n"
+          "                      ones, which it otherwise warns about\n"
           "      --upper-case, --lower-case  --tokenize reads the text as typed in\n"
           "                      capitals, or in the lower-case form (default: capitals\n"
           "                      when every letter outside strings is one)\n"
@@ -184,6 +187,9 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             args.scale = value[0] - '0';
         } else if (a == "--tokenize") {
             args.tokenize = true;
+        } else if (a == "--strict") {
+            args.tokenizeOptions.strict = true;
+            args.strictGiven = true;
         } else if (a == "--upper-case") {
             args.tokenizeOptions.letters = LetterCase::Upper;
         } else if (a == "--c64-colours") {
@@ -250,11 +256,13 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
     if (args.tokenizeOptions.letters == LetterCase::Upper && !args.tokenize) {
         return UsageError("--upper-case goes with --tokenize");
     }
+    if (args.strictGiven && !args.tokenize) return UsageError("--strict goes with --tokenize");
     if (args.tokenize) {
         // A text has no load address of its own: the one given, else the machine's, tells the machine.
         TextChoice choice{args.options.machine, std::nullopt, std::nullopt, args.tokenizeOptions.letters};
         if (args.loadAddressGiven) choice.loadAddress = args.tokenizeOptions.loadAddress;
         if (args.coloursGiven) choice.colours = args.tokenizeOptions.colours;
+        choice.strict = args.tokenizeOptions.strict;
         args.tokenizeOptions = TokenizeOptionsFor(choice);
     }
     if (args.files.empty()) return UsageError("no program given");

@@ -17,9 +17,11 @@
 #include "media/entry_names.h"
 #include "machine/machine.h"
 #include "media/entry_program.h"
+#include "media/image_listing.h"
 #include "media/media_image.h"
 #include "media/publish.h"
 #include "page/page_file.h"
+#include "text_commands.h"
 #include "written_files.h"
 
 namespace listavo::cli {
@@ -55,6 +57,23 @@ std::string SiteFolder(const std::string& path, const ImageRequest& r) {
     return folder;
 }
 
+// -o names the site folder itself, for one image.
+bool NamedByUser(const ImageRequest& r) { return r.output && !r.severalInputs; }
+
+std::string SiteFolderIsALink(const std::string& folder) {
+    return "not published into " + folder + ": it is a link, and a site folder named after an image must be a folder";
+}
+
+Status NothingToPublish(const Media& media) {
+    return Status::Error(media.name + ": nothing to publish: the image holds no BASIC program" +
+                         " (no index.html written)");
+}
+
+Status IndexNotReplaced(const Media& media, const std::string& folder) {
+    const std::string index = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(std::string(kIndexFileName)));
+    return Status::Error(media.name + ": none of its pages could be written; " + index + " is left as it was");
+}
+
 // Each BASIC program's line names the machine it is listed as.
 int PrintDirectory(const std::string& path, const Media& media, const Directory& dir, Machine choice,
                    ResultWriter& results) {
@@ -73,26 +92,11 @@ int PrintListings(const std::string& path, const Media& media, const Directory& 
                   ResultWriter& results) {
     int status = dir.status ? kOk : kRefused;
     if (!dir.status) Tell(dir.status.message());
-    const auto image = std::make_unique<ProgramImage>();
-    bool first = true;
-    for (const DirEntry& e : dir.entries) {
-        bool chosen = r.select.empty();
-        for (const std::string& p : r.select) chosen = chosen || MatchesWildcard(e.name, p);
-        if (!chosen) continue;
-        const EntryConversion c =
-            ConvertEntry(media, e, *image, {r.options.format, r.options.indented}, r.options.machine);
-        if (c.outcome != EntryOutcome::Converted) {
-            Tell(c.status.message());
-            if (c.outcome == EntryOutcome::Refused) status = kRefused;
-            continue;
-        }
-        std::string text = first ? "" : "\n";
-        first = false;
-        text += EntryDisplayName(e.name) + "\n";
-        const MachineInfo& info = Info(c.machine);
-        text += BuildListingText(c.listing, {r.options.lowerCase, info.glyphs, r.options.standardCharacters, info.colours});
-        if (!results.ToStandardOutput(path, text)) return kRefused;
-    }
+    bool written = true;
+    const ImageListing listing = ListImage(
+        media, dir, r.options, r.select,
+        [&](std::string_view text) { return written = results.ToStandardOutput(path, text); }, Tell);
+    if (listing.refused || !written) status = kRefused;
     return status;
 }
 
@@ -103,24 +107,51 @@ int Publish(const std::string& path, const Media& media, const ImageRequest& r, 
     }
     // Two images of one name (a.d64 a.t64) each get a folder of their own.
     const std::string folder = results.TakeSiteFolder(SiteFolder(path, r));
+    // A folder named after the image may already be a link (unpacked from an
+    // archive): the site would land wherever it points.
     std::error_code ec;
-    fs::create_directories(PathFromUtf8(folder), ec);
-    if (!fs::is_directory(PathFromUtf8(folder), ec)) {
-        PrintMessage("listavo-cli: cannot create directory " + folder);
+    if (!NamedByUser(r) && fs::is_symlink(fs::symlink_status(PathFromUtf8(folder), ec))) {
+        PrintMessage("listavo-cli: " + SiteFolderIsALink(folder));
+        return kRefused;
+    }
+    const bool existed = fs::exists(fs::symlink_status(PathFromUtf8(folder), ec));
+    if (const std::string failed = MakeOutputDirectory(folder); !failed.empty()) {
+        PrintMessage("listavo-cli: " + failed);
         return kRefused;
     }
     int status = kOk;
+    std::size_t landed = 0;
     // The names come from the image: a link of such a name in the folder is
     // replaced, never written through.
     const auto write = [&](const std::string& name, std::string_view bytes) {
         const std::string target = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
-        if (!results.ToFile(path, target, bytes, Links::Replace)) status = kRefused;
+        if (!results.ToFile(path, target, bytes, Links::Replace)) {
+            status = kRefused;
+            return false;
+        }
+        return true;
     };
-    const Site site = BuildSite(media, r.options, r.select,
-                                [&write](const SitePage& page) { write(page.fileName, page.text); }, assets::WebFont());
+    const Site site = BuildSite(
+        media, r.options, r.select,
+        [&](const SitePage& page) {
+            if (write(page.fileName, page.text) && page.fileName.ends_with(".html")) ++landed;
+        },
+        assets::WebFont());
     for (const Message& m : site.notes) Tell(m);
     if (site.refused) status = kRefused;
-    if (!SelectionMatchesAll(site.directory, r, media.name)) status = kRefused;
+    const bool matched = SelectionMatchesAll(site.directory, r, media.name);
+    if (!matched) status = kRefused;
+    // An index without pages would replace an old site's index that still
+    // links its old pages, or publish an empty site.
+    if (site.pageFiles.empty()) {
+        if (matched) Tell(NothingToPublish(media).message());  // else each pattern was named already
+        if (!existed) fs::remove(PathFromUtf8(folder), ec);  // made for nothing; only an empty folder goes
+        return kRefused;
+    }
+    if (landed == 0) {
+        Tell(IndexNotReplaced(media, folder).message());
+        return kRefused;
+    }
     write(std::string(kIndexFileName), site.indexText);
     if (r.options.copyWoff && !r.options.singleFile && !assets::WebFont().empty()) {
         const std::string dirPart = Utf8FromPath(PathFromUtf8(folder) / "");

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "convert/load.h"
+#include "files/file_reasons.h"
 #include "image/paths.h"
 #include "image/program_image.h"
 #include "page/page_file.h"
@@ -64,12 +65,17 @@ bool Emit(ResultWriter& results, const std::string& source, const std::string& t
 }  // namespace
 
 std::string MakeOutputDirectory(const std::string& path) {
+    const fs::path p = PathFromUtf8(path);
     std::error_code ec;
-    if (fs::is_directory(PathFromUtf8(path), ec)) return {};
-    fs::create_directories(PathFromUtf8(path), ec);
-    if (!ec && fs::is_directory(PathFromUtf8(path), ec)) return {};
-    return "cannot create directory " + path + (ec ? ": " + ec.message() : std::string());
+    if (fs::is_directory(p, ec)) return {};
+    // Seen before the attempt: a file of that name makes the attempt fail with no reason of its own.
+    if (fs::exists(fs::symlink_status(p, ec))) return NotAFolder(path);
+    fs::create_directories(p, ec);
+    if (!ec && fs::is_directory(p, ec)) return {};
+    return "cannot create directory " + path + ReasonSuffix(ec);
 }
+
+std::string NotAFolder(const std::string& path) { return "cannot create directory " + path + ": is not a folder"; }
 
 std::optional<std::uint16_t> ParseLoadAddress(std::string_view text) {
     int base = 10;
@@ -151,6 +157,7 @@ int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional
                                : "warning: read in the lower-case form as --lower-case asks, but every letter "
                                  "outside strings is a capital");
         }
+        for (const std::string& w : prg.warnings) Complain(path, "warning: " + w + " (--strict refuses it)");
         const std::string_view bytes(reinterpret_cast<const char*>(prg.bytes.data()), prg.bytes.size());
         if (!Emit(results, path, targets.For(path), targets.ToStdout(false), bytes)) status = 1;
     }

@@ -17,6 +17,8 @@ class ResultWriter;
 // Makes the folder that -o names, with its parents. Empty when it is there
 // afterwards; otherwise the message that says why not.
 std::string MakeOutputDirectory(const std::string& path);
+// The refusal of a folder whose name a file (or a link) already has.
+std::string NotAFolder(const std::string& path);
 
 // "4097", "$1001" or "0x1001"; nothing for anything else or beyond 16 bits.
 std::optional<std::uint16_t> ParseLoadAddress(std::string_view text);

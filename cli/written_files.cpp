@@ -15,19 +15,37 @@ WrittenFiles::WrittenFiles(const std::vector<std::string>& inputs) {
     }
 }
 
+namespace {
+
+// One spelling per path: "out/./a.html" and "out/a.html" are one file.
+std::string PathKey(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(PathFromUtf8(path), ec);
+    return Utf8FromPath((ec ? PathFromUtf8(path) : absolute).lexically_normal());
+}
+
+}  // namespace
+
+Status WrittenFiles::AlreadyWritten(const std::string& target, const std::string& input) {
+    return Status::Error("not written: " + target + " was already written for " + input +
+                         " (both programs have the same name)");
+}
+
 Status WrittenFiles::CheckId(const std::string& target, const std::optional<FileId>& id) const {
     if (!id) return Status::Success();  // nothing there yet: neither an input nor written
     if (const auto in = inputs_.find(*id); in != inputs_.end()) {
         return Status::Error("not written: " + target + " is the input file " + in->second);
     }
-    if (const auto w = written_.find(*id); w != written_.end()) {
-        return Status::Error("not written: " + target + " was already written for " + w->second +
-                             " (both programs have the same name)");
+    if (const auto w = writtenIds_.find(*id); w != writtenIds_.end() && IdentifyFile(w->second.path, w->second.links) == id) {
+        return AlreadyWritten(target, w->second.input);
     }
     return Status::Success();
 }
 
 Status WrittenFiles::Check(const std::string& target, Links links) const {
+    if (const auto w = writtenPaths_.find(PathKey(target)); w != writtenPaths_.end()) {
+        return AlreadyWritten(target, w->second);
+    }
     return CheckId(target, IdentifyFile(target, links));
 }
 
@@ -41,7 +59,14 @@ Status WrittenFiles::CheckStandardOutput() {
 }
 
 void WrittenFiles::Add(const std::string& target, const std::string& input, Links links) {
-    if (const auto id = IdentifyFile(target, links)) written_.emplace(*id, input);
+    writtenPaths_.emplace(PathKey(target), input);
+    if (const auto id = IdentifyFile(target, links)) writtenIds_.insert_or_assign(*id, Written{target, input, links});
+}
+
+void WrittenFiles::Refresh(const std::string& target, Links links) {
+    const auto w = writtenPaths_.find(PathKey(target));
+    if (w == writtenPaths_.end()) return;
+    if (const auto id = IdentifyFile(target, links)) writtenIds_.insert_or_assign(*id, Written{target, w->second, links});
 }
 
 bool ResultWriter::ToStandardOutput(const std::string& source, std::string_view bytes) {
@@ -82,7 +107,7 @@ bool ResultWriter::ToFile(const std::string& source, const std::string& target, 
         return false;
     }
     written_.Add(target, source, links);
-    sourceOf_.insert_or_assign(target, source);
+    sourceOf_.insert_or_assign(target, Source{source, links});
     return true;
 }
 
@@ -90,9 +115,10 @@ void ResultWriter::Commit() {
     const std::vector<CommitFailure> failures = pending_.Commit();
     for (const CommitFailure& f : failures) {
         const auto source = sourceOf_.find(f.path);
-        Refuse(source != sourceOf_.end() ? source->second : std::string(), f.status);
+        Refuse(source != sourceOf_.end() ? source->second.input : std::string(), f.status);
     }
     if (!failures.empty()) commitFailed_ = true;
+    for (const auto& [path, source] : sourceOf_) written_.Refresh(path, source.links);
     sourceOf_.clear();
 }
 
@@ -112,8 +138,13 @@ std::string ResultWriter::TakeSiteFolder(const std::string& wanted) {
         if (!p.has_filename()) p = p.parent_path();  // "out/" is "out"
         return Utf8FromPath(p);
     };
-    std::string folder = wanted;
-    for (int n = 2; !siteFolders_.insert(key(folder)).second; ++n) folder = wanted + "_" + std::to_string(n);
+    const std::string wantedKey = key(wanted);
+    if (siteFolders_.insert(wantedKey).second) return wanted;
+    int& n = nextSiteNumber_.try_emplace(wantedKey, 2).first->second;
+    std::string folder;
+    do {
+        folder = wanted + "_" + std::to_string(n++);
+    } while (!siteFolders_.insert(key(folder)).second);
     return folder;
 }
 

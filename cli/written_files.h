@@ -15,8 +15,9 @@
 
 namespace listavo::cli {
 
-// Files are told apart by their identity, not their names, so that every
-// check costs one look-up however many files the run writes.
+// Files are told apart by the paths the run wrote, and by their identity
+// for other names of one file; every check costs a few look-ups however many
+// files the run writes.
 class WrittenFiles {
 public:
     explicit WrittenFiles(const std::vector<std::string>& inputs);
@@ -28,11 +29,26 @@ public:
     Status CheckStandardOutput();
 
     void Add(const std::string& target, const std::string& input, Links links);
+    // After a replacement took its place the path names a new file: its
+    // identity is noted again.
+    void Refresh(const std::string& target, Links links);
 
 private:
+    struct Written {
+        std::string path, input;
+        Links links;
+    };
     Status CheckId(const std::string& target, const std::optional<FileId>& id) const;
+    static Status AlreadyWritten(const std::string& target, const std::string& input);
 
-    std::unordered_map<FileId, std::string, FileIdHash> inputs_, written_;  // to the input's path
+    std::unordered_map<FileId, std::string, FileIdHash> inputs_;  // to the input's path
+    // By the path as written, whatever file it names now: a replacement that
+    // waits for its flush, then takes a new identity, is still this run's.
+    std::unordered_map<std::string, std::string> writtenPaths_;  // to the input
+    // By identity, for another name of a written file. An identity outlives
+    // its file: another run may replace the file and a new one take its
+    // number, so a match counts only while the written path still has it.
+    std::unordered_map<FileId, Written, FileIdHash> writtenIds_;
     bool stdoutChecked_ = false;
     Status stdoutStatus_ = Status::Success();
 };
@@ -72,9 +88,16 @@ private:
     PendingReplacements pending_;
     // What each file written since the last commit was made from, so that a
     // replacement failing at the end of the run still names its program.
-    std::unordered_map<std::string, std::string> sourceOf_;
+    struct Source {
+        std::string input;
+        Links links;
+    };
+    std::unordered_map<std::string, Source> sourceOf_;
     bool commitFailed_ = false;
     std::unordered_set<std::string> cleanedFolders_, siteFolders_;
+    // The next number to try after each wanted site folder: images of one
+    // name take one look each, not one per image before them.
+    std::unordered_map<std::string, int> nextSiteNumber_;
 };
 
 }  // namespace listavo::cli

@@ -20,6 +20,7 @@
 #include "media/directory_lines.h"
 #include "media/disk_layout.h"
 #include "media/entry_names.h"
+#include "media/image_listing.h"
 #include "media/media_image.h"
 #include "media/publish.h"
 
@@ -94,5 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each page comes with its program and text unless it carries them inside.
     const std::size_t besideEach = o.withProgram && !o.singleFile ? 2 : 0;
     if (pages != site.pageFiles.size() || beside != besideEach * pages || site.indexText.empty()) __builtin_trap();
+
+    // The listings as text are bounded as the site is, however the entries overlap.
+    std::uint64_t printed = 0;
+    (void)ListImage(
+        media, directory, o, select,
+        [&printed](std::string_view text) {
+            printed += text.size();
+            return true;
+        },
+        [](const Message&) {});
+    if (printed > SiteByteLimit(media.bytes.size())) __builtin_trap();
     return 0;
 }

@@ -57,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::optional<LetterCase> letters : {std::optional<LetterCase>{}, std::optional(LetterCase::Lower),
                                                     std::optional(LetterCase::Upper)}) {
         const TokenizedText t = TokenizeText(text, {.letters = letters, .colours = colours, .dialect = dialect});
+        // Strict reading refuses exactly the texts that draw a warning.
+        const TokenizedText strict =
+            TokenizeText(text, {.letters = letters, .colours = colours, .dialect = dialect, .strict = true});
+        if (t.status.ok() && strict.status.ok() == !t.warnings.empty()) __builtin_trap();
         if (!t.status.ok()) {
             if (!t.bytes.empty()) __builtin_trap();
             continue;

@@ -1,5 +1,7 @@
 #include "convert/load.h"
 
+#include <unordered_map>
+
 #include "chain/line_chain.h"
 #include "image/program_bytes.h"
 #include "media/entry_names.h"
@@ -82,6 +84,7 @@ TokenizeOptions TokenizeOptionsFor(const TextChoice& choice) {
     t.loadAddress = choice.loadAddress.value_or(info.loadAddress);
     t.colours = choice.colours.value_or(info.colours);
     t.letters = choice.letters;
+    t.strict = choice.strict;
     return t;
 }
 
@@ -139,7 +142,17 @@ std::vector<EntryVerdict> JudgeEntries(const Media& media, const Directory& dire
     std::vector<EntryVerdict> out;
     out.reserve(directory.entries.size());
     const auto scratch = std::make_unique<ProgramImage>();
+    // One look per file, however many names it has in the directory.
+    std::unordered_map<std::uint64_t, std::size_t> looked;
     for (const DirEntry& entry : directory.entries) {
+        if (entry.type == FileType::Prg) {
+            const auto [same, fresh] = looked.try_emplace(SameFileKey(media, entry), out.size());
+            if (!fresh) {
+                EntryVerdict v = out[same->second];
+                out.push_back(std::move(v));
+                continue;
+            }
+        }
         const EntryConversion c = CheckEntry(media, entry, *scratch, choice);
         EntryVerdict v;
         v.openable = c.outcome == EntryOutcome::Converted;

@@ -55,6 +55,7 @@ struct TextChoice {
     std::optional<std::uint16_t> loadAddress;
     std::optional<ColourNames> colours;
     std::optional<LetterCase> letters;
+    bool strict = false;  // line numbers no editor stores are refused, not only warned about
 };
 Machine TextMachine(const TextChoice& choice);
 TokenizeOptions TokenizeOptionsFor(const TextChoice& choice);

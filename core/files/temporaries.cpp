@@ -121,10 +121,28 @@ void ForgetTemporary() {
 }
 
 void RemoveTemporaryOnSignals() {
-    std::signal(SIGINT, OnEndingSignal);
-    std::signal(SIGTERM, OnEndingSignal);
+    // A signal ignored from the start stays ignored: nohup, or a shell's
+    // background job, asked for the run to go on.
+    const auto catchUnlessIgnored = [](int sig) {
+#ifdef _WIN32
+        if (std::signal(sig, OnEndingSignal) == SIG_IGN) std::signal(sig, SIG_IGN);
+#else
+        struct sigaction before{};
+        if (::sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
+        struct sigaction now{};
+        now.sa_handler = OnEndingSignal;
+        sigemptyset(&now.sa_mask);
+        ::sigaction(sig, &now, nullptr);
+#endif
+    };
+    catchUnlessIgnored(SIGINT);
+    catchUnlessIgnored(SIGTERM);
 #ifdef SIGHUP
-    std::signal(SIGHUP, OnEndingSignal);
+    catchUnlessIgnored(SIGHUP);
+#endif
+#ifdef SIGPIPE
+    // A reader that goes away (| head) ends the run as it would, temporaries gone.
+    catchUnlessIgnored(SIGPIPE);
 #endif
 }
 

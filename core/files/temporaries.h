@@ -17,8 +17,9 @@ std::filesystem::path TemporaryName(const std::filesystem::path& dir, unsigned l
 void NoteTemporary(const std::filesystem::path& tmp);
 void ForgetTemporary();
 
-// SIGINT, SIGTERM and SIGHUP (where there is one) remove the noted temporaries,
-// then end the process as the signal would have.
+// SIGINT, SIGTERM, and SIGHUP and SIGPIPE where there are such, remove the
+// noted temporaries, then end the process as the signal would have. A signal
+// the process inherited as ignored stays ignored.
 void RemoveTemporaryOnSignals();
 
 // Removes the temporaries in `dir` left by processes that no longer run.

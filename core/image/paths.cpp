@@ -45,7 +45,12 @@ bool IsWindowsDeviceName(std::string_view fileName) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
-    return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '0' && base[3] <= '9';
+    if (base == "conin$" || base == "conout$") return true;
+    if (!base.starts_with("com") && !base.starts_with("lpt")) return false;
+    const std::string_view number = std::string_view(base).substr(3);
+    // The port number: a digit, or a superscript one, two or three.
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
 std::filesystem::path PathFromUtf8(const std::string& path) {

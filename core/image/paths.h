@@ -30,9 +30,10 @@ std::string ReplaceExtension(std::string_view path, std::string_view extension,
 // not it exists yet.
 bool EndsWithSeparator(std::string_view path, std::string_view separators = kPathSeparators);
 
-// True for the names Windows keeps for its devices (NUL, CON, PRN, AUX, COM1
-// to COM9, LPT1 to LPT9) in any letter case and with any extension: "nul.txt"
-// is the device too. `fileName` is a name without its folder.
+// True for the names Windows keeps for its devices (NUL, CON, PRN, AUX,
+// CONIN$, CONOUT$, COM0 to COM9 and LPT0 to LPT9, also with a superscript
+// one, two or three: COM¹) in any letter case and with any extension:
+// "nul.txt" is the device too. `fileName` is a name without its folder.
 bool IsWindowsDeviceName(std::string_view fileName);
 
 // Conversions between the UTF-8 strings the system passes around and the

@@ -1,9 +1,11 @@
 #include "image/program_image.h"
 
+#include "files/file_reasons.h"
 #include "image/paths.h"
 #include "image/program_bytes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -40,14 +42,23 @@ Status ReadPrg(ProgramImage& image, const std::string& path) {
     const fs::path p = PathFromUtf8(path);
     std::error_code ec;
     const fs::file_status st = fs::status(p, ec);
-    if (!fs::exists(st) || fs::is_directory(st)) return Status::Error("Cannot find file " + path);
+    if (!fs::exists(st)) {
+        // A folder on the way that may not be searched is no missing file.
+        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+            return Status::Error("Error opening file " + path + ReasonSuffix(ec));
+        return Status::Error("Cannot find file " + path);
+    }
+    // A pipe or device gives no size to check, and may never end.
+    if (const std::string refusal = NotAFileMessage(path, st, "a program"); !refusal.empty())
+        return Status::Error(refusal);
 
     std::int64_t size = -1;
     if (const auto s = fs::file_size(p, ec); !ec) size = static_cast<std::int64_t>(s);
     if (Status s = CheckPrgFileSize(size); !s) return s;
 
+    errno = 0;
     FileHandle file = OpenForReading(p);
-    if (!file) return Status::Error("Error opening file " + path);
+    if (!file) return Status::Error("Error opening file " + path + ReasonSuffix(errno));
 
     const std::size_t got = std::fread(image.bytes.data(), 1, kMaxFileSize, file.get());
     if (std::ferror(file.get())) return Status::Error("Error reading file " + path);

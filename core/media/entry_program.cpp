@@ -59,6 +59,11 @@ Status FillFromEntry(ProgramImage& image, const Media& media, const DirEntry& en
     return ReadPrgBytes(image, bytes.bytes, EntryLabel(media, entry));
 }
 
+std::uint64_t SameFileKey(const Media& media, const DirEntry& entry) {
+    if (media.kind == MediaKind::T64 || media.kind == MediaKind::P00) return entry.offset;
+    return (std::uint64_t{entry.track} << 8) | entry.sector;
+}
+
 EntryConversion CheckEntry(const Media& media, const DirEntry& entry, ProgramImage& image, Machine choice) {
     return Checked(media, entry, image, choice);
 }

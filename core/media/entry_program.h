@@ -35,6 +35,11 @@ struct EntryConversion {
 EntryConversion ConvertEntry(const Media& media, const DirEntry& entry, ProgramImage& image, ListingFormat format,
                              Machine choice = Machine::Auto);
 
+// Entries of one key are one file under several names: a second directory
+// entry on the same first sector, or tape entries at one offset (whatever
+// end address each states). Such a file is read and shown once.
+std::uint64_t SameFileKey(const Media& media, const DirEntry& entry);
+
 // Only the checks (read, size, chain), for showing what can be chosen.
 EntryConversion CheckEntry(const Media& media, const DirEntry& entry, ProgramImage& image,
                            Machine choice = Machine::Auto);

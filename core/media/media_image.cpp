@@ -1,10 +1,12 @@
 #include "media/media_image.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <system_error>
 
+#include "files/file_reasons.h"
 #include "image/paths.h"
 #include "media/disk_layout.h"
 #include "media/media_readers.h"
@@ -80,9 +82,10 @@ MediaFile ReadMediaFile(const std::string& path) {
         if (HasImageExtension(path)) out.status = Status::Error(path + ": too large for a disk or tape image.");
         return out;
     }
+    errno = 0;
     std::ifstream f(p, std::ios::binary);
     if (!f) {
-        if (HasImageExtension(path)) out.status = Status::Error("Error opening file " + path);
+        if (HasImageExtension(path)) out.status = Status::Error("Error opening file " + path + ReasonSuffix(errno));
         return out;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));

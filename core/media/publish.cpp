@@ -19,14 +19,6 @@ namespace listavo {
 
 namespace {
 
-// Entries that share their first sector (or, on a tape, their bytes) are one
-// file under several names: such cross-links are published once.
-std::uint64_t FileKey(const Media& media, const DirEntry& e) {
-    if (media.kind == MediaKind::T64 || media.kind == MediaKind::P00)
-        return (std::uint64_t{e.offset} << 32) | e.length;
-    return (std::uint64_t{e.track} << 8) | e.sector;
-}
-
 struct Published {
     std::optional<std::string> page;  // nothing: skipped or refused
     std::string firstName;
@@ -36,6 +28,12 @@ struct Published {
 }  // namespace
 
 std::uint64_t SiteByteLimit(std::size_t imageSize) { return kSiteBytesPerImageByte * imageSize + kSiteBytesAllowance; }
+
+Status OutputLimitReached(const Media& media, const DirEntry& entry, std::string_view work, std::uint64_t limit) {
+    return Status::Error(media.name + ": " + std::string(work) + " stopped at " + EntryDisplayName(entry.name) +
+                         ": the output would take more than " + std::to_string(limit) +
+                         " bytes, far more than this image can hold");
+}
 
 Site BuildSite(const Media& media, const Options& options, const std::vector<std::string>& select,
                const PageSink& onPage, std::span<const std::uint8_t> webFont) {
@@ -61,7 +59,7 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         if (!chosen) continue;
         Published* same = nullptr;
         if (entry.type == FileType::Prg) {
-            const auto [it, fresh] = byFile.try_emplace(FileKey(media, entry), Published{{}, entry.name, {}});
+            const auto [it, fresh] = byFile.try_emplace(SameFileKey(media, entry), Published{{}, entry.name, {}});
             if (!fresh) same = &it->second;
         }
         if (same) {
@@ -102,10 +100,7 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         written += page.text.size() - std::min(fontShare, page.text.size());
         for (const SitePage& f : files) written += f.text.size();
         if (written > limit) {
-            site.notes.push_back(Status::Error(media.name + ": publishing stopped at " + EntryDisplayName(entry.name) +
-                                               ": the pages would take more than " + std::to_string(limit) +
-                                               " bytes, far more than this image can hold")
-                                     .message());
+            site.notes.push_back(OutputLimitReached(media, entry, "publishing", limit).message());
             site.refused = true;
             break;
         }
@@ -115,7 +110,7 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
         }
         links[i] = page.fileName;
         if (entry.type == FileType::Prg) {
-            Published& p = byFile[FileKey(media, entry)];
+            Published& p = byFile[SameFileKey(media, entry)];
             p.page = page.fileName;
             if (!downloads.empty()) p.downloads = downloads[i];
         }

@@ -41,7 +41,10 @@ struct Site {
 // one long chain) cannot fill the disk.
 inline constexpr std::uint64_t kSiteBytesPerImageByte = 64;
 inline constexpr std::uint64_t kSiteBytesAllowance = 1 << 20;
+// The same bound holds for an image's listings as text.
 std::uint64_t SiteByteLimit(std::size_t imageSize);
+// Why `work` ("publishing", "listing") stopped at `entry`.
+Status OutputLimitReached(const Media& media, const DirEntry& entry, std::string_view work, std::uint64_t limit);
 
 // Publishes the entries whose names match one of `select` (all when empty).
 // Entries that are one file under several names share one page. Stops with an

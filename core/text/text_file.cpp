@@ -1,9 +1,11 @@
 #include "text/text_file.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "files/file_reasons.h"
 #include "image/paths.h"
 
 namespace listavo {
@@ -33,14 +35,12 @@ TextFile ReadTextFile(const std::string& path) {
     const fs::file_status st = fs::status(p, ec);
     if (!fs::exists(st)) return {Status::Error("Cannot find file " + path), {}};
     // A pipe or device gives no size to check, and may never end.
-    if (!fs::is_regular_file(st)) {
-        return {Status::Error(path + (fs::is_directory(st) ? " is a folder" : " is a pipe or device, not a file") +
-                              "; a text listing is read from a file"),
-                {}};
-    }
+    if (const std::string refusal = NotAFileMessage(path, st, "a text listing"); !refusal.empty())
+        return {Status::Error(refusal), {}};
     if (fs::file_size(p, ec) > kMaxTextFileSize) return {Status::Error(path + " is too large to be a text listing."), {}};
+    errno = 0;
     std::ifstream in(p, std::ios::binary);
-    if (!in) return {Status::Error("Error opening file " + path), {}};
+    if (!in) return {Status::Error("Error opening file " + path + ReasonSuffix(errno)), {}};
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) return {Status::Error("Error reading file " + path), {}};
     return {Status::Success(), std::move(text)};

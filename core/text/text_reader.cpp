@@ -182,6 +182,12 @@ LetterCase GuessLetterCase(std::string_view text) {
     return capitals ? LetterCase::Upper : LetterCase::Lower;
 }
 
+std::string AboveTypedLineNumbers() {
+    return "line number above " + std::to_string(kHighestTypedLineNumber) + ", which the machine's editor never stores";
+}
+
+std::string RepeatedLineNumber() { return "the same line number as the line before, which the machine's editor replaces"; }
+
 TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options) {
     const std::uint32_t load = options.loadAddress;
     std::vector<std::uint8_t> prg = {static_cast<std::uint8_t>(load & 0xFF), static_cast<std::uint8_t>(load >> 8)};
@@ -199,6 +205,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
 
     const KeywordTable& keywords = Keywords(options.dialect);
     int textLine = 0, lines = 0;
+    std::vector<std::string> warnings;
     long previousNumber = -1;
     std::vector<TextUnit> units;
     std::size_t pos = 0;
@@ -227,6 +234,11 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         if (static_cast<long>(number) < previousNumber) {
             return refuseLine("out of order, after line " + std::to_string(previousNumber));
         }
+        std::string untyped;  // what no editor would store
+        if (number > kHighestTypedLineNumber) untyped = AboveTypedLineNumbers();
+        if (static_cast<long>(number) == previousNumber) untyped = RepeatedLineNumber();
+        if (!untyped.empty() && options.strict) return refuseLine(untyped);
+        if (!untyped.empty()) warnings.push_back(basic + untyped);
         while (i < line.size() && IsBlank(line[i])) ++i;
 
         units.clear();
@@ -253,7 +265,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
     if (lines == 0) return {Status::Error("The text holds no program line."), {}, 0};
     prg.push_back(0);
     prg.push_back(0);
-    return {Status::Success(), std::move(prg), lines, letters, letters != looks};
+    return {Status::Success(), std::move(prg), lines, letters, letters != looks, std::move(warnings)};
 }
 
 }  // namespace listavo

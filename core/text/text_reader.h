@@ -9,13 +9,15 @@
 // Outside strings, remarks and DATA items typed keywords become tokens, also
 // when abbreviated as on the machine (gO for GOTO in the lower-case form).
 //
-// Limits: line numbers 0 to 65535, never falling (repeated numbers stay, as a
-// stored program may hold them); a line's text is not limited by the
+// Limits: line numbers 0 to 65535, never falling. Numbers above 63999 and
+// repeated ones, which the machines' editors never store but a stored
+// program may hold, are warned about, or with `strict` refused; a line's text is not limited by the
 // machine's 88-character input line, only by the program image, because
 // stored programs hold longer lines and must come back as they are.
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,7 +35,12 @@ struct TokenizeOptions {
     std::optional<LetterCase> letters = std::nullopt;
     ColourNames colours = ColourNames::Plus4;
     Dialect dialect = Dialect::Basic35;
+    // Refuse what is otherwise a warning (see TokenizedText::warnings).
+    bool strict = false;
 };
+
+// The highest line number the machines' editors take.
+inline constexpr unsigned kHighestTypedLineNumber = 63999;
 
 struct TokenizedText {
     Status status = Status::Success();
@@ -43,7 +50,13 @@ struct TokenizedText {
     LetterCase letters = LetterCase::Lower;  // the form the text was read in
     // The form was forced, and the text looks typed in the other one.
     bool formsDisagree = false;
+    // Lines no editor would have stored, each naming its text line.
+    std::vector<std::string> warnings;
 };
+
+// Why a line warrants a warning, or with `strict` a refusal.
+std::string AboveTypedLineNumbers();
+std::string RepeatedLineNumber();
 
 // Upper when every letter outside strings and braces is a capital, as people
 // type BASIC on a keyboard without the machine's character set; else Lower.

@@ -6,8 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "temp_dir.h"
 #include "test_programs.h"
@@ -43,6 +49,34 @@ protected:
                                 (dir_ / "stderr").string() + "'";
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(dir_ / "stderr")};
+    }
+
+    // Starts the converter in the test's folder, its output and messages to
+    // the descriptors given, with `ignored` ignored as nohup or a shell's
+    // background job leaves them.
+    pid_t Start(const std::vector<std::string>& args, int out, int err, std::vector<int> ignored = {}) {
+        std::vector<char*> argv = {const_cast<char*>(LISTAVO_CLI)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (const int sig : {SIGHUP, SIGINT, SIGPIPE}) ::signal(sig, SIG_DFL);
+            for (const int sig : ignored) ::signal(sig, SIG_IGN);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+            ::execv(LISTAVO_CLI, argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    std::vector<std::string> Temporaries(const fs::path& folder) {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            if (e.path().filename().string().starts_with(".listavo-")) found.push_back(e.path().filename().string());
+        }
+        return found;
     }
 };
 
@@ -117,6 +151,96 @@ TEST_F(CliFilesTest, ProgramsOfTheSameNameDoNotOverwriteEachOther) {
 
     // The same program twice beside itself: written once.
     EXPECT_EQ(Cli("d1/x.prg d1/x.prg").status, 1);
+}
+
+TEST_F(CliFilesTest, TheSameNameIsRefusedHoweverManyReplacementsWait) {
+    // More pages between the two than wait for one flush: the first loader's
+    // page has taken its place, as a new file, when the second comes.
+    std::string args = "-o out a/loader.prg";
+    for (int i = 0; i < 130; ++i) {
+        Prg("m/p" + std::to_string(i) + ".prg", kOther);
+        args += " m/p" + std::to_string(i) + ".prg";
+    }
+    Prg("a/loader.prg", kHello);
+    Prg("b/loader.prg", kOther);
+    args += " b/loader.prg";
+    for (const int run : {1, 2}) {
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.status, 1) << "run " << run;
+        EXPECT_NE(r.err.find("b/loader.prg: not written: "), std::string::npos) << r.err;
+        EXPECT_NE(Slurp(dir_ / "out" / "loader.html").find("GOTO"), std::string::npos) << "run " << run;
+    }
+}
+
+TEST_F(CliFilesTest, InputsAndFoldersThatAreNoFileSayWhy) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.prg").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder.prg");
+    const CliRun r = Cli("pipe.prg /dev/zero folder.prg /dev/stdin </dev/null");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "pipe.prg: pipe.prg is a pipe or device, not a file; a program is read from a file\n"
+              "/dev/zero: /dev/zero is a pipe or device, not a file; a program is read from a file\n"
+              "folder.prg: folder.prg is a folder; a program is read from a file\n"
+              "/dev/stdin: /dev/stdin is a pipe or device, not a file; a program is read from a file\n");
+
+    Prg("a.prg");
+    Prg("b.prg");
+    std::ofstream(dir_ / "file") << "a file";
+    const CliRun onFile = Cli("-o file a.prg b.prg");
+    EXPECT_EQ(onFile.status, 1);
+    EXPECT_EQ(onFile.err, "listavo-cli: cannot create directory file: is not a folder\n");
+    EXPECT_EQ(Slurp(dir_ / "file"), "a file");
+}
+
+TEST_F(CliFilesTest, SignalsTheCallerIgnoresDoNotEndTheRun) {
+    Prg("big.prg", testprg::LargestDenseProgram());
+    ASSERT_EQ(Cli("--listing big.prg big.prg").status, 0);
+    const std::string whole = Slurp(dir_ / "stdout");
+    ASSERT_GT(whole.size(), 200000u) << "more than a pipe holds, so that the run waits in a write";
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    for (const int sig : {SIGHUP, SIGINT}) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t pid = Start({"--listing", "big.prg", "big.prg"}, pipeFds[1], quiet, {sig});
+        ::close(pipeFds[1]);
+        std::string got(1, '\0');
+        // Its first byte shows the run has set up its signals; then it fills the pipe.
+        ASSERT_EQ(::read(pipeFds[0], got.data(), 1), 1);
+        ::usleep(100000);
+        ::kill(pid, sig);
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+        ::close(pipeFds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << sig << ", status " << status;
+        EXPECT_EQ(got.size(), whole.size()) << "signal " << sig;
+    }
+    ::close(quiet);
+}
+
+TEST_F(CliFilesTest, AClosedMessageStreamEndsTheRunWithoutTemporaries) {
+    std::vector<std::string> args = {"-o", "out"};
+    for (int i = 0; i < 20; ++i) {
+        Prg("p" + std::to_string(i) + ".prg");
+        args.push_back("p" + std::to_string(i) + ".prg");
+    }
+    ASSERT_EQ(Cli("-o out p*.prg").status, 0);
+    // The second run's pages replace the first's and wait for one flush when
+    // the message about the missing program meets a stream nobody reads.
+    args.push_back("missing.prg");
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ::close(pipeFds[0]);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    const pid_t pid = Start(args, quiet, pipeFds[1]);
+    ::close(pipeFds[1]);
+    ::close(quiet);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    EXPECT_EQ(Temporaries(dir_ / "out"), std::vector<std::string>{});
+    EXPECT_NE(Slurp(dir_ / "out" / "p0.html").find("GOTO"), std::string::npos);
 }
 
 TEST_F(CliFilesTest, AFullDiskKeepsTheOldPage) {

@@ -176,6 +176,44 @@ TEST_F(CliImageTest, CrossLinkedEntriesShareOnePage) {
     EXPECT_EQ(std::distance(fs::directory_iterator(site), fs::directory_iterator()), 3);  // HELLO, index, font
     const std::string index = Slurp(site / "index.html");
     EXPECT_NE(index.find("<a href=\"HELLO.html\">\"COPY39\"</a>"), std::string::npos) << index;
+
+    // As text too the file is listed once, and every other name is told.
+    const CliRun listing = Cli("--listing linked.d64");
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    EXPECT_EQ(listing.out, "HELLO\n10 PRINT \"HI\"\n20 GOTO 10\n");
+    EXPECT_EQ(std::count(listing.err.begin(), listing.err.end(), '\n'), 39) << listing.err;
+    EXPECT_NE(listing.err.find("linked.d64 \xE2\x80\xBA COPY39: the same program as \"HELLO\", listed once\n"),
+              std::string::npos)
+        << listing.err;
+}
+
+TEST_F(CliImageTest, AnIndexIsWrittenOnlyWithAPageThatLanded) {
+    Disk("games.d64");
+    ASSERT_EQ(Cli("games.d64").status, 0);
+    const fs::path site = dir_ / "games";
+    std::ofstream(site / "index.html") << "the old index";
+    // Every page of the next run fails to be written.
+    for (const char* page : {"HELLO.html", "BYE.html"}) {
+        fs::remove(site / page);
+        fs::create_directories(site / page / "keep");
+    }
+    const CliRun r = Cli("games.d64");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("games.d64: none of its pages could be written; games"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("index.html is left as it was\n"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(site / "index.html"), "the old index");
+
+    // An image with nothing to publish says so, and writes no index.
+    Put("blank.d64", Bytes(174848, 0));
+    Bytes tape = testprg::TapeImage("TAPE", {{"FREE", 0x1001, Bytes(kBye.begin() + 2, kBye.end())}});
+    tape[64] = 0;  // the only entry is a free slot
+    Put("blank.t64", tape);
+    for (const std::string name : {"blank.d64", "blank.t64"}) {
+        const CliRun none = Cli(name + " -o " + name + ".site");
+        EXPECT_EQ(none.status, 1) << name;
+        EXPECT_NE(none.err.find(name + ": nothing to publish"), std::string::npos) << none.err;
+        EXPECT_FALSE(fs::exists(dir_ / (name + ".site"))) << name;
+    }
 }
 
 TEST_F(CliImageTest, SiteFoldersStayBesideTheImage) {
@@ -208,6 +246,17 @@ TEST_F(CliImageTest, ImagesOfOneNameGetAFolderEach) {
 }
 
 #ifndef _WIN32
+TEST_F(CliImageTest, ASiteFolderNamedAfterTheImageThatIsALinkIsRefused) {
+    Disk("games.d64");
+    fs::create_directories(dir_ / "elsewhere");
+    fs::create_directory_symlink("elsewhere", dir_ / "games");
+    const CliRun r = Cli("games.d64");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "listavo-cli: not published into games: it is a link, and a site folder named after an image "
+                     "must be a folder\n");
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+}
+
 TEST_F(CliImageTest, LinksInTheSiteFolderAreReplacedNotFollowed) {
     Disk("games.d64");
     fs::create_directories(dir_ / "games");

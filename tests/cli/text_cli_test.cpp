@@ -143,6 +143,28 @@ TEST_F(TextCliTest, InputsThatAreNoProgramFileSayWhy) {
 #endif
 }
 
+TEST_F(TextCliTest, LineNumbersNoEditorStoresAreWarnedAboutOrStrictlyRefused) {
+    Put("late.txt", std::string("10 print\n10 end\n64000 end\n"));
+    const CliRun loose = Cli("--tokenize late.txt");
+    EXPECT_EQ(loose.status, 0) << loose.err;
+    EXPECT_EQ(loose.err,
+              "late.txt: warning: Line 2 (BASIC line 10): the same line number as the line before, which the "
+              "machine's editor replaces (--strict refuses it)\n"
+              "late.txt: warning: Line 3 (BASIC line 64000): line number above 63999, which the machine's editor "
+              "never stores (--strict refuses it)\n");
+    EXPECT_TRUE(fs::exists(dir_ / "late.prg"));
+    fs::remove(dir_ / "late.prg");
+
+    const CliRun strict = Cli("--tokenize --strict late.txt");
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.err,
+              "late.txt: Line 2 (BASIC line 10): the same line number as the line before, which the machine's "
+              "editor replaces\n");
+    EXPECT_FALSE(fs::exists(dir_ / "late.prg"));
+
+    EXPECT_EQ(Cli("--strict late.txt").status, 2);
+}
+
 TEST_F(TextCliTest, UsageErrors) {
     Put("a.txt", std::string("10 end\n"));
     for (const char* args : {"--tokenize --load-address 65536 a.txt", "--tokenize --load-address '$g' a.txt",

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #ifndef _WIN32
@@ -24,6 +30,14 @@ protected:
         std::ofstream(p, std::ios::binary) << std::string(size, static_cast<char>(fill));
         return p.string();
     }
+#ifndef _WIN32
+    // Nobody writes to it: a read that waited for a writer would hang the test.
+    std::string Fifo(const std::string& name) {
+        const fs::path p = dir_ / name;
+        if (!fs::exists(p)) ::mkfifo(p.c_str(), 0600);
+        return p.string();
+    }
+#endif
 };
 
 TEST_F(ReadPrgTest, RefusalsCarryTheirExactTexts) {
@@ -35,7 +49,11 @@ TEST_F(ReadPrgTest, RefusalsCarryTheirExactTexts) {
     const std::string directory = dir_.string();
     const Case cases[] = {
         {missing, "Cannot find file " + missing},
-        {directory, "Cannot find file " + directory},
+        {directory, directory + " is a folder; a program is read from a file"},
+#ifndef _WIN32
+        {"/dev/zero", "/dev/zero is a pipe or device, not a file; a program is read from a file"},
+        {Fifo("pipe.prg"), Fifo("pipe.prg") + " is a pipe or device, not a file; a program is read from a file"},
+#endif
         {Write("three.prg", 3), "Too short file to be a valid BASIC program."},
         {Write("empty.prg", 0), "Too short file to be a valid BASIC program."},
         {Write("big.prg", 60672), "This program would be too large for a Plus/4!"},
@@ -52,16 +70,31 @@ TEST_F(ReadPrgTest, RefusalsCarryTheirExactTexts) {
     }
 }
 
-TEST_F(ReadPrgTest, UnreadableFileCannotBeOpened) {
+TEST_F(ReadPrgTest, UnreadableFileCannotBeOpenedAndSaysWhy) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no unreadable mode bits; its access lists are not set here";
 #else
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files regardless of their permissions";
-#endif
     const std::string p = Write("locked.prg", 10);
     fs::permissions(p, fs::perms::none);
-    ProgramImage image;
-    EXPECT_EQ(ReadPrg(image, p).message().text, "Error opening file " + p);
+    const std::string want = "Error opening file " + p + ": Permission denied";
+    if (::geteuid() != 0) {
+        ProgramImage image;
+        EXPECT_EQ(ReadPrg(image, p).message().text, want);
+        return;
+    }
+    // Root reads files regardless of their permissions: the read is tried as nobody.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ProgramImage image;
+        ::_exit(ReadPrg(image, p).message().text == want ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot become nobody here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "as nobody, the refusal was not: " << want;
+#endif
 }
 
 TEST_F(ReadPrgTest, ReadsUpToTheLimitAndKeepsTheStaleTail) {

@@ -10,11 +10,13 @@
 #include <memory>
 
 #include "chain/line_chain.h"
+#include "image/paths.h"
 #include "image/program_image.h"
 #include "media/directory_lines.h"
 #include "media/entry_names.h"
 #include "machine/machine.h"
 #include "media/entry_program.h"
+#include "media/image_listing.h"
 #include "media/media_image.h"
 #include "media/publish.h"
 #include "page/index_page.h"
@@ -281,6 +283,7 @@ TEST(MediaTest, PageNamesAreSafeAndUnique) {
         {"", "_"},              {"GAME \x5C", "GAME__"}, {"\x93\x12X", "__X"},
         {"A*?\"<>|", "A______"},
         {"HELLO_4", "HELLO_4"}, {"HELLO", "HELLO_5"},  // a real name in the way of the numbering
+        {"CONIN$", "CONIN$_"},  {"conout$.x", "conout$_.x"},
     };
     for (const auto& [name, want] : cases) EXPECT_EQ(namer.Take(name), want) << name;
 
@@ -291,31 +294,120 @@ TEST(MediaTest, PageNamesAreSafeAndUnique) {
     for (const auto& [stem, want] : folders) EXPECT_EQ(SiteFolderName(stem), want) << stem;
 }
 
-TEST(MediaTest, OverlappingTapeEntriesStopAtTheSiteBound) {
+TEST(MediaTest, WindowsDeviceNamesIncludeTheConsolesAndSuperscriptPorts) {
+    for (const char* name : {"nul", "CON.txt", "aux", "PRN.html", "COM1", "lpt9.x", "CONIN$", "conout$.html",
+                             "Conin$", "COM\xC2\xB9", "lpt\xC2\xB2.html", "COM\xC2\xB3"}) {
+        EXPECT_TRUE(IsWindowsDeviceName(name)) << name;
+    }
+    for (const char* name : {"null", "CONIN", "CONOUT", "COM10", "COM", "LPT\xE2\x81\xB4", "conin$x", "xcon",
+                             "COM\xC2\xB9\xC2\xB9", "index.html"}) {
+        EXPECT_FALSE(IsWindowsDeviceName(name)) << name;
+    }
+}
+
+// A tape whose entries each start one line further into one long program,
+// each at the address that line has: every entry is a program of its own,
+// and together they list the program's lines entries²/2 times.
+Bytes TapeOfShiftedEntries(int entries) {
     std::vector<testprg::Line> lines;
     for (unsigned n = 0; n < 800; ++n) lines.push_back({n, Hex("99 22 93 1C 48 45 4C 4C 4F 12 A6 B0 DE FF 22 3A 89 31 30 30")});
     const Bytes program = testprg::Program(lines);
+    constexpr unsigned kLineBytes = 4 + 20 + 1;  // link, number, text, zero
     std::vector<testprg::TapeFile> files = {{"BIG", 0x1001, Bytes(program.begin() + 2, program.end())}};
-    for (int i = 1; i < 100; ++i) files.push_back({"COPY", 0x1001, Bytes(1, 0)});
+    for (int i = 1; i < entries; ++i) files.push_back({"PART", 0x1001, Bytes(1, 0)});
     Bytes tape = testprg::TapeImage("HOSTILE", files);
-    // Every entry names the big program's bytes, each one byte longer: no two
-    // are the same file, and each lists the whole program.
     const std::uint8_t* first = &tape[64];
-    for (int i = 1; i < 100; ++i) {
+    const unsigned end = static_cast<unsigned>(first[4] | first[5] << 8);
+    const unsigned offset = static_cast<unsigned>(first[8] | first[9] << 8);
+    for (int i = 1; i < entries; ++i) {
         std::uint8_t* e = &tape[64 + 32 * static_cast<std::size_t>(i)];
-        std::copy_n(first + 2, 10, e + 2);
-        const unsigned end = static_cast<unsigned>(first[4] | first[5] << 8) + static_cast<unsigned>(i);
+        const unsigned shift = kLineBytes * static_cast<unsigned>(i);
+        const unsigned load = 0x1001 + shift, at = offset + shift;
+        e[2] = static_cast<std::uint8_t>(load & 0xFF), e[3] = static_cast<std::uint8_t>(load >> 8);
         e[4] = static_cast<std::uint8_t>(end & 0xFF), e[5] = static_cast<std::uint8_t>(end >> 8);
+        e[8] = static_cast<std::uint8_t>(at & 0xFF), e[9] = static_cast<std::uint8_t>(at >> 8);
     }
+    return tape;
+}
+
+TEST(MediaTest, OverlappingTapeEntriesStopAtTheSiteBound) {
+    const Bytes tape = TapeOfShiftedEntries(400);
     const Media m = MakeMedia("hostile.t64", tape);
     std::uint64_t written = 0;
     const Site site = BuildSite(m, Options{}, {}, [&written](const SitePage& p) { written += p.text.size(); });
     EXPECT_TRUE(site.refused);
     EXPECT_LE(written, SiteByteLimit(tape.size()));
     EXPECT_GT(site.pageFiles.size(), 1u);
-    EXPECT_LT(site.pageFiles.size(), 100u);
+    EXPECT_LT(site.pageFiles.size(), 400u);
     ASSERT_FALSE(site.notes.empty());
     EXPECT_NE(site.notes.back().text.find("publishing stopped"), std::string::npos) << site.notes.back().text;
+
+    // The listings as text stop at the same bound.
+    std::uint64_t printed = 0;
+    std::vector<Message> notes;
+    const ImageListing listing = ListImage(
+        m, ReadDirectory(m), Options{}, {},
+        [&printed](std::string_view text) {
+            printed += text.size();
+            return true;
+        },
+        [&notes](const Message& note) { notes.push_back(note); });
+    EXPECT_TRUE(listing.refused);
+    EXPECT_LE(printed, SiteByteLimit(tape.size()));
+    EXPECT_GT(printed, SiteByteLimit(tape.size()) / 2);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].text.find("hostile.t64: listing stopped at PART"), std::string::npos) << notes[0].text;
+}
+
+TEST(MediaTest, AFileUnderManyNamesIsListedOnce) {
+    DiskWriter w(DiskWriter::Kind::D64, "LINKED");
+    w.AddFile("HELLO", kHello);
+    for (int n = 1; n <= 3; ++n) {
+        w.AddFile("COPY" + std::to_string(n), Hex("01 10 00 00"));
+        std::copy_n(w.EntrySlot(0) + 3, 2, w.EntrySlot(n) + 3);  // the same first sector as HELLO
+    }
+    w.AddFile("AGAIN", kHello);  // the same bytes in a chain of their own
+    w.AddFile("CODE", kMachineCode);
+    w.AddFile("CODE2", kHello);
+    std::copy_n(w.EntrySlot(5) + 3, 2, w.EntrySlot(6) + 3);  // the same first sector as CODE
+    const Media m = MakeMedia("linked.d64", w.bytes());
+    std::string text;
+    std::vector<std::string> notes;
+    const ImageListing listing = ListImage(
+        m, ReadDirectory(m), Options{}, {},
+        [&text](std::string_view t) {
+            text += t;
+            return true;
+        },
+        [&notes](const Message& note) { notes.push_back(note.text); });
+    EXPECT_FALSE(listing.refused);
+    EXPECT_EQ(text, "HELLO\n10 PRINT \"HI\"\n20 GOTO 10\n");
+    const std::string in = "linked.d64 \xE2\x80\xBA ";
+    const std::vector<std::string> want = {
+        in + "COPY1: the same program as \"HELLO\", listed once",
+        in + "COPY2: the same program as \"HELLO\", listed once",
+        in + "COPY3: the same program as \"HELLO\", listed once",
+        in + "AGAIN: the same program as \"HELLO\", listed once",
+        in + "CODE: not a BASIC program.",
+        in + "CODE2: the same file as \"CODE\", not listed",
+    };
+    EXPECT_EQ(notes, want);
+}
+
+TEST(MediaTest, TapeEntriesAtOneOffsetAreOneFile) {
+    Bytes tape = testprg::TapeImage("TAPE", {{"ONE", 0x1001, Bytes(kHello.begin() + 2, kHello.end())},
+                                             {"TWO", 0x1001, Bytes(kHello.begin() + 2, kHello.end())}});
+    // TWO names ONE's bytes, with an end address three bytes further on.
+    std::uint8_t* two = &tape[64 + 32];
+    std::copy_n(&tape[64 + 8], 4, two + 8);
+    const unsigned end = static_cast<unsigned>(two[4] | two[5] << 8) + 3;
+    two[4] = static_cast<std::uint8_t>(end & 0xFF), two[5] = static_cast<std::uint8_t>(end >> 8);
+    const Media m = MakeMedia("t.t64", tape);
+    std::vector<std::string> pages;
+    const Site site = BuildSite(m, Options{}, {}, [&pages](const SitePage& p) { pages.push_back(p.fileName); });
+    EXPECT_EQ(pages, std::vector<std::string>{"ONE.html"});
+    EXPECT_TRUE(site.notes.empty());
+    EXPECT_NE(site.indexText.find("<a href=\"ONE.html\">\"TWO\"</a>"), std::string::npos) << site.indexText;
 }
 
 TEST(MediaTest, EntryNamesAsTextKeepGraphicsAndDropNothing) {

@@ -167,6 +167,33 @@ TEST(TextForm, BadTextIsRefusedNamingTheLine) {
     }
 }
 
+TEST(TextForm, LineNumbersNoEditorStoresAreWarnedAboutOrStrictlyRefused) {
+    struct Case {
+        const char* text;
+        const char* warning;  // empty: none
+    } cases[] = {
+        {"10 end\n63999 end", ""},
+        {"10 end\n64000 end", "Line 2 (BASIC line 64000): line number above 63999"},
+        {"65535 end", "Line 1 (BASIC line 65535): line number above 63999"},
+        {"10 print\n10 end", "Line 2 (BASIC line 10): the same line number as the line before"},
+    };
+    for (const Case& c : cases) {
+        const TokenizedText loose = TokenizeText(c.text);
+        ASSERT_TRUE(loose.status.ok()) << c.text;
+        const TokenizedText strict = TokenizeText(c.text, {.strict = true});
+        if (std::string_view(c.warning).empty()) {
+            EXPECT_TRUE(loose.warnings.empty()) << c.text;
+            EXPECT_TRUE(strict.status.ok()) << c.text;
+            continue;
+        }
+        ASSERT_EQ(loose.warnings.size(), 1u) << c.text;
+        EXPECT_TRUE(loose.warnings[0].starts_with(c.warning)) << loose.warnings[0];
+        ASSERT_FALSE(strict.status.ok()) << c.text;
+        EXPECT_TRUE(strict.status.message().text.starts_with(c.warning)) << strict.status.message().text;
+        EXPECT_TRUE(strict.bytes.empty());
+    }
+}
+
 TEST(TextForm, ProgramsThatOutgrowTheImageOrTheAddressSpaceAreRefused) {
     std::string text;
     const std::string body(240, 'x');
