@@ -198,7 +198,7 @@ void Behaviour::LoadPrgFromRes() {
 // ---- Load sequences ---------------------------------------------------------------
 
 bool Behaviour::Adopt(LoadedProgram loaded, const std::string& source) {
-    for (const Message& note : loaded.notes) Say(note);
+    if (!loaded.notes.empty()) Say(text::Notes(source, loaded.notes), false);
     if (!loaded.Loaded()) {
         // Refused: the program shown before stays, and the message names the file.
         if (!programLoaded_) face_.ShowProgramLabel({});

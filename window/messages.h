@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/machine.h"
 #include "status.h"
@@ -86,6 +87,15 @@ inline constexpr std::string_view kCopiedAsText = "Copied the listing to the cli
 
 inline std::string BrowserFailed(const std::string& page, const std::string& reason) {
     return "Wrote " + page + ", but the browser did not open it: " + reason;
+}
+
+// What a load had to say besides the program, in one box: at most ten lines.
+inline std::string Notes(const std::string& path, const std::vector<Message>& notes) {
+    constexpr std::size_t kShown = 10;
+    std::string out = path + ":";
+    for (std::size_t i = 0; i < notes.size() && i < kShown; ++i) out += "\n" + notes[i].text;
+    if (notes.size() > kShown) out += "\n(and " + std::to_string(notes.size() - kShown) + " more)";
+    return out;
 }
 
 // A file refused: the message names it, once.

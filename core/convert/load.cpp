@@ -53,6 +53,7 @@ Status FillFromText(ProgramImage& image, std::string_view text, const TextChoice
                              ? "Read in capitals, though the text has lower-case letters outside strings."
                              : "Read in the lower-case form, though every letter outside strings is a capital."});
     }
+    for (const std::string& warning : prg.warnings) notes.push_back({MessageKind::Information, warning});
     FillFromBuffer(image, prg.bytes);
     return Status::Success();
 }

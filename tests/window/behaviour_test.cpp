@@ -145,6 +145,15 @@ TEST_F(LoadTest, ATextListingIsTokenized) {
     ASSERT_TRUE(b->ProgramLoaded()) << testing::PrintToString(face.Texts());
     EXPECT_EQ(face.rows, (std::vector<std::string>{"10 PRINT \"HI\"", "20 GOTO 10"}));
     EXPECT_EQ(face.machineShown, "Listed as Plus/4, BASIC 3.5") << "a text has no load address to find a machine by";
+
+    // Lines no editor stores load with their warnings said once, in one box.
+    face.messages.clear();
+    b->LoadDroppedFile(WriteText("odd.bas", "10 print\n10 print\n64000 end\n"));
+    ASSERT_TRUE(b->ProgramLoaded());
+    EXPECT_EQ(b->ProgramName(), "odd");
+    ASSERT_EQ(face.messages.size(), 1u);
+    EXPECT_FALSE(face.messages[0].error);
+    EXPECT_EQ(std::count(face.messages[0].text.begin(), face.messages[0].text.end(), '\n'), 2);
 }
 
 TEST_F(LoadTest, TextsAndImageEntriesAreJudgedForTheMachineChosen) {
