@@ -429,7 +429,7 @@ void MainWindow::DropFiles(HDROP drop) {
 
 // ---- window::Face ---------------------------------------------------------------
 
-std::optional<std::string> MainWindow::RunFileDialog(const window::FileDialogSpec& dialog) {
+std::optional<std::string> MainWindow::RunFileDialog(window::FileDialogSpec& dialog) {
     return desktop_.runFileDialog ? desktop_.runFileDialog(hwnd_, dialog) : std::nullopt;
 }
 

@@ -64,7 +64,7 @@ public:
     HWND MachineFound() const { return machineFound_; }
 
     // window::Face
-    std::optional<std::string> RunFileDialog(const window::FileDialogSpec& dialog) override;
+    std::optional<std::string> RunFileDialog(window::FileDialogSpec& dialog) override;
     void ShowMessage(const window::MessageBoxText& message) override;
     std::optional<int> ChooseImageEntry(const Media& media, const Directory& directory,
                                         const std::vector<int>& choosable) override;

@@ -477,16 +477,18 @@ void TForm1::LoadDroppedFile(const QString& path) { logic_.LoadDroppedFile(path.
 
 // ---- Dialogs and the desktop ---------------------------------------------------------
 
-std::optional<std::string> TForm1::RunFileDialog(const window::FileDialogSpec& spec) {
-    const FileDialog dialog{spec.mode == window::FileDialogSpec::Mode::Open ? FileDialog::Mode::Open
+std::optional<std::string> TForm1::RunFileDialog(window::FileDialogSpec& spec) {
+    FileDialog dialog{spec.mode == window::FileDialogSpec::Mode::Open ? FileDialog::Mode::Open
                                                                             : FileDialog::Mode::Save,
                             Str(spec.title),
                             QtFilter(spec.filters),
                             Str(spec.defaultSuffix),
                             Str(spec.initialDir),
-                            Str(spec.fileName)};
+                            Str(spec.fileName),
+                            spec.chosenFilter};
     if (!platform_.runFileDialog) return std::nullopt;
     const std::optional<QString> chosen = platform_.runFileDialog(this, dialog);
+    spec.chosenFilter = dialog.chosenFilter;
     if (!chosen) return std::nullopt;
     return chosen->toStdString();
 }

@@ -122,7 +122,7 @@ protected:
 
 private:
     // window::Face
-    std::optional<std::string> RunFileDialog(const window::FileDialogSpec& dialog) override;
+    std::optional<std::string> RunFileDialog(window::FileDialogSpec& dialog) override;
     void ShowMessage(const window::MessageBoxText& message) override;
     std::optional<int> ChooseImageEntry(const Media& media, const Directory& directory,
                                         const std::vector<int>& choosable) override;

@@ -55,7 +55,7 @@ TEST_F(TextActionsTest, WithoutAProgramNothingIsCopiedOrSaved) {
     form->Logic().SaveListingAsText();
     EXPECT_TRUE(clipboard.empty());
     EXPECT_TRUE(dialogsRun.empty());
-    EXPECT_EQ(Texts(), (std::vector<QString>(2, QStringLiteral("Open a Plus/4 BASIC program!"))));
+    EXPECT_EQ(Texts(), (std::vector<QString>(2, QStringLiteral("Open a Commodore BASIC program!"))));
 }
 
 TEST_F(TextActionsTest, SaveWritesTheTextThatOpensAsTheSameProgram) {
