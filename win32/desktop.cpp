@@ -229,7 +229,9 @@ void ShowAbout(HWND owner) {
 
 // ---- The disk picker: a modal window with the image's directory --------------
 
-constexpr int kPickList = 1, kPickOpen = IDOK, kPickCancel = IDCANCEL;
+// The list's id must be none of the buttons': its own notifications (focus,
+// selection) would otherwise count as a click on Open.
+constexpr int kPickList = 100, kPickOpen = IDOK, kPickCancel = IDCANCEL;
 
 struct Picker {
     std::vector<int> entryOfItem;  // -1 for header, footer and entries that cannot be loaded

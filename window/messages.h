@@ -117,7 +117,8 @@ inline std::string VersionLine() {
 
 inline constexpr std::string_view kUsage =
     "Usage: listavo [Qt-option...] [FILE]\n"
-    "Shows a Commodore BASIC program in the PETSCII font and writes it as an HTML page.\n"
+    "Shows a Commodore BASIC program in the PETSCII font and writes it as an HTML\n"
+    "page.\n"
     "FILE is shown first: a .prg program, a disk or tape image (.d64, .d71, .d81,\n"
     ".t64), a .p00 file or a text listing (.txt, .bas).\n"
     "\n"
