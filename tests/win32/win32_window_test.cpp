@@ -383,7 +383,6 @@ TEST_F(Win32WindowTest, TheTitleLogoBlinksAndOpensAbout) {
     }
     EXPECT_NE(std::count(seen.begin(), seen.end(), green), 0);
     EXPECT_NE(std::count(seen.begin(), seen.end(), field), 0);
-    // The name's first letter is inked in the dark colour somewhere in its cell.
     SendMessageW(logo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
     SendMessageW(logo, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
     Pump();
@@ -408,7 +407,7 @@ TEST_F(Win32WindowTest, OnALowWindowTheOptionsScrollAndTabShowsEachBoxItReaches)
             MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
             IsDialogMessageW(window->Handle(), &tab);
             const HWND focus = GetFocus();
-            if (focus == window->Preview().Handle()) break;
+            if (focus == window->Preview().Handle() || focus == window->OpenButton()) break;
             const HWND group = GetParent(focus);
             if (group != window->OptionGroup(0) && group != window->OptionGroup(1)) continue;
             RECT box{}, shown{};
@@ -419,7 +418,7 @@ TEST_F(Win32WindowTest, OnALowWindowTheOptionsScrollAndTabShowsEachBoxItReaches)
                 << shown.bottom;
             ++reached;
         }
-        EXPECT_EQ(reached, int(window::kOptionCount) + 1);  // every box and the machine (less a disabled one)
+        EXPECT_EQ(reached, int(window::kOptionCount) + 1);  // every box, and the machine
     }
     // At the smallest, a group scrolls by the wheel too.
     const HWND group = window->OptionGroup(0);
