@@ -394,6 +394,9 @@ void MainWindow::BuildMenus() {
         {FCONTROL | FSHIFT | FVIRTKEY, 'C', WORD(kCmdCopyText)},
         {FCONTROL | FVIRTKEY, 'Q', WORD(kCmdQuit)},
         {FVIRTKEY, VK_F1, WORD(kCmdAbout)},
+        // The label's letter: the dialog manager does not find it inside the
+        // scrolling group, so the window's own table takes it.
+        {FALT | FVIRTKEY, 'M', WORD(kCmdMachineLabel)},
     };
     accelerators_ = CreateAcceleratorTableW(keys, int(std::size(keys)));
 }
@@ -619,6 +622,7 @@ void MainWindow::Command(int id, int notification) {
     case kCmdCopySnippet: logic_.CopySnippet(); break;
     case kCmdCopyPicture: logic_.CopyPicture(); break;
     case kCmdQuit: PostMessageW(hwnd_, WM_CLOSE, 0, 0); break;
+    case kCmdMachineLabel: SetFocus(machineBox_); break;
     case kCmdAbout:
         if (desktop_.showAbout) desktop_.showAbout(hwnd_);
         break;

@@ -31,6 +31,7 @@ enum Command : int {
     kCmdSavePicture,
     kCmdCopySnippet,
     kCmdCopyPicture,
+    kCmdMachineLabel,  // the label's mnemonic: the focus to the machine box
     kCmdRecentFirst = 200,  // one per Open Recent entry
     kCmdOptionFirst = 300,  // one per option row, in the table's order
 };

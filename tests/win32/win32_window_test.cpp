@@ -430,8 +430,15 @@ TEST_F(Win32WindowTest, OnALowWindowTheOptionsScrollAndTabShowsEachBoxItReaches)
 TEST_F(Win32WindowTest, AltMReachesTheMachineBox) {
     Open();
     SetFocus(window->OpenButton());
-    MSG alt{window->OpenButton(), WM_SYSCHAR, 'm', LPARAM(1) << 29, 0, {}};
-    IsDialogMessageW(window->Handle(), &alt);
+    // As the program's loop takes keys: the window's table first.
+    MSG alt{window->OpenButton(), WM_SYSKEYDOWN, 'M', LPARAM(1) << 29, 0, {}};
+    BYTE state[256]{};
+    GetKeyboardState(state);
+    state[VK_MENU] = 0x80;
+    SetKeyboardState(state);
+    if (!TranslateAcceleratorW(window->Handle(), window->Accelerators(), &alt)) IsDialogMessageW(window->Handle(), &alt);
+    state[VK_MENU] = 0;
+    SetKeyboardState(state);
     EXPECT_EQ(GetFocus(), window->MachineBox());
 }
 
