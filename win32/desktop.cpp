@@ -32,7 +32,7 @@ std::wstring FilterText(const std::vector<window::DialogFilter>& filters) {
     return out;
 }
 
-std::optional<std::string> RunFileDialog(HWND owner, const window::FileDialogSpec& spec) {
+std::optional<std::string> RunFileDialog(HWND owner, window::FileDialogSpec& spec) {
     std::wstring file = Wide(spec.fileName);
     file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
     const std::wstring filter = FilterText(spec.filters), dir = Wide(spec.initialDir),
@@ -41,7 +41,7 @@ std::optional<std::string> RunFileDialog(HWND owner, const window::FileDialogSpe
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;
     ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
+    ofn.nFilterIndex = DWORD(std::max(spec.chosenFilter, 0) + 1);
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = DWORD(file.size());
     ofn.lpstrInitialDir = dir.empty() ? nullptr : dir.c_str();
@@ -52,6 +52,7 @@ std::optional<std::string> RunFileDialog(HWND owner, const window::FileDialogSpe
     if (open) ofn.Flags |= OFN_FILEMUSTEXIST;
     else ofn.Flags |= OFN_OVERWRITEPROMPT;
     if (!(open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn))) return std::nullopt;
+    if (ofn.nFilterIndex > 0) spec.chosenFilter = int(ofn.nFilterIndex) - 1;
     return Utf8(file.c_str());
 }
 
@@ -228,7 +229,9 @@ void ShowAbout(HWND owner) {
 
 // ---- The disk picker: a modal window with the image's directory --------------
 
-constexpr int kPickList = 1, kPickOpen = IDOK, kPickCancel = IDCANCEL;
+// The list's id must be none of the buttons': its own notifications (focus,
+// selection) would otherwise count as a click on Open.
+constexpr int kPickList = 100, kPickOpen = IDOK, kPickCancel = IDCANCEL;
 
 struct Picker {
     std::vector<int> entryOfItem;  // -1 for header, footer and entries that cannot be loaded

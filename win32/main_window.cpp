@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "logo_picture.h"
 #include "machine/machine.h"
 #include "messages.h"
 #include "product.h"
@@ -16,6 +17,12 @@ namespace listavo::win32 {
 namespace {
 
 constexpr UINT kActivate = WM_APP + 1;
+constexpr UINT_PTR kBlinkTimer = UINT_PTR(-2);  // beside RunLater's ids, which count up from 1
+constexpr const wchar_t* kLogoClass = L"ListavoLogo";
+constexpr const wchar_t* kGroupClass = L"ListavoOptionGroup";
+constexpr int kGroupMinimum = 48;  // a group shrinks to two rows or so, then scrolls
+
+COLORREF Colour(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 constexpr int kColumnWidth = 280;  // the option column, in 96-dpi pixels
 constexpr int kMinimumWidth = 600, kMinimumHeight = 400;
 
@@ -52,6 +59,9 @@ void MainWindow::Register(HINSTANCE instance) {
     RegisterWindowClass(instance, kClassName, Proc, 32512 /* IDC_ARROW */, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
                         LoadIconW(instance, MAKEINTRESOURCEW(1)));
     PreviewView::Register(instance);
+    RegisterWindowClass(instance, kLogoClass, LogoProc, 32649 /* IDC_HAND */);
+    RegisterWindowClass(instance, kGroupClass, GroupProc, 32512 /* IDC_ARROW */,
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 }
 
 MainWindow::MainWindow(HINSTANCE instance, Desktop desktop, std::wstring fontFamily, std::vector<std::string> params,
@@ -132,7 +142,143 @@ MainWindow::~MainWindow() {
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
     if (uiFont_) DeleteObject(uiFont_);
     if (boldFont_) DeleteObject(boldFont_);
+    if (logoFont_) DeleteObject(logoFont_);
     for (HICON icon : icons_) DestroyIcon(icon);
+}
+
+// ---- The title logo ---------------------------------------------------------------
+
+LRESULT CALLBACK MainWindow::LogoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    MainWindow* self = WindowObject<MainWindow>(hwnd, msg, lp);
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        const HDC dc = BeginPaint(hwnd, &ps);
+        self->PaintLogo(dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        self->PaintLogo(reinterpret_cast<HDC>(wp));
+        return 0;
+    case WM_LBUTTONUP:
+        // As the Qt window's logo: a click is the about command.
+        PostMessageW(self->hwnd_, WM_COMMAND, MAKEWPARAM(kCmdAbout, 0), 0);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+void MainWindow::PaintLogo(HDC dc) {
+    using namespace window::logo;
+    RECT r{};
+    GetClientRect(logo_, &r);
+    auto fill = [dc](RECT box, std::uint32_t rgb) {
+        SetBkColor(dc, Colour(rgb));
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
+    };
+    fill(r, kBorderRgb);
+    const int border = Scaled(kBorder), cell = Scaled(kCell);
+    const RECT field{border, border, r.right - border, r.bottom - border};
+    fill(field, kFieldRgb);
+    const HGDIOBJ old = SelectObject(dc, logoFont_);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+    const int x0 = field.left + Scaled(kTextLeft), top = field.top + Scaled(kTextTop);
+    const std::wstring name = Wide(NameText()), version = Wide(VersionText());
+    SetTextColor(dc, Colour(kDarkRgb));
+    TextOutW(dc, x0, top, name.c_str(), int(name.size()));
+    SIZE advance{};
+    GetTextExtentPoint32W(dc, name.c_str(), int(name.size()), &advance);
+    SetTextColor(dc, Colour(kGreenRgb));
+    TextOutW(dc, x0 + advance.cx, top, version.c_str(), int(version.size()));
+    SelectObject(dc, old);
+    if (logoCursor_) {
+        const int y = top + cell + Scaled(kCursorGap);
+        fill({x0, y, x0 + cell, y + cell}, kGreenRgb);
+    }
+}
+
+void MainWindow::BlinkLogo() {
+    logoCursor_ = !logoCursor_;
+    InvalidateRect(logo_, nullptr, FALSE);
+}
+
+// ---- The option groups --------------------------------------------------------------
+
+LRESULT CALLBACK MainWindow::GroupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    MainWindow* self = WindowObject<MainWindow>(hwnd, msg, lp);
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    const int g = hwnd == self->groups_[1] ? 1 : 0;
+    switch (msg) {
+    case WM_COMMAND: {
+        const HWND control = reinterpret_cast<HWND>(lp);
+        const int code = HIWORD(wp);
+        const bool box = LOWORD(wp) >= kCmdOptionFirst;
+        // Tab, a click or a mnemonic put a box in focus: the group shows it whole.
+        if ((box && code == BN_SETFOCUS) || (!box && code == CBN_SETFOCUS)) self->ScrollIntoView(hwnd, control);
+        if (box && code != BN_CLICKED) return 0;
+        return SendMessageW(self->hwnd_, WM_COMMAND, wp, lp);
+    }
+    case WM_VSCROLL: {
+        SCROLLINFO info{sizeof info, SIF_ALL};
+        GetScrollInfo(hwnd, SB_VERT, &info);
+        const int line = self->Scaled(20);
+        int pos = self->groupScroll_[g];
+        switch (LOWORD(wp)) {
+        case SB_LINEUP: pos -= line; break;
+        case SB_LINEDOWN: pos += line; break;
+        case SB_PAGEUP: pos -= int(info.nPage); break;
+        case SB_PAGEDOWN: pos += int(info.nPage); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: pos = info.nTrackPos; break;
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = info.nMax; break;
+        default: break;
+        }
+        self->ScrollGroup(hwnd, pos);
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        self->ScrollGroup(hwnd, self->groupScroll_[g] - GET_WHEEL_DELTA_WPARAM(wp) * self->Scaled(60) / WHEEL_DELTA);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+void MainWindow::ScrollGroup(HWND group, int pos) {
+    const int g = group == groups_[1] ? 1 : 0;
+    RECT r{};
+    GetClientRect(group, &r);
+    pos = std::clamp(pos, 0, std::max(0, groupContent_[g] - int(r.bottom)));
+    if (pos == groupScroll_[g]) return;
+    const int by = groupScroll_[g] - pos;
+    groupScroll_[g] = pos;
+    ScrollWindowEx(group, 0, by, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    SCROLLINFO info{sizeof info, SIF_POS};
+    info.nPos = pos;
+    SetScrollInfo(group, SB_VERT, &info, TRUE);
+}
+
+void MainWindow::ScrollIntoView(HWND group, HWND control) {
+    const int g = group == groups_[1] ? 1 : 0;
+    RECT r{}, c{};
+    GetClientRect(group, &r);
+    GetWindowRect(control, &c);
+    MapWindowPoints(nullptr, group, reinterpret_cast<POINT*>(&c), 2);
+    // A box with its note below: the note comes into view with it.
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        if (boxes_[i] != control || !notes_[i]) continue;
+        RECT n{};
+        GetWindowRect(notes_[i], &n);
+        MapWindowPoints(nullptr, group, reinterpret_cast<POINT*>(&n), 2);
+        c.bottom = std::min<LONG>(std::max(c.bottom, n.bottom), c.top + r.bottom);
+    }
+    if (c.top < 0) ScrollGroup(group, groupScroll_[g] + c.top);
+    else if (c.bottom > r.bottom) ScrollGroup(group, groupScroll_[g] + (c.bottom - r.bottom));
 }
 
 LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -148,23 +294,32 @@ LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void MainWindow::BuildControls() {
+    logo_ = CreateWindowExW(0, kLogoClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd_, nullptr, instance_, this);
+    SetTimer(hwnd_, kBlinkTimer, window::logo::kBlinkMs, nullptr);
     browseNote_ = Child(hwnd_, L"STATIC", Wide(window::text::kBrowseNote), SS_NOPREFIX, 0);
     openButton_ = Child(hwnd_, L"BUTTON", Wide(window::text::kOpenButton), BS_PUSHBUTTON | WS_TABSTOP, kCmdOpen);
+    // Two groups that scroll on a screen too low for the column, the command
+    // buttons around them staying in view, as in the Qt window.
+    for (HWND& group : groups_)
+        group = CreateWindowExW(WS_EX_CONTROLPARENT, kGroupClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                10, 10, hwnd_, nullptr, instance_, this);
     for (std::size_t i = 0; i < window::kOptionCount; ++i) {
         const window::OptionRow& row = window::kOptionTable[i];
-        boxes_.push_back(Child(hwnd_, L"BUTTON", Wide(row.caption), BS_AUTOCHECKBOX | WS_TABSTOP,
+        const HWND group = groups_[ExportOnly(row) ? 1 : 0];
+        // BS_NOTIFY: the group learns of the focus, to scroll the box into view.
+        boxes_.push_back(Child(group, L"BUTTON", Wide(row.caption), BS_AUTOCHECKBOX | BS_NOTIFY | WS_TABSTOP,
                                kCmdOptionFirst + int(i)));
-        notes_.push_back(row.note ? Child(hwnd_, L"STATIC", Wide(row.note), SS_NOPREFIX, 0) : nullptr);
+        notes_.push_back(row.note ? Child(group, L"STATIC", Wide(row.note), SS_NOPREFIX, 0) : nullptr);
     }
     // The label's mnemonic reaches the box, which follows it in the tab order.
-    machineLabel_ = Child(hwnd_, L"STATIC", Wide(window::text::kMachineLabel), 0, 0);
-    machineBox_ = Child(hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kCmdMachine);
+    machineLabel_ = Child(groups_[0], L"STATIC", Wide(window::text::kMachineLabel), 0, 0);
+    machineBox_ = Child(groups_[0], L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kCmdMachine);
     for (const MachineInfo& m : Machines()) {
         const LRESULT at = SendMessageW(machineBox_, CB_ADDSTRING, 0,
                                         reinterpret_cast<LPARAM>(Wide(window::text::MachineChoice(m.machine)).c_str()));
         SendMessageW(machineBox_, CB_SETITEMDATA, WPARAM(at), LPARAM(m.machine));
     }
-    machineFound_ = Child(hwnd_, L"STATIC", L"", SS_NOPREFIX, 0);
+    machineFound_ = Child(groups_[0], L"STATIC", L"", SS_NOPREFIX, 0);
     exportButton_ = Child(hwnd_, L"BUTTON", Wide(window::text::kExportButton), BS_PUSHBUTTON | WS_TABSTOP, kCmdExport);
     // The pictures the Qt window shows on them: the system's own for opening and saving.
     const std::pair<HWND, SHSTOCKICONID> pictures[] = {{openButton_, SIID_FOLDEROPEN}, {exportButton_, SIID_DRIVE35}};
@@ -182,15 +337,23 @@ void MainWindow::BuildControls() {
         SetWindowPos(w, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         after = w;
     };
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < boxes_.size(); ++i)
-            if (ExportOnly(window::kOptionTable[i]) == (pass == 1)) order(boxes_[i]);
-        if (pass == 0) {
-            order(machineLabel_);
-            order(machineBox_);
-            order(exportButton_);
-        }
+    order(groups_[0]);
+    order(exportButton_);
+    order(groups_[1]);
+    // Inside each group, the boxes in the table's order; the machine last in the first.
+    HWND inGroup[2] = {HWND_TOP, HWND_TOP};
+    auto orderIn = [&](int g, HWND w) {
+        SetWindowPos(w, inGroup[g], 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        inGroup[g] = w;
+    };
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const int g = ExportOnly(window::kOptionTable[i]) ? 1 : 0;
+        orderIn(g, boxes_[i]);
+        if (notes_[i]) orderIn(g, notes_[i]);
     }
+    orderIn(0, machineLabel_);
+    orderIn(0, machineBox_);
+    orderIn(0, machineFound_);
     label_ = Child(hwnd_, L"STATIC", Wide(window::text::kSampleLabel), SS_NOPREFIX | SS_PATHELLIPSIS, 0);
     preview_ = std::make_unique<PreviewView>(hwnd_, kCmdPreview, fontFamily_);
     preview_->copy = [this](const std::wstring& text) {
@@ -231,6 +394,9 @@ void MainWindow::BuildMenus() {
         {FCONTROL | FSHIFT | FVIRTKEY, 'C', WORD(kCmdCopyText)},
         {FCONTROL | FVIRTKEY, 'Q', WORD(kCmdQuit)},
         {FVIRTKEY, VK_F1, WORD(kCmdAbout)},
+        // The label's letter: the dialog manager does not find it inside the
+        // scrolling group, so the window's own table takes it.
+        {FALT | FVIRTKEY, 'M', WORD(kCmdMachineLabel)},
     };
     accelerators_ = CreateAcceleratorTableW(keys, int(std::size(keys)));
 }
@@ -247,8 +413,18 @@ void MainWindow::ApplyDpi(int dpi) {
     uiFont_ = CreateFontIndirectW(&lf);
     lf.lfWeight = FW_BOLD;
     boldFont_ = CreateFontIndirectW(&lf);
-    for (HWND w = GetWindow(hwnd_, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
-        SendMessageW(w, WM_SETFONT, WPARAM(uiFont_), FALSE);
+    EnumChildWindows(
+        hwnd_,
+        [](HWND w, LPARAM font) {
+            SendMessageW(w, WM_SETFONT, WPARAM(font), FALSE);
+            return TRUE;
+        },
+        LPARAM(uiFont_));
+    if (logoFont_) DeleteObject(logoFont_);
+    // The logo's letters in our font, one cell high, as the Qt window draws them.
+    logoFont_ = CreateFontW(-Scaled(window::logo::kCell), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN,
+                            fontFamily_.c_str());
     for (HWND box : boxes_) SendMessageW(box, WM_SETFONT, WPARAM(boldFont_), FALSE);
     SendMessageW(machineLabel_, WM_SETFONT, WPARAM(boldFont_), FALSE);
     preview_->SetDpi(dpi_);
@@ -263,20 +439,22 @@ void MainWindow::Layout() {
     GetWindowRect(status_, &bar);
     const int statusHeight = bar.bottom - bar.top;
     const int line = Scaled(15), boxHeight = Scaled(20);
-    int y = Scaled(16);
+    int y = 0, shift = 0;
+    bool move = false;
     auto place = [&](HWND w, int x, int width, int height, int after) {
-        MoveWindow(w, Scaled(x), y, Scaled(width), height, FALSE);
+        if (move) MoveWindow(w, Scaled(x), y - shift, Scaled(width), height, FALSE);
         y += height + Scaled(after);
     };
-    place(browseNote_, 11, kColumnWidth - 11, line, 6);
-    place(openButton_, 33, 148, Scaled(43), 16);
-    for (int pass = 0; pass < 2; ++pass) {
+    // Each group's rows in its own coordinates, moved up by its scrolling.
+    auto layOutGroup = [&](int g) {
+        y = 0;
+        shift = groupScroll_[g];
         for (std::size_t i = 0; i < boxes_.size(); ++i) {
-            if (ExportOnly(window::kOptionTable[i]) != (pass == 1)) continue;
+            if (ExportOnly(window::kOptionTable[i]) != (g == 1)) continue;
             place(boxes_[i], 0, kColumnWidth, boxHeight, notes_[i] ? 0 : 10);
             if (notes_[i]) place(notes_[i], 16, kColumnWidth - 16, line * LineCount(window::kOptionTable[i].note), 10);
         }
-        if (pass == 0) {
+        if (g == 0) {
             // The label beside the box, sized to its text in this font.
             const HDC dc = GetDC(machineLabel_);
             const HGDIOBJ old = SelectObject(dc, boldFont_);
@@ -287,15 +465,59 @@ void MainWindow::Layout() {
             SelectObject(dc, old);
             ReleaseDC(machineLabel_, dc);
             const int comboHeight = Scaled(23), labelWidth = int(text.cx) + Scaled(2);
-            MoveWindow(machineLabel_, 0, y + (comboHeight - line) / 2, labelWidth, line, FALSE);
-            // A drop-down list's height is that of the list opened.
-            MoveWindow(machineBox_, labelWidth + Scaled(6), y, Scaled(160), Scaled(200), FALSE);
+            if (move) {
+                MoveWindow(machineLabel_, 0, y - shift + (comboHeight - line) / 2, labelWidth, line, FALSE);
+                // A drop-down list's height is that of the list opened.
+                MoveWindow(machineBox_, labelWidth + Scaled(6), y - shift, Scaled(160), Scaled(200), FALSE);
+            }
             y += comboHeight + Scaled(2);
             place(machineFound_, 16, kColumnWidth - 16, line, 16);
+        }
+        groupContent_[g] = y;
+    };
+    layOutGroup(0);
+    layOutGroup(1);
+
+    // The fixed part of the column: the logo, the note and the open button.
+    move = true;
+    shift = 0;
+    y = Scaled(16);
+    place(logo_, 0, window::logo::kWidth, Scaled(window::logo::kHeight), 16);
+    place(browseNote_, 11, kColumnWidth - 11, line, 6);
+    place(openButton_, 33, 148, Scaled(43), 16);
+    const int groupTop = y, exportBlock = Scaled(45 + 6);
+    columnBottom_ = groupTop + groupContent_[0] + exportBlock + groupContent_[1];
+    // Too low for all of it: the groups shrink, down to a few rows each, and scroll.
+    const int room = std::max(0, int(client.bottom) - statusHeight - Scaled(4) - groupTop - exportBlock);
+    int heights[2] = {groupContent_[0], groupContent_[1]};
+    if (heights[0] + heights[1] > room) {
+        const int least = Scaled(kGroupMinimum);
+        heights[1] = std::min(groupContent_[1], std::max(least, room / 3));
+        heights[0] = std::min(groupContent_[0], std::max(least, room - heights[1]));
+        heights[1] = std::min(groupContent_[1], std::max(heights[1], room - heights[0]));
+    }
+    const int scrollWidth = GetSystemMetricsForDpi(SM_CXVSCROLL, UINT(dpi_));
+    for (int g = 0; g < 2; ++g) {
+        const bool scrolls = heights[g] < groupContent_[g];
+        groupScroll_[g] = std::clamp(groupScroll_[g], 0, groupContent_[g] - heights[g]);
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS};
+        info.nMax = std::max(0, groupContent_[g] - 1);
+        info.nPage = UINT(heights[g]);
+        info.nPos = groupScroll_[g];
+        SetScrollInfo(groups_[g], SB_VERT, &info, TRUE);
+        if (g == 1) {
+            shift = 0;
             place(exportButton_, 33, 148, Scaled(45), 6);
         }
+        MoveWindow(groups_[g], 0, y, Scaled(kColumnWidth) + (scrolls ? scrollWidth : 0), heights[g], TRUE);
+        y += heights[g];
+        const int keep = y;
+        move = true;
+        layOutGroup(g);
+        y = keep;
+        InvalidateRect(groups_[g], nullptr, TRUE);
     }
-    columnBottom_ = y;
+
     const int left = Scaled(29 + kColumnWidth), top = Scaled(8);
     const int right = std::max<int>(left + Scaled(200), client.right - Scaled(15));
     MoveWindow(label_, left, top, right - left, line + Scaled(3), FALSE);
@@ -343,6 +565,10 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         DropFiles(reinterpret_cast<HDROP>(wp));
         return 0;
     case WM_TIMER: {
+        if (wp == kBlinkTimer) {
+            BlinkLogo();
+            return 0;
+        }
         KillTimer(hwnd_, wp);
         const auto it = tasks_.find(wp);
         if (it == tasks_.end()) return 0;
@@ -355,8 +581,10 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         DestroyWindow(hwnd_);
         return 0;
     case WM_DESTROY:
+        KillTimer(hwnd_, kBlinkTimer);
         RememberPlace();
-        logic_.SaveIni();
+        closing_ = true;
+        logic_.SaveIniAtExit();
         if (endsApplication) PostQuitMessage(0);
         return 0;
     default:
@@ -394,6 +622,7 @@ void MainWindow::Command(int id, int notification) {
     case kCmdCopySnippet: logic_.CopySnippet(); break;
     case kCmdCopyPicture: logic_.CopyPicture(); break;
     case kCmdQuit: PostMessageW(hwnd_, WM_CLOSE, 0, 0); break;
+    case kCmdMachineLabel: SetFocus(machineBox_); break;
     case kCmdAbout:
         if (desktop_.showAbout) desktop_.showAbout(hwnd_);
         break;
@@ -414,27 +643,31 @@ void MainWindow::FillRecentMenu() {
 }
 
 void MainWindow::DropFiles(HDROP drop) {
-    std::wstring path;
-    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
-        path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
-        path.resize(DragQueryFileW(drop, 0, path.data(), UINT(path.size())));
+    // Windows cannot refuse a drag here as Qt does: the layer takes the drop
+    // and says why when it cannot open it.
+    std::vector<std::string> files;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), UINT(path.size())));
+        files.push_back(Utf8(path));
     }
     DragFinish(drop);
-    const std::string file = Utf8(path);
-    if (file.empty() || logic_.Busy() || !window::Behaviour::IsDroppable(file)) return;
-    // Loaded once the drop is over: a message box must not keep the program
+    if (logic_.Busy()) return;
+    // Handled once the drop is over: a message box must not keep the program
     // the file came from waiting for the drop to finish.
-    RunLater(0, [this, file] { logic_.LoadDroppedFile(file); });
+    RunLater(0, [this, files] { logic_.DropFiles(files); });
 }
 
 // ---- window::Face ---------------------------------------------------------------
 
-std::optional<std::string> MainWindow::RunFileDialog(const window::FileDialogSpec& dialog) {
+std::optional<std::string> MainWindow::RunFileDialog(window::FileDialogSpec& dialog) {
     return desktop_.runFileDialog ? desktop_.runFileDialog(hwnd_, dialog) : std::nullopt;
 }
 
 void MainWindow::ShowMessage(const window::MessageBoxText& message) {
-    if (desktop_.showMessage) desktop_.showMessage(hwnd_, message);
+    // While the window goes, a box owned by it would go with it.
+    if (desktop_.showMessage) desktop_.showMessage(closing_ ? nullptr : hwnd_, message);
 }
 
 std::optional<int> MainWindow::ChooseImageEntry(const Media& media, const Directory& directory,

@@ -31,6 +31,7 @@ enum Command : int {
     kCmdSavePicture,
     kCmdCopySnippet,
     kCmdCopyPicture,
+    kCmdMachineLabel,  // the label's mnemonic: the focus to the machine box
     kCmdRecentFirst = 200,  // one per Open Recent entry
     kCmdOptionFirst = 300,  // one per option row, in the table's order
 };
@@ -62,9 +63,16 @@ public:
     HWND ProgramLabel() const { return label_; }
     HWND MachineBox() const { return machineBox_; }
     HWND MachineFound() const { return machineFound_; }
+    HWND MachineLabel() const { return machineLabel_; }
+    HWND TitleLogo() const { return logo_; }
+    // Whether the logo shows its cursor now.
+    bool LogoCursorShown() const { return logoCursor_; }
+    // The option groups: those that change the preview (0), above the export
+    // button, and those only the export reads (1), below it.
+    HWND OptionGroup(int group) const { return groups_[group]; }
 
     // window::Face
-    std::optional<std::string> RunFileDialog(const window::FileDialogSpec& dialog) override;
+    std::optional<std::string> RunFileDialog(window::FileDialogSpec& dialog) override;
     void ShowMessage(const window::MessageBoxText& message) override;
     std::optional<int> ChooseImageEntry(const Media& media, const Directory& directory,
                                         const std::vector<EntryVerdict>& verdicts) override;
@@ -88,6 +96,12 @@ public:
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK LogoProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK GroupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void PaintLogo(HDC dc);
+    // A group's scrolling: to `pos` (clamped), and so far that `control` is wholly in view.
+    void ScrollGroup(HWND group, int pos);
+    void ScrollIntoView(HWND group, HWND control);
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
     void BuildControls();
     void BuildMenus();
@@ -100,6 +114,7 @@ private:
     void Command(int id, int notification = 0);
     void FillRecentMenu();
     void DropFiles(HDROP drop);
+    void BlinkLogo();
     int Scaled(int pixels) const { return MulDiv(pixels, dpi_, 96); }
 
     HINSTANCE instance_;
@@ -110,6 +125,13 @@ private:
     std::unique_ptr<PreviewView> preview_;
     HWND browseNote_ = nullptr, openButton_ = nullptr, exportButton_ = nullptr, label_ = nullptr, status_ = nullptr;
     HWND machineLabel_ = nullptr, machineBox_ = nullptr, machineFound_ = nullptr;
+    HWND logo_ = nullptr;
+    HFONT logoFont_ = nullptr;
+    bool logoCursor_ = true;
+    HWND groups_[2] = {nullptr, nullptr};
+    int groupContent_[2] = {0, 0};  // each group's full height, as last laid out
+    int groupScroll_[2] = {0, 0};
+    bool closing_ = false;  // boxes shown now have no window to stand over
     std::vector<HWND> boxes_, notes_;  // by option row; a note is null where the row has none
     HMENU menu_ = nullptr, fileMenu_ = nullptr, recentMenu_ = nullptr;
     HACCEL accelerators_ = nullptr;

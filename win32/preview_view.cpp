@@ -325,7 +325,7 @@ void PreviewView::PaintLine(HDC dc, int line, int clientHeight) {
             int stop = end;
             if (r) stop = std::min(stop, std::max(i + 1, r->start + r->length));
             stop = std::min(stop, selected ? selB : (i < selA ? selA : stop));
-            const window::SpanLook& look = styler_.LookOf(r ? r->spanClass : 0);
+            const window::SpanLook& look = r ? styler_.LookOf(*r) : styler_.LookOf(0);
             COLORREF ink = look.coloured ? Colour(look.rgb) : RGB(0, 0, 0);
             const int x = x0 + (i - start) * cell_;
             const RECT box{x, y, x + (stop - i) * cell_, y + pitch_};
@@ -341,6 +341,11 @@ void PreviewView::PaintLine(HDC dc, int line, int clientHeight) {
                 // One pixel thin in the cell's last pixel row, inside its own row.
                 const RECT under{box.left, y + cell_ - 1, box.right, y + cell_};
                 FillSolid(dc, under, ink);
+            }
+            if (look.strikeOut) {
+                // Through the middle of the cell, as thin as the underline.
+                const RECT through{box.left, y + cell_ / 2, box.right, y + cell_ / 2 + std::max(1, cell_ / 16)};
+                FillSolid(dc, through, ink);
             }
             i = stop;
         }

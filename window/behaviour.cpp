@@ -60,6 +60,30 @@ unsigned long long FileSize(const std::string& path) {
 
 std::string FileNamePart(const std::string& path) { return path.substr(DirectoryPart(path).size()); }
 
+// ".svg" for "a/b.SVG"; empty for a name without one.
+std::string LowerExtension(const std::string& path) {
+    const std::string name = FileNamePart(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    std::string extension = name.substr(dot);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+// A name typed without an extension gets the one of the type chosen in the
+// dialog ("*.svg"), or `fallback` when that type names none ("All files").
+std::string WithChosenType(const std::string& path, const FileDialogSpec& dialog, const std::string& fallback) {
+    if (!LowerExtension(path).empty()) return path;
+    std::string extension = fallback;
+    if (dialog.chosenFilter >= 0 && std::size_t(dialog.chosenFilter) < dialog.filters.size()) {
+        const std::vector<std::string>& patterns = dialog.filters[std::size_t(dialog.chosenFilter)].patterns;
+        if (!patterns.empty() && patterns.front().rfind("*.", 0) == 0 &&
+            patterns.front().find_first_of("*?", 2) == std::string::npos)
+            extension = patterns.front().substr(1);
+    }
+    return path + extension;
+}
+
 // The window's place: four numbers and a flag, each a key of its own.
 constexpr std::string_view kPlaceKeys[] = {"WindowLeft", "WindowTop", "WindowWidth", "WindowHeight"};
 constexpr std::string_view kMaximizedKey = "WindowMaximized";
@@ -129,7 +153,8 @@ Behaviour::Behaviour(Face& face, std::vector<std::string> params, std::string se
     pictureSaveDialog = {FileDialogSpec::Mode::Save,
                          std::string(text::kSavePictureTitle),
                          {{"PNG pictures", {"*.png"}}, {"SVG pictures", {"*.svg"}}, {"All files", {"*"}}},
-                         "png",
+                         // Left to AskWhereToSave, which adds the chosen type's: SVG chosen gives .svg.
+                         {},
                          {},
                          {}};
 }
@@ -316,6 +341,21 @@ void Behaviour::OpenPrgfile() {
 }
 
 bool Behaviour::IsDroppable(const std::string& path) { return IsOpenableName(path) && !IsFolder(path); }
+
+void Behaviour::DropFiles(const std::vector<std::string>& paths) {
+    if (busy_) return;
+    if (paths.size() != 1) {
+        ClearStatus();
+        Say(std::string(text::kDropOneFile), true);
+        return;
+    }
+    if (!IsDroppable(paths.front())) {
+        ClearStatus();
+        Say(text::CannotOpenDropped(AbsolutePath(paths.front())), true);
+        return;
+    }
+    LoadDroppedFile(paths.front());
+}
 
 void Behaviour::LoadDroppedFile(const std::string& path) {
     if (busy_) return;
@@ -512,6 +552,7 @@ std::optional<std::string> Behaviour::AskWhereToSave(FileDialogSpec& dialog, con
     dialog.fileName = FileBase() + extension;
     std::optional<std::string> chosen = face_.RunFileDialog(dialog);
     if (!chosen || chosen->empty()) return std::nullopt;
+    *chosen = WithChosenType(*chosen, dialog, extension);
     if (!loadedFrom_.empty() && IsSameFile(*chosen, loadedFrom_)) {
         // The dialog can name the program's own file: the new one would replace it.
         Say(text::IsTheProgramItself(*chosen), true);
@@ -548,7 +589,7 @@ void Behaviour::CopySnippet() {
         Say(std::string(text::kOpenProgramFirst), true);
         return;
     }
-    face_.SetClipboardText(BuildHTMLSnippet(program_.listing, programName_, ListedAs(options_, program_.machine), program_.numberWidth, scale_, assets::WebFont()));
+    face_.SetClipboardText(MakeOutput(OutputKind::Snippet, ClipboardRequest()).bytes);
     face_.ShowStatus(std::string(text::kCopiedSnippet));
 }
 
@@ -584,9 +625,8 @@ void Behaviour::SavePicture() {
     }
     const std::optional<std::string> chosen = AskWhereToSave(pictureSaveDialog, ".png");
     if (!chosen) return;
-    std::string extension = chosen->substr(chosen->size() - std::min<std::size_t>(4, chosen->size()));
-    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (const std::optional<std::string> picture = Picture(extension == ".svg")) WriteAndReport(*chosen, *picture);
+    if (const std::optional<std::string> picture = Picture(LowerExtension(*chosen) == ".svg"))
+        WriteAndReport(*chosen, *picture);
 }
 
 // ---- Settings --------------------------------------------------------------------------
@@ -612,6 +652,16 @@ void Behaviour::LoadIni() {
     SetMachine(asRead_.options.machine);
     ScalePreview();  // the defaults' scale too, which no change has set
     face_.ShowOptions(options_);
+}
+
+void Behaviour::SaveIniAtExit() {
+    if (SaveIni() || !settingsReadable_ || settingsPath_.empty() || settingsFailureShown_) return;
+    // Only the defaults, unwritten as on a first run: nothing is lost.
+    const bool changed = asRead_.sourceDir != openDialog.initialDir || asRead_.targetDir != htmlSaveDialog.initialDir ||
+                         asRead_.options != options_ || recent_ != asRead_.recent || (place_ && place_ != asRead_.place);
+    if (!changed) return;
+    settingsFailureShown_ = true;
+    Say(text::SettingsNotSaved(settingsPath_), true);
 }
 
 bool Behaviour::SaveIni() {

@@ -71,6 +71,10 @@ public:
     void BrowserFailed(const std::string& page, const std::string& reason);
     // Whether a dropped file of this name, which is no folder, would be taken.
     static bool IsDroppable(const std::string& path);
+    // Files dropped on a face that cannot refuse them while they are dragged:
+    // one droppable file is loaded; anything else is refused with the reason,
+    // and what the window shows stays.
+    void DropFiles(const std::vector<std::string>& paths);
 
     // A check box changed: redone now, or once the running work has finished.
     void SetOption(bool Options::*member, bool value);
@@ -86,6 +90,9 @@ public:
     // Settings. SaveIni: false when the file had to be written and could not.
     void LoadIni();
     bool SaveIni();
+    // SaveIni as the window closes: a file that could not be written is
+    // reported in a box, once however often the face asks.
+    void SaveIniAtExit();
     // The window's place as the settings file had it; nothing when it had
     // none (a first run) or not a usable one. The face brings it onto the
     // screens there are (PlaceOnScreens).
@@ -137,7 +144,8 @@ private:
     void RunPending();
     std::optional<std::string> ListingText() const;
     // Runs a save dialog proposing FileBase() + `extension`; the chosen path,
-    // or nothing when cancelled or refused (the program's own file).
+    // or nothing when cancelled or refused (the program's own file). A name
+    // without an extension gets that of the type the user left chosen.
     std::optional<std::string> AskWhereToSave(FileDialogSpec& dialog, const std::string& extension);
     // Writes the file and says so in the status line, or why not in a box.
     bool WriteAndReport(const std::string& path, const std::string& bytes);
@@ -152,6 +160,7 @@ private:
     std::string settingsPath_;
     SettingsAsRead asRead_;
     bool settingsReadable_ = true;
+    bool settingsFailureShown_ = false;
     Options options_;
     bool programLoaded_ = false;
     std::string programName_;

@@ -24,9 +24,14 @@ struct FileDialogSpec {
     Mode mode = Mode::Open;
     std::string title;
     std::vector<DialogFilter> filters;
-    std::string defaultSuffix;  // without dot; appended when the user types none
+    // Without dot; the face appends it when the user types none. Empty: the
+    // name comes back as typed, and the window adds the chosen type's.
+    std::string defaultSuffix;
     std::string initialDir;
     std::string fileName;
+    // The entry of `filters` the dialog shows chosen; a face sets it to the
+    // one the user left chosen, so that the next run starts there.
+    int chosenFilter = 0;
 };
 
 struct MessageBoxText {
@@ -59,8 +64,9 @@ class Face {
 public:
     virtual ~Face() = default;
 
-    // Modal: the chosen path (UTF-8, in the platform's spelling), or nothing when cancelled.
-    virtual std::optional<std::string> RunFileDialog(const FileDialogSpec& dialog) = 0;
+    // Modal: the chosen path (UTF-8, in the platform's spelling), or nothing
+    // when cancelled. Sets dialog.chosenFilter to the type chosen at the end.
+    virtual std::optional<std::string> RunFileDialog(FileDialogSpec& dialog) = 0;
     // Modal: shows the box until it is closed.
     virtual void ShowMessage(const MessageBoxText& message) = 0;
     // Modal: the directory of a disk or tape image for the user to pick one

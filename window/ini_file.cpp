@@ -128,7 +128,6 @@ bool FolderTakesNewFiles(const std::string& dir) {
 
 bool IniFile::Load(const std::string& path) {
     lines_.clear();
-    newline_.assign(1, '\n');
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(PathFromUtf8(path), ec);
     if (!fs::exists(st)) return true;
@@ -140,29 +139,22 @@ bool IniFile::Load(const std::string& path) {
 
 void IniFile::SetBytes(std::string_view bytes) {
     lines_.clear();
-    newline_.assign(1, '\n');
-    bool endSeen = false;
     std::size_t start = 0;
     while (start < bytes.size()) {
         const std::size_t nl = bytes.find('\n', start);
         if (nl == std::string_view::npos) {
-            lines_.push_back({std::string(bytes.substr(start)), std::string()});
+            lines_.push_back({std::string(bytes.substr(start)), false});
             break;
         }
         const bool crlf = nl > start && bytes[nl - 1] == '\r';
-        Line line{std::string(bytes.substr(start, nl - start - (crlf ? 1 : 0))), crlf ? "\r\n" : "\n"};
-        if (!endSeen) {
-            newline_ = line.end;
-            endSeen = true;
-        }
-        lines_.push_back(std::move(line));
+        lines_.push_back({std::string(bytes.substr(start, nl - start - (crlf ? 1 : 0))), true});
         start = nl + 1;
     }
 }
 
 std::string IniFile::Bytes() const {
     std::string out;
-    for (const Line& line : lines_) out += line.text + line.end;
+    for (const Line& line : lines_) out += line.text + (line.ended ? "\r\n" : "");
     return out;
 }
 
@@ -204,8 +196,8 @@ std::string IniFile::Value(std::string_view section, std::string_view key, std::
 
 void IniFile::Insert(int at, std::string text) {
     // The line before a new last line needs an end of its own.
-    if (at == int(lines_.size()) && !lines_.empty() && lines_.back().end.empty()) lines_.back().end = newline_;
-    lines_.insert(lines_.begin() + at, Line{std::move(text), newline_});
+    if (at == int(lines_.size()) && !lines_.empty()) lines_.back().ended = true;
+    lines_.insert(lines_.begin() + at, Line{std::move(text), true});
 }
 
 void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value) {

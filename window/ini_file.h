@@ -1,8 +1,9 @@
 #pragma once
 // The small INI file the window keeps its options and last folders in. Lines
 // we do not change (comments, other sections, other keys) survive a rewrite
-// byte for byte, line ends included, so users and other tools can share the
-// file whatever its encoding.
+// byte for byte, so users and other tools can share the file whatever its
+// encoding. Either line end is read; every line is written with CR LF, as
+// the format's home platform and its editors expect, whichever face wrote it.
 
 #include <cstdint>
 #include <string>
@@ -42,8 +43,8 @@ public:
 
 private:
     struct Line {
-        std::string text;  // without its line end
-        std::string end;   // "\n", "\r\n", or empty for a last line without one
+        std::string text;    // without its line end
+        bool ended = false;  // false only for a last line without one
     };
     // Index range [begin, end) of the section's body lines, or header = -1.
     struct Range {
@@ -56,7 +57,6 @@ private:
     void Insert(int at, std::string text);
 
     std::vector<Line> lines_;
-    std::string newline_ = "\n";  // the file's own line end, for lines we add
 };
 
 // Whether a new file can be made in `dir` (UTF-8): permission bits do not

@@ -12,17 +12,17 @@
 
 namespace listavo::window::text {
 
-inline constexpr std::string_view kOpenProgramFirst = "Open a Plus/4 BASIC program!";
-inline constexpr std::string_view kOpenDialogTitle = "Open a Plus/4 BASIC program in .prg format";
+inline constexpr std::string_view kOpenProgramFirst = "Open a Commodore BASIC program!";
+inline constexpr std::string_view kOpenDialogTitle = "Open a Commodore BASIC program";
 inline constexpr std::string_view kSaveHtmlTitle = "Save HTML file";
 inline constexpr std::string_view kSaveTextTitle = "Save listing as text";
 inline constexpr std::string_view kSampleLabel = "A sample \"Hello World!\"";
 inline constexpr std::string_view kSampleProgramName = "HelloWorld";
 
 // Controls and menus. An ampersand marks the mnemonic.
-inline constexpr std::string_view kBrowseNote = "Browse for a Plus/4 BASIC program:";
+inline constexpr std::string_view kBrowseNote = "Browse for a Commodore BASIC program:";
 inline constexpr std::string_view kOpenButton = "Open a .prg file";
-inline constexpr std::string_view kOpenButtonTip = "Open a Plus/4 BASIC program (Ctrl+O)";
+inline constexpr std::string_view kOpenButtonTip = "Open a Commodore BASIC program (Ctrl+O)";
 inline constexpr std::string_view kExportButton = "Create HTML file";
 inline constexpr std::string_view kExportButtonTip = "Write the listing as an HTML page (Ctrl+S)";
 inline constexpr std::string_view kLogoTip = "About Listavo (F1)";
@@ -106,6 +106,17 @@ inline Message Refusal(const std::string& path, const Message& m) {
 
 inline std::string CouldNotCreate(const std::string& path) { return "Couldn't create file " + path; }
 
+inline constexpr std::string_view kDropOneFile = "Drop one file at a time.";
+
+inline std::string CannotOpenDropped(const std::string& path) {
+    return path + ": not a file " + std::string(product::kTitle) +
+           " opens (a program, a disk or tape image, or a text listing).";
+}
+
+inline std::string SettingsNotSaved(const std::string& path) {
+    return "Couldn't save the settings to " + path + "; the changes of this session are lost.";
+}
+
 inline std::string NoProgramOnImage(const std::string& image) { return image + ": no BASIC program on this image."; }
 
 inline std::string NoProgramNamed(const std::string& image, const std::string& entry) {
@@ -124,7 +135,8 @@ inline std::string VersionLine() {
 
 inline constexpr std::string_view kUsage =
     "Usage: listavo [Qt-option...] [FILE]\n"
-    "Shows a Plus/4 BASIC program in the PETSCII font and writes it as an HTML page.\n"
+    "Shows a Commodore BASIC program in the PETSCII font and writes it as an HTML\n"
+    "page.\n"
     "FILE is shown first: a .prg program, a disk or tape image (.d64, .d71, .d81,\n"
     ".t64), a .p00 file or a text listing (.txt, .bas).\n"
     "\n"

@@ -1,40 +1,40 @@
 #include "openable_files.h"
 
-#include <algorithm>
-
 #include "image/paths.h"
+#include "media/media_image.h"
+#include "text/text_file.h"
 
 namespace listavo::window {
 namespace {
 
-bool SameLetters(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+// A program is read whatever its name; this is the name it usually has.
+constexpr std::string_view kProgramPattern = "*.prg";
+
+bool IsProgramName(std::string_view fileName) {
+    const std::string_view name = fileName.substr(DirectoryPart(fileName).size());
+    if (name.size() <= 4 || name[name.size() - 4] != '.') return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char c = name[name.size() - 3 + i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != "prg"[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 std::vector<DialogFilter> OpenDialogFilters() {
-    std::vector<DialogFilter> filters;
-    for (const OpenableKind& k : kOpenableKinds) {
-        const std::string pattern = std::string("*.") + k.suffix;
-        auto same = std::find_if(filters.begin(), filters.end(), [&](const DialogFilter& f) { return f.caption == k.caption; });
-        if (same == filters.end())
-            filters.push_back({k.caption, {pattern}});
-        else
-            same->patterns.push_back(pattern);
-    }
-    filters.push_back({"All files", {"*"}});
-    return filters;
+    const DialogFilter programs{"Programs", {std::string(kProgramPattern)}};
+    const DialogFilter images{"Disk and tape images", ImageNamePatterns()};
+    const DialogFilter texts{"Text listings", TextListingPatterns()};
+    DialogFilter every{"Commodore BASIC programs", {}};
+    for (const DialogFilter* f : {&programs, &images, &texts})
+        every.patterns.insert(every.patterns.end(), f->patterns.begin(), f->patterns.end());
+    return {every, programs, images, texts, {"All files", {"*"}}};
 }
 
 bool IsOpenableName(std::string_view fileName) {
-    const std::string_view name = fileName.substr(DirectoryPart(fileName).size());
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return false;  // no suffix, or a hidden file's leading dot
-    const std::string_view suffix = name.substr(dot + 1);
-    return std::any_of(std::begin(kOpenableKinds), std::end(kOpenableKinds),
-                       [&](const OpenableKind& k) { return SameLetters(suffix, k.suffix); });
+    const std::string name(fileName);
+    return IsProgramName(name) || HasImageExtension(name) || IsTextListingPath(name);
 }
 
 }  // namespace listavo::window

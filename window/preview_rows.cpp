@@ -26,6 +26,10 @@ const SpanLook& PreviewStyler::LookOf(int spanClass) const {
     return looks_[(spanClass >= 1 && spanClass <= 5) ? spanClass : 0];
 }
 
+const SpanLook& PreviewStyler::LookOf(const StyledRun& run) const {
+    return run.missingTarget ? missingLook_ : LookOf(run.spanClass);
+}
+
 std::string PreviewStyler::TitleOf(int spanClass, std::string_view spanText) const {
     if (!xref_) return {};
     const std::uint32_t number = CrossReference::NumberOf(spanText);
@@ -44,8 +48,11 @@ PreviewLine PreviewStyler::Line(const ListingLine& line) const {
         const int end = int(out.text.size());
         if (end > runStart) {
             out.runs.push_back({runStart, end - runStart, spanClass, {}});
-            if (spanClass == 1 || spanClass == 2)
-                out.runs.back().title = TitleOf(spanClass, std::string_view(line).substr(spanStart, spanEnd - spanStart));
+            if (spanClass == 1 || spanClass == 2) {
+                StyledRun& run = out.runs.back();
+                run.title = TitleOf(spanClass, std::string_view(line).substr(spanStart, spanEnd - spanStart));
+                run.missingTarget = spanClass == 2 && !run.title.empty();
+            }
         }
         runStart = end;
     };

@@ -17,6 +17,7 @@
 #include "face.h"
 #include "listing/cross_reference.h"
 #include "listing/listing.h"
+#include "listing/span_classes.h"
 
 namespace listavo::window {
 
@@ -25,6 +26,7 @@ struct SpanLook {
     bool coloured = false;
     std::uint32_t rgb = 0;  // 0xRRGGBB, when coloured
     bool underline = false;
+    bool strikeOut = false;  // a line through the middle of the cells
     bool operator==(const SpanLook&) const = default;
 };
 
@@ -37,6 +39,9 @@ struct StyledRun {
     // that jump to this line number, or that this target names no line (a
     // target with a title is such a one).
     std::string title;
+    // A target that names no line, with the cross-reference on: no link, but
+    // struck through in the page's colour for it.
+    bool missingTarget = false;
 };
 
 // One listing line as shown: one UTF-16 unit per byte (our font's code
@@ -53,6 +58,8 @@ public:
     explicit PreviewStyler(const PreviewSettings& settings, const Listing* listing = nullptr);
     // The look of span class 1..5; plain for 0 and unknown classes.
     const SpanLook& LookOf(int spanClass) const;
+    // The look of a run: its class's, or the page's for a target that names no line.
+    const SpanLook& LookOf(const StyledRun& run) const;
     PreviewLine Line(const ListingLine& line) const;
 
 private:
@@ -60,6 +67,7 @@ private:
 
     char16_t chars_[256]{};
     SpanLook looks_[6]{};  // index = class number, 0 = plain
+    SpanLook missingLook_{true, kMissingTargetRgb, false, true};
     std::optional<CrossReference> xref_;
 };
 

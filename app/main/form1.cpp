@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QImage>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -46,7 +47,7 @@
 namespace listavo::app {
 namespace {
 
-constexpr int kBlinkMs = 312;
+constexpr int kBlinkMs = window::logo::kBlinkMs;
 // Small enough for 1920 x 1080 at scale 2 (960 x 540 logical) with a frame.
 constexpr int kMinimumWidth = 600;
 constexpr int kMinimumHeight = 400;
@@ -122,6 +123,12 @@ TForm1::TForm1(Platform platform, QStringList params, QString settingsPath, QWid
 }
 
 TForm1::~TForm1() { SaveIni(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    RememberPlace();
+    logic_.SaveIniAtExit();
+    QMainWindow::closeEvent(event);
+}
 
 bool TForm1::SaveIni() {
     RememberPlace();
@@ -477,16 +484,18 @@ void TForm1::LoadDroppedFile(const QString& path) { logic_.LoadDroppedFile(path.
 
 // ---- Dialogs and the desktop ---------------------------------------------------------
 
-std::optional<std::string> TForm1::RunFileDialog(const window::FileDialogSpec& spec) {
-    const FileDialog dialog{spec.mode == window::FileDialogSpec::Mode::Open ? FileDialog::Mode::Open
+std::optional<std::string> TForm1::RunFileDialog(window::FileDialogSpec& spec) {
+    FileDialog dialog{spec.mode == window::FileDialogSpec::Mode::Open ? FileDialog::Mode::Open
                                                                             : FileDialog::Mode::Save,
                             Str(spec.title),
                             QtFilter(spec.filters),
                             Str(spec.defaultSuffix),
                             Str(spec.initialDir),
-                            Str(spec.fileName)};
+                            Str(spec.fileName),
+                            spec.chosenFilter};
     if (!platform_.runFileDialog) return std::nullopt;
     const std::optional<QString> chosen = platform_.runFileDialog(this, dialog);
+    spec.chosenFilter = dialog.chosenFilter;
     if (!chosen) return std::nullopt;
     return chosen->toStdString();
 }

@@ -118,11 +118,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The settings are saved here, where a box can still say they could not be.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // window::Face
-    std::optional<std::string> RunFileDialog(const window::FileDialogSpec& dialog) override;
+    std::optional<std::string> RunFileDialog(window::FileDialogSpec& dialog) override;
     void ShowMessage(const window::MessageBoxText& message) override;
     std::optional<int> ChooseImageEntry(const Media& media, const Directory& directory,
                                         const std::vector<EntryVerdict>& verdicts) override;

@@ -11,8 +11,10 @@
 
 namespace listavo::app {
 
-std::optional<QString> RunQtFileDialog(QWidget* parent, const FileDialog& d) {
+std::optional<QString> RunQtFileDialog(QWidget* parent, FileDialog& d) {
     QFileDialog dlg(parent, d.title, d.initialDir, d.filter);
+    const QStringList filters = d.filter.split(QStringLiteral(";;"));
+    if (d.chosenFilter > 0 && d.chosenFilter < filters.size()) dlg.selectNameFilter(filters[d.chosenFilter]);
     if (d.mode == FileDialog::Mode::Open) {
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
@@ -25,6 +27,7 @@ std::optional<QString> RunQtFileDialog(QWidget* parent, const FileDialog& d) {
     if (!d.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(d.defaultSuffix);
     if (!d.fileName.isEmpty()) dlg.selectFile(d.fileName);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    if (const qsizetype at = filters.indexOf(dlg.selectedNameFilter()); at >= 0) d.chosenFilter = int(at);
     const QStringList chosen = dlg.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
     // Paths are shown to the user (label, messages): in the platform's own spelling.

@@ -27,11 +27,12 @@ struct FileDialog {
     QString defaultSuffix;  // without dot; appended when the user types none
     QString initialDir;
     QString fileName;
+    int chosenFilter = 0;  // the entry of `filter` shown chosen; set to the one left chosen
 };
 
 struct Platform {
     // Runs the dialog modally; the chosen path, or nothing when cancelled.
-    std::function<std::optional<QString>(QWidget* parent, const FileDialog&)> runFileDialog;
+    std::function<std::optional<QString>(QWidget* parent, FileDialog&)> runFileDialog;
     // Hands an address (web page, mailto:, local file) to the desktop; the
     // outcome is deliberately not looked at.
     std::function<void(const QUrl&)> openUrl;
@@ -48,7 +49,7 @@ struct Platform {
     static Platform Default();
 };
 
-std::optional<QString> RunQtFileDialog(QWidget* parent, const FileDialog& dialog);
+std::optional<QString> RunQtFileDialog(QWidget* parent, FileDialog& dialog);
 
 // A dialog's type list in Qt notation: "Name (*.a *.b);;Other (*)".
 QString QtFilter(const std::vector<window::DialogFilter>& filters);

@@ -5,44 +5,46 @@
 #include "main/preview_font.h"
 #include "main/qt_text.h"
 #include "product.h"
+#include "logo_picture.h"
 
 namespace listavo::app {
 namespace {
 
-const QColor kBorder(0xB4, 0x9C, 0xE6);   // lilac
-const QColor kField(0xD6, 0xD6, 0xD6);    // light grey
-const QColor kDark(0x2A, 0x2A, 0x2A);
-const QColor kGreen(0x1E, 0x8C, 0x32);
+QColor Rgb(std::uint32_t rgb) { return QColor::fromRgb(QRgb(rgb)); }
+
+const QColor kBorderColour = Rgb(window::logo::kBorderRgb);
+const QColor kField = Rgb(window::logo::kFieldRgb);
+const QColor kDark = Rgb(window::logo::kDarkRgb);
+const QColor kGreen = Rgb(window::logo::kGreenRgb);
 
 }  // namespace
 
 QPixmap DrawTitleLogo(bool withCursor) {
-    constexpr int border = 8;
-    constexpr int cell = 16;  // one 8x8 character cell, doubled
+    using namespace window::logo;
     QPixmap pixmap(kTitleLogoWidth, kTitleLogoHeight);
-    pixmap.fill(kBorder);
+    pixmap.fill(kBorderColour);
     QPainter p(&pixmap);
-    const QRect field(border, border, kTitleLogoWidth - 2 * border, kTitleLogoHeight - 2 * border);
+    const QRect field(kBorder, kBorder, kTitleLogoWidth - 2 * kBorder, kTitleLogoHeight - 2 * kBorder);
     p.fillRect(field, kField);
 
     QFont font = PreviewFont();
-    font.setPixelSize(cell);
+    font.setPixelSize(kCell);
     p.setFont(font);
-    const QString name = Str(product::kName).toUpper() + u' ';
-    const QString version = Str(product::kVersion);
-    const int x0 = field.left() + 2;
-    const int baseline = field.top() + 4 + p.fontMetrics().ascent();
+    const QString name = Str(NameText());
+    const QString version = Str(VersionText());
+    const int x0 = field.left() + kTextLeft;
+    const int baseline = field.top() + kTextTop + p.fontMetrics().ascent();
     p.setPen(kDark);
     p.drawText(x0, baseline, name);
     p.setPen(kGreen);
     p.drawText(x0 + p.fontMetrics().horizontalAdvance(name), baseline, version);
-    if (withCursor) p.fillRect(QRect(x0, field.top() + 4 + cell + 4, cell, cell), kGreen);
+    if (withCursor) p.fillRect(QRect(x0, field.top() + kTextTop + kCell + kCursorGap, kCell, kCell), kGreen);
     return pixmap;
 }
 
 QPixmap DrawAppIcon(int size) {
     QPixmap pixmap(size, size);
-    pixmap.fill(kBorder);
+    pixmap.fill(kBorderColour);
     QPainter p(&pixmap);
     const int b = size / 8;
     p.fillRect(QRect(b, b, size - 2 * b, size - 2 * b), kField);

@@ -2,10 +2,12 @@
 
 #include <QPixmap>
 
+#include "logo_picture.h"  // the picture both windows show
+
 namespace listavo::app {
 
-inline constexpr int kTitleLogoWidth = 212;
-inline constexpr int kTitleLogoHeight = 64;
+inline constexpr int kTitleLogoWidth = window::logo::kWidth;
+inline constexpr int kTitleLogoHeight = window::logo::kHeight;
 
 // The product name as the machine's screen would show it, drawn in our own
 // font: a lilac border around a light grey field with dark and green letters,

@@ -59,11 +59,11 @@ void MemoRenderer::Render(QTextDocument& document, const Listing& listing, const
             }
             QTextCharFormat titled = FormatFor(run.spanClass);
             titled.setToolTip(QString::fromStdString(run.title));
-            if (run.spanClass == int(SpanClass::Target)) {
-                // A jump to no line: struck through in red, as on the page, instead of a link.
-                titled.setForeground(QColor(Qt::red));
-                titled.setFontUnderline(false);
-                titled.setFontStrikeOut(true);
+            if (run.missingTarget) {
+                const window::SpanLook& look = styler_.LookOf(run);
+                titled.setForeground(QColor::fromRgb(look.rgb));
+                titled.setFontUnderline(look.underline);
+                titled.setFontStrikeOut(look.strikeOut);
             }
             cursor.insertText(text, titled);
         }

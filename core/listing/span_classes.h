@@ -37,5 +37,7 @@ inline constexpr const SpanStyle* FindSpanStyle(int n) {
 // no span the listing marks, but shown alike wherever it is shown.
 inline constexpr std::string_view kMissingTargetClass = "nogoto";
 inline constexpr std::string_view kMissingTargetCss = "color: Red; text-decoration: line-through;";
+// The previews' colour for it: the style sheet's Red.
+inline constexpr std::uint32_t kMissingTargetRgb = 0xFF0000;
 
 }  // namespace listavo

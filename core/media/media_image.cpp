@@ -27,14 +27,20 @@ std::string LowerExtension(std::string_view fileName) {
     return ext;
 }
 
+struct NamedKind {
+    std::string_view extension;
+    MediaKind kind;
+};
+constexpr NamedKind kImageExtensions[] = {
+    {"d64", MediaKind::D64}, {"d71", MediaKind::D71}, {"d81", MediaKind::D81}, {"t64", MediaKind::T64}};
+// P00 .. P99, and the other types' S00, U00, R00, D00.
+constexpr std::string_view kP00TypeLetters = "psurd";
+
 std::optional<MediaKind> KindOfExtension(const std::string& ext) {
-    if (ext == "d64") return MediaKind::D64;
-    if (ext == "d71") return MediaKind::D71;
-    if (ext == "d81") return MediaKind::D81;
-    if (ext == "t64") return MediaKind::T64;
-    // P00 .. P99, and the other types' S00, U00, R00, D00.
-    if (ext.size() == 3 && std::strchr("psurd", ext[0]) && ext[1] >= '0' && ext[1] <= '9' && ext[2] >= '0' &&
-        ext[2] <= '9')
+    for (const NamedKind& k : kImageExtensions)
+        if (ext == k.extension) return k.kind;
+    if (ext.size() == 3 && kP00TypeLetters.find(ext[0]) != std::string_view::npos && ext[1] >= '0' && ext[1] <= '9' &&
+        ext[2] >= '0' && ext[2] <= '9')
         return MediaKind::P00;
     return std::nullopt;
 }
@@ -55,6 +61,13 @@ bool LooksLikeDisk(std::span<const std::uint8_t> b, const DiskLayout& l) {
 }  // namespace
 
 bool HasImageExtension(std::string_view fileName) { return KindOfExtension(LowerExtension(fileName)).has_value(); }
+
+std::vector<std::string> ImageNamePatterns() {
+    std::vector<std::string> patterns;
+    for (const NamedKind& k : kImageExtensions) patterns.push_back("*." + std::string(k.extension));
+    for (const char letter : kP00TypeLetters) patterns.push_back(std::string("*.") + letter + "0?");
+    return patterns;
+}
 
 std::optional<MediaKind> DetectMedia(std::span<const std::uint8_t> bytes, std::string_view fileName) {
     const std::string ext = LowerExtension(fileName);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "media/directory.h"
 #include "status.h"
@@ -20,6 +21,11 @@ std::optional<MediaKind> DetectMedia(std::span<const std::uint8_t> bytes, std::s
 // True for a name whose extension only an image has (.d64, .t64, ...), so that
 // a caller can tell such a file's read errors apart from a program's.
 bool HasImageExtension(std::string_view fileName);
+
+// Those extensions as a file dialog's patterns: "*.d64", and "*.p0?" for the
+// P00 family. A dialog's "?" takes any character, so "*.p??" would show
+// every .png and .pdf; the first ten numbers are what emulators write.
+std::vector<std::string> ImageNamePatterns();
 
 // The largest image file read; any real image is far smaller.
 inline constexpr std::size_t kMaxMediaFileSize = 4 * 1024 * 1024;

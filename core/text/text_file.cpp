@@ -21,12 +21,22 @@ std::string LowerAscii(std::string s) {
     return s;
 }
 
+constexpr std::string_view kTextSuffixes[] = {".txt", ".bas"};
+
 }  // namespace
 
 bool IsTextListingPath(const std::string& path) {
     const std::string lower = LowerAscii(path);
     const std::string name = lower.substr(DirectoryPart(lower).size());
-    return name.size() > 4 && (name.ends_with(".txt") || name.ends_with(".bas"));
+    for (const std::string_view suffix : kTextSuffixes)
+        if (name.size() > suffix.size() && name.ends_with(suffix)) return true;
+    return false;
+}
+
+std::vector<std::string> TextListingPatterns() {
+    std::vector<std::string> patterns;
+    for (const std::string_view suffix : kTextSuffixes) patterns.push_back("*" + std::string(suffix));
+    return patterns;
 }
 
 TextFile ReadTextFile(const std::string& path) {

@@ -3,6 +3,7 @@
 // .prg file or a text listing, told apart by the file name.
 
 #include <string>
+#include <vector>
 
 #include "image/program_image.h"
 #include "status.h"
@@ -12,6 +13,9 @@ namespace listavo {
 
 // Names that are opened as text listings: .txt and .bas, in any letter case.
 bool IsTextListingPath(const std::string& path);
+
+// The same names as a file dialog's patterns: "*.txt", "*.bas".
+std::vector<std::string> TextListingPatterns();
 
 // Far above the text of the largest program, which names every byte at most
 // five characters wide; anything bigger is not a listing.

@@ -18,7 +18,11 @@ void AppTest::TearDown() { listavo::app::SetShowMsgHandler({}); }
 
 std::unique_ptr<TForm1> AppTest::MakeForm(QStringList params) {
     listavo::app::Platform p;
-    p.runFileDialog = [this](QWidget*, const FileDialog& d) {
+    p.runFileDialog = [this](QWidget*, FileDialog& d) {
+        if (!filterAnswers.empty()) {
+            d.chosenFilter = filterAnswers.front();
+            filterAnswers.pop_front();
+        }
         dialogsRun.push_back(d);
         std::optional<QString> chosen;
         if (!dialogAnswers.empty()) {

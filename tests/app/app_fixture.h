@@ -44,6 +44,7 @@ protected:
     std::function<void(const MessageBoxText&)> onMessage;  // runs inside a box
     std::deque<QString> dialogAnswers;  // chosen paths in turn; none or "" cancels
     std::vector<FileDialog> dialogsRun;
+    std::deque<int> filterAnswers;  // the type left chosen in each dialog in turn; none keeps it
     std::vector<QUrl> urlsOpened;
     QString browserRefusal;  // when set, the browser fails to start with this reason
     std::vector<QString> clipboard;  // texts put on the clipboard, in turn

@@ -46,8 +46,8 @@ TEST(ExitSignalsTest, TermAndHangUpSaveTheSettingsLikeQuit) {
         QFile settings(ini);
         ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << "signal " << signal << ": no settings saved";
         const QByteArray text = settings.readAll();
-        EXPECT_TRUE(text.startsWith("[Settings]\n")) << text.toStdString();
-        EXPECT_TRUE(text.contains("OpenBrowser=1\n")) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("[Settings]\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains("OpenBrowser=1\r\n")) << text.toStdString();
     }
 }
 

@@ -28,7 +28,7 @@ namespace {
 
 const QString kTitle = listavo::app::Str(listavo::product::kTitle);
 const QString kErrorCaption = kTitle + QStringLiteral(" - Error");
-const QString kRefused = QStringLiteral("Open a Plus/4 BASIC program!");
+const QString kRefused = QStringLiteral("Open a Commodore BASIC program!");
 
 QByteArray ReadBytes(const QString& path) {
     QFile f(path);
@@ -98,10 +98,11 @@ TEST_F(FormTest, OpenDialogLoadsShowsAndNamesTheProgram) {
     dialogAnswers.push_back(game);
     form->OpenPrgfile();
     ASSERT_EQ(dialogsRun.size(), 1u);
-    EXPECT_EQ(dialogsRun[0].title, QStringLiteral("Open a Plus/4 BASIC program in .prg format"));
+    EXPECT_EQ(dialogsRun[0].title, QStringLiteral("Open a Commodore BASIC program"));
     EXPECT_EQ(dialogsRun[0].filter,
-              QStringLiteral("Plus/4 BASIC programs (*.prg *.d64 *.d71 *.d81 *.t64 *.p00);;Text listings (*.txt *.bas);;"
-                             "All files (*)"));
+              QStringLiteral("Commodore BASIC programs (*.prg *.d64 *.d71 *.d81 *.t64 *.p0? *.s0? *.u0? *.r0? *.d0? "
+                             "*.txt *.bas);;Programs (*.prg);;Disk and tape images (*.d64 *.d71 *.d81 *.t64 *.p0? "
+                             "*.s0? *.u0? *.r0? *.d0?);;Text listings (*.txt *.bas);;All files (*)"));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(form->prgNameLbl->text(), game);
     EXPECT_EQ(form->ProgramName(), QStringLiteral("GAME"));

@@ -282,6 +282,7 @@ TEST_F(PreviewTest, WithCrossReferenceLinesAndTargetsShowThePagesTitlesOnHover) 
     const QTextCharFormat missing = FormatAt(*form->Memo1->document(), 2, 8);
     EXPECT_TRUE(missing.fontStrikeOut());
     EXPECT_FALSE(missing.fontUnderline());
+    EXPECT_EQ(missing.foreground().color(), QColor(0xFF, 0, 0));  // the page's Red
     EXPECT_TRUE(FormatAt(*form->Memo1->document(), 1, 8).fontUnderline());  // 10 is there: still a link
     EXPECT_EQ(tipAt(0, 3), QString());  // GOTO
 }

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "app_fixture.h"
+#include "messages.h"
 
 namespace apptest {
 namespace {
@@ -36,7 +37,8 @@ TEST_F(SettingsTest, FirstRunTakesDefaultsAndWritesEveryKey) {
     EXPECT_EQ(ReadAll(IniPath()),
               QStringLiteral("[Settings]\nSourceDir=\nTargetDir=\nLinks=1\nLowerCase=0\nDblSize=1\nFormat=1\n"
                              "LineBreak=1\nIndented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\n"
-                             "OpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\n"));
+                             "OpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\n")
+                  .replace(u'\n', QStringLiteral("\r\n")));
 }
 
 TEST_F(SettingsTest, AnUnchangedRunLeavesTheFileAsItWas) {
@@ -65,9 +67,10 @@ TEST_F(SettingsTest, AChangeRewritesOurKeysAndKeepsTheRest) {
         form->lowerChkBox->setChecked(true);
     }
     const QString written = ReadAll(IniPath());
-    EXPECT_TRUE(written.startsWith(QStringLiteral("[Mine]\nKeep=this\n[Settings]\nLinks=0\nSourceDir=\n")))
+    // Read with LF, written with CR LF.
+    EXPECT_TRUE(written.startsWith(QStringLiteral("[Mine]\r\nKeep=this\r\n[Settings]\r\nLinks=0\r\nSourceDir=\r\n")))
         << written.toStdString();
-    EXPECT_TRUE(written.contains(QStringLiteral("LowerCase=1\n")));
+    EXPECT_TRUE(written.contains(QStringLiteral("LowerCase=1\r\n")));
     EXPECT_EQ(written.count(u'='), 18);
 }
 
@@ -78,7 +81,7 @@ TEST_F(SettingsTest, TheWindowReopensWhereItWasAndNeverOffTheScreen) {
         form->setGeometry(40, 60, 700, 500);
     }
     const QString ini = ReadAll(IniPath());
-    EXPECT_TRUE(ini.contains(QStringLiteral("WindowLeft=40\nWindowTop=60\nWindowWidth=700\nWindowHeight=500\n")))
+    EXPECT_TRUE(ini.contains(QStringLiteral("WindowLeft=40\r\nWindowTop=60\r\nWindowWidth=700\r\nWindowHeight=500\r\n")))
         << ini.toStdString();
     {
         auto form = MakeForm();
@@ -98,7 +101,7 @@ TEST_F(SettingsTest, TheWindowReopensWhereItWasAndNeverOffTheScreen) {
 TEST_F(SettingsTest, AMissingDirectoryIsWrittenBackEvenWithoutOtherChanges) {
     WriteText(IniPath(), QStringLiteral("[Settings]\nTargetDir=%1/gone/\n").arg(dir.path()));
     MakeForm().reset();
-    EXPECT_TRUE(ReadAll(IniPath()).contains(QStringLiteral("TargetDir=\n")));
+    EXPECT_TRUE(ReadAll(IniPath()).contains(QStringLiteral("TargetDir=\r\n")));
 }
 
 TEST_F(SettingsTest, UnreadableOrUnwritableFilesNeverCrashNorLoseData) {
@@ -118,6 +121,13 @@ TEST_F(SettingsTest, UnreadableOrUnwritableFilesNeverCrashNorLoseData) {
     listavo::app::TForm1 form(none, {}, Path(QStringLiteral("plain/listavo.ini")));
     form.lowerChkBox->setChecked(true);
     EXPECT_FALSE(form.SaveIni());
+    EXPECT_TRUE(messages.empty());
+    // Closing the window says so, once: the changes are lost.
+    form.close();
+    form.close();
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0], Q(listavo::window::text::SettingsNotSaved(Path(QStringLiteral("plain/listavo.ini")).toStdString())));
+    EXPECT_TRUE(messages[0].error);
 }
 
 }  // namespace

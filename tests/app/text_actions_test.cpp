@@ -1,6 +1,7 @@
 // The window's text commands: copy and save the listing as text, open text listings.
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -55,7 +56,7 @@ TEST_F(TextActionsTest, WithoutAProgramNothingIsCopiedOrSaved) {
     form->Logic().SaveListingAsText();
     EXPECT_TRUE(clipboard.empty());
     EXPECT_TRUE(dialogsRun.empty());
-    EXPECT_EQ(Texts(), (std::vector<QString>(2, QStringLiteral("Open a Plus/4 BASIC program!"))));
+    EXPECT_EQ(Texts(), (std::vector<QString>(2, QStringLiteral("Open a Commodore BASIC program!"))));
 }
 
 TEST_F(TextActionsTest, SaveWritesTheTextThatOpensAsTheSameProgram) {
@@ -148,6 +149,9 @@ TEST_F(TextActionsTest, TheSnippetAndThePictureGoToTheClipboardOrToAFileOfTheCho
     ASSERT_EQ(clipboard.size(), 1u);
     EXPECT_TRUE(clipboard[0].startsWith(QStringLiteral("<div class=\"listavo-snippet\""))) << clipboard[0].left(80).toStdString();
     EXPECT_TRUE(clipboard[0].contains(QStringLiteral("hello world")) || clipboard[0].contains(QStringLiteral("HELLO")));
+    // Pasted where no font file is, it draws the graphics from the font it carries.
+    EXPECT_FALSE(form->CurrentOptions().singleFile);
+    EXPECT_TRUE(clipboard[0].contains(QStringLiteral("data:font/woff;base64,")));
 
     t.copyPictureAction->trigger();
     ASSERT_EQ(clipboardPictures.size(), 1u);
@@ -162,6 +166,13 @@ TEST_F(TextActionsTest, TheSnippetAndThePictureGoToTheClipboardOrToAFileOfTheCho
     EXPECT_EQ(dialogsRun[0].fileName, QStringLiteral("HelloWorld.png"));
     EXPECT_TRUE(Contents(Path(QStringLiteral("sample.svg"))).contains("<svg"));
     EXPECT_TRUE(Contents(Path(QStringLiteral("sample.PNG"))).startsWith("\x89PNG\r\n\x1a\n"));
+    // SVG chosen in the dialog and a name typed without extension: an SVG, named so.
+    dialogAnswers = {Path(QStringLiteral("typed"))};
+    filterAnswers = {1};
+    t.savePictureAction->trigger();
+    EXPECT_TRUE(Contents(Path(QStringLiteral("typed.svg"))).contains("<svg"));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("typed"))));
+    EXPECT_EQ(dialogsRun.back().defaultSuffix, QString());  // the window adds it, from the chosen type
     EXPECT_TRUE(messages.empty());
 }
 

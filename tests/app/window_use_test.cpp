@@ -336,7 +336,8 @@ TEST_F(WindowUseTest, OpenRecentListsTheLastEightAndForgetsAFileThatHasGone) {
         QFile f(IniPath());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray written = f.readAll();
-        EXPECT_TRUE(written.startsWith(settings)) << written.toStdString();
+        // Read with LF, written with CR LF.
+        EXPECT_TRUE(written.startsWith(QByteArray(settings).replace("\n", "\r\n"))) << written.toStdString();
         EXPECT_TRUE(written.contains("[Recent]"));
     }
 

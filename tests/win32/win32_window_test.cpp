@@ -17,6 +17,7 @@
 #include "main_window.h"
 #include "media/media_image.h"
 #include "media_writer.h"
+#include "logo_picture.h"
 #include "messages.h"
 #include "option_table.h"
 #include "preview_metrics.h"
@@ -59,7 +60,11 @@ protected:
 
     void Open(std::vector<std::string> params = {}) {
         Desktop d;
-        d.runFileDialog = [this](HWND, const window::FileDialogSpec& spec) -> std::optional<std::string> {
+        d.runFileDialog = [this](HWND, window::FileDialogSpec& spec) -> std::optional<std::string> {
+            if (!filterAnswers.empty()) {
+                spec.chosenFilter = filterAnswers.front();
+                filterAnswers.pop_front();
+            }
             dialogs.push_back(spec);
             if (answers.empty()) return std::nullopt;
             const std::string a = answers.front();
@@ -158,6 +163,7 @@ protected:
 
     std::unique_ptr<MainWindow> window;
     std::deque<std::string> answers;
+    std::deque<int> filterAnswers;  // the type left chosen in each dialog in turn
     std::vector<window::FileDialogSpec> dialogs;
     std::vector<std::string> messages, opened;
     std::vector<std::wstring> clipboard;
@@ -239,6 +245,58 @@ TEST_F(Win32WindowTest, ThePickerChoosesAProgramAndTheAboutWindowCloses) {
     EXPECT_EQ(chosen, 1);  // the first entry that may be chosen, preselected
     EXPECT_TRUE(IsWindowEnabled(window->Handle()));
 
+    // Two programs: the picker stays until the user answers, and the second can be chosen.
+    testprg::DiskWriter two(testprg::DiskWriter::Kind::D64, "TWO");
+    two.AddFile("FIRST", Sample());
+    two.AddFile("SECOND", Sample());
+    Write(dir_ / "two.d64", two.bytes());
+    const MediaFile twoFile = ReadMediaFile((dir_ / "two.d64").string());
+    ASSERT_TRUE(twoFile.media);
+    const Directory twoDirectory = ReadDirectory(*twoFile.media);
+    static int step;
+    static std::vector<std::string> answers;
+    const auto answer = [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND picker = FindWindowW(L"ListavoPicker", nullptr);
+        if (!picker || step >= int(answers.size())) return;
+        const HWND list = FindWindowExW(picker, nullptr, L"LISTBOX", nullptr);
+        const std::string a = answers[std::size_t(step++)];
+        // Keys go through the picker's own loop, as typed ones would.
+        auto key = [&](WPARAM vk) {
+            PostMessageW(list, WM_KEYDOWN, vk, 1);
+            PostMessageW(list, WM_KEYUP, vk, 0xC0000001);
+        };
+        if (a == "down") key(VK_DOWN);
+        if (a == "enter") key(VK_RETURN);
+        if (a == "escape") key(VK_ESCAPE);
+        if (a == "double-click last") {
+            const LRESULT last = SendMessageW(list, LB_GETCOUNT, 0, 0) - 1;
+            RECT item{};
+            SendMessageW(list, LB_GETITEMRECT, WPARAM(last - 1), reinterpret_cast<LPARAM>(&item));  // above "blocks free"
+            PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(item.left + 4, item.top + 2));
+            PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(item.left + 4, item.top + 2));
+            PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(item.left + 4, item.top + 2));
+            PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(item.left + 4, item.top + 2));
+        }
+    };
+    struct Case {
+        std::vector<std::string> steps;
+        std::optional<int> chosen;
+    } cases[] = {
+        {{"down", "enter"}, 1},
+        {{"double-click last"}, 1},
+        {{"enter"}, 0},
+        {{"down", "escape"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        step = 0;
+        answers = c.steps;
+        const UINT_PTR keys = SetTimer(nullptr, 0, 200, answer);
+        const std::optional<int> got = real.chooseImageEntry(window->Handle(), *twoFile.media, twoDirectory, {0, 1});
+        KillTimer(nullptr, keys);
+        EXPECT_EQ(got, c.chosen) << testing::PrintToString(c.steps);
+        EXPECT_EQ(step, int(c.steps.size())) << "the picker closed before it was answered";
+    }
+
     // The about window closes by its button the same way.
     static int linksSeen;
     linksSeen = 0;
@@ -260,21 +318,150 @@ TEST_F(Win32WindowTest, ThePickerChoosesAProgramAndTheAboutWindowCloses) {
     EXPECT_TRUE(IsWindowEnabled(window->Handle()));
 }
 
-TEST_F(Win32WindowTest, TakesOneDroppedFile) {
+TEST_F(Win32WindowTest, TakesOneDroppedFileAndRefusesOthersSayingWhy) {
     Write(dir_ / "dropped.prg", Sample());
+    Write(dir_ / "shot.png", {0x89, 'P', 'N', 'G'});
     Open();
-    const std::wstring path = Wide((dir_ / "dropped.prg").string());
-    const std::size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = TRUE;
-    memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path.c_str(), path.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    SendMessageW(window->Handle(), WM_DROPFILES, WPARAM(memory), 0);  // the window frees it
-    Pump();
+    auto drop = [this](std::vector<fs::path> files) {
+        std::wstring names;
+        for (const fs::path& f : files) names += Wide(f.string()) + L'\0';
+        const std::size_t bytes = sizeof(DROPFILES) + (names.size() + 1) * sizeof(wchar_t);
+        const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+        auto* d = static_cast<DROPFILES*>(GlobalLock(memory));
+        d->pFiles = sizeof(DROPFILES);
+        d->fWide = TRUE;
+        memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), names.c_str(), names.size() * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        SendMessageW(window->Handle(), WM_DROPFILES, WPARAM(memory), 0);  // the window frees it
+        Pump();
+    };
+    drop({dir_ / "shot.png"});
+    drop({dir_ / "dropped.prg", dir_ / "dropped.prg"});
+    EXPECT_EQ(messages, (std::vector<std::string>{window::text::CannotOpenDropped((dir_ / "shot.png").string()),
+                                                  std::string(window::text::kDropOneFile)}));
+    EXPECT_TRUE(window->Logic().LoadedFrom().empty());  // the sample stays
+    EXPECT_TRUE(window->Logic().ProgramLoaded());
+    messages.clear();
+    drop({dir_ / "dropped.prg"});
+    EXPECT_TRUE(messages.empty());
     EXPECT_NE(window->Logic().LoadedFrom().find("dropped.prg"), std::string::npos);
     ExpectLayersRows();
+}
+
+TEST_F(Win32WindowTest, TheTitleLogoBlinksAndOpensAbout) {
+    Open();
+    const HWND logo = window->TitleLogo();
+    ASSERT_TRUE(logo);
+    RECT r{};
+    GetClientRect(logo, &r);
+    EXPECT_EQ(r.right, MulDiv(window::logo::kWidth, Dpi(), 96));
+    EXPECT_EQ(r.bottom, MulDiv(window::logo::kHeight, Dpi(), 96));
+    // The cursor's cell, drawn green or field grey by turns.
+    auto cursorPixel = [&] {
+        const HDC screen = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+        ReleaseDC(nullptr, screen);
+        const HGDIOBJ old = SelectObject(dc, bitmap);
+        SendMessageW(logo, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
+        const int k = Dpi() / 96;
+        const COLORREF c = GetPixel(dc, (window::logo::kBorder + window::logo::kTextLeft + 8) * k,
+                                    (window::logo::kBorder + window::logo::kTextTop + window::logo::kCell +
+                                     window::logo::kCursorGap + 8) * k);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return c;
+    };
+    const COLORREF green = RGB(0x1E, 0x8C, 0x32), field = RGB(0xD6, 0xD6, 0xD6);
+    std::vector<COLORREF> seen;
+    for (int i = 0; i < 3; ++i) {
+        const bool shown = window->LogoCursorShown();
+        seen.push_back(cursorPixel());
+        EXPECT_EQ(seen.back(), shown ? green : field);
+        Pump(window::logo::kBlinkMs + 20);
+    }
+    EXPECT_NE(std::count(seen.begin(), seen.end(), green), 0);
+    EXPECT_NE(std::count(seen.begin(), seen.end(), field), 0);
+    SendMessageW(logo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    SendMessageW(logo, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    Pump();
+    EXPECT_EQ(aboutShown, 1);
+}
+
+TEST_F(Win32WindowTest, OnALowWindowTheOptionsScrollAndTabShowsEachBoxItReaches) {
+    Open();
+    RECT bar{};
+    for (const SIZE size : {SIZE{1366, 768}, SIZE{1024, 768}, SIZE{800, 520}}) {
+        SCOPED_TRACE(size.cy);
+        SetWindowPos(window->Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        Pump(50);
+        GetWindowRect(window->StatusBar(), &bar);
+        RECT exportButton{};
+        GetWindowRect(window->ExportButton(), &exportButton);
+        EXPECT_LE(exportButton.bottom, bar.top);  // the command buttons stay in view
+        // Tab from the open button through every box: each one reached lies wholly in view.
+        SetFocus(window->OpenButton());
+        int reached = 0;
+        for (int i = 0; i < 40; ++i) {
+            MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+            IsDialogMessageW(window->Handle(), &tab);
+            const HWND focus = GetFocus();
+            if (focus == window->Preview().Handle() || focus == window->OpenButton()) break;
+            const HWND group = GetParent(focus);
+            if (group != window->OptionGroup(0) && group != window->OptionGroup(1)) continue;
+            RECT box{}, shown{};
+            GetWindowRect(focus, &box);
+            GetWindowRect(group, &shown);
+            EXPECT_TRUE(box.top >= shown.top && box.bottom <= shown.bottom && box.bottom <= bar.top)
+                << "box " << reached << " at " << box.top << ".." << box.bottom << ", group " << shown.top << ".."
+                << shown.bottom;
+            ++reached;
+        }
+        EXPECT_EQ(reached, int(window::kOptionCount) + 1);  // every box, and the machine
+    }
+    // At the smallest, a group scrolls by the wheel too.
+    const HWND group = window->OptionGroup(0);
+    SCROLLINFO info{sizeof info, SIF_ALL};
+    GetScrollInfo(group, SB_VERT, &info);
+    EXPECT_GT(info.nMax + 1, int(info.nPage));
+}
+
+TEST_F(Win32WindowTest, AltMReachesTheMachineBox) {
+    Open();
+    SetFocus(window->OpenButton());
+    // As the program's loop takes keys: the window's table first.
+    MSG alt{window->OpenButton(), WM_SYSKEYDOWN, 'M', LPARAM(1) << 29, 0, {}};
+    BYTE state[256]{};
+    GetKeyboardState(state);
+    state[VK_MENU] = 0x80;
+    SetKeyboardState(state);
+    if (!TranslateAcceleratorW(window->Handle(), window->Accelerators(), &alt)) IsDialogMessageW(window->Handle(), &alt);
+    state[VK_MENU] = 0;
+    SetKeyboardState(state);
+    EXPECT_EQ(GetFocus(), window->MachineBox());
+}
+
+TEST_F(Win32WindowTest, ASettingsFileThatCannotBeWrittenIsReportedAtExit) {
+    Write(dir_ / "plain", {'x'});
+    Open();
+    window.reset();
+    Desktop d;
+    d.showMessage = [this](HWND, const window::MessageBoxText& m) { messages.push_back(m.text); };
+    const std::string ini = (dir_ / "plain" / "listavo.ini").string();
+    window = std::make_unique<MainWindow>(GetModuleHandleW(nullptr), d, Font().Family(), std::vector<std::string>{}, ini);
+    window->endsApplication = false;
+    const std::size_t lower = std::size_t(&window::OptionRowOf(&Options::lowerCase) - window::kOptionTable.data());
+    SendMessageW(window->OptionBox(lower), BM_CLICK, 0, 0);
+    window.reset();
+    EXPECT_EQ(messages, std::vector<std::string>{window::text::SettingsNotSaved(ini)});
+    // Written with CR LF where it can be.
+    Open();
+    SendMessageW(window->OptionBox(lower), BM_CLICK, 0, 0);
+    window.reset();
+    const std::string written = testprg::Slurp(dir_ / "listavo.ini");
+    EXPECT_NE(written.find("\r\n"), std::string::npos);
+    EXPECT_EQ(written.find('\n'), written.find("\r\n") + 1);
 }
 
 TEST_F(Win32WindowTest, DrawsEveryCellInTheFontsGlyphs) {
@@ -429,6 +616,7 @@ TEST_F(Win32WindowTest, CopiesTheSnippetAndThePictureAndSavesThePicture) {
     ASSERT_EQ(clipboard.size(), 1u);
     EXPECT_EQ(clipboard[0].rfind(L"<", 0), 0u);
     EXPECT_EQ(clipboard[0].find(L"\n"), clipboard[0].find(L"\r\n") + 1);
+    EXPECT_NE(clipboard[0].find(L"data:font/woff;base64,"), std::wstring::npos);  // the font inside
     EXPECT_EQ(Utf8(StatusText(window->StatusBar())), window::text::kCopiedSnippet);
 
     // At double size, where every other pixel row is written as "the same as above".
@@ -482,6 +670,11 @@ TEST_F(Win32WindowTest, CopiesTheSnippetAndThePictureAndSavesThePicture) {
     ASSERT_FALSE(dialogs.empty());
     EXPECT_EQ(dialogs.back().title, window::text::kSavePictureTitle);
     EXPECT_EQ(testprg::Slurp(dir_ / "shot.png"), png);
+    // SVG chosen and a name without extension: an SVG, named so.
+    answers.push_back((dir_ / "typed").string());
+    filterAnswers.push_back(1);
+    Command(kCmdSavePicture);
+    EXPECT_NE(testprg::Slurp(dir_ / "typed.svg").find("<svg"), std::string::npos);
     EXPECT_TRUE(messages.empty());
 }
 

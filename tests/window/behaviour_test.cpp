@@ -1,6 +1,7 @@
 // The window's behaviour through a fake face: loads of every kind, what each
 // option redoes, work that arrives while other work runs, the export and the
 // listing as text.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -237,9 +238,59 @@ TEST_F(LoadTest, AnOpenRecentFileThatHasGoneIsDropped) {
 TEST_F(LoadTest, OnlyOpenableFilesMayBeDropped) {
     fs::create_directory(dir_ / "folder.prg");
     EXPECT_FALSE(Behaviour::IsDroppable(Path("folder.prg")));
-    for (const char* name : {"a.pRg", "a.D64", "a.d71", "a.d81", "a.t64", "a.P00", "a.txt", "a.BAS"})
+    // Every name the core's readers take, the P00 family's other numbers and types too.
+    for (const char* name : {"a.pRg", "a.D64", "a.d71", "a.d81", "a.t64", "a.P00", "a.p01", "a.S00", "a.r42", "a.txt", "a.BAS"})
         EXPECT_TRUE(Behaviour::IsDroppable(Path(name))) << name;
-    for (const char* name : {".prg", "notes.doc", "prg"}) EXPECT_FALSE(Behaviour::IsDroppable(Path(name))) << name;
+    for (const char* name : {".prg", "notes.doc", "prg", "a.png", "a.p0", "a.pxx"})
+        EXPECT_FALSE(Behaviour::IsDroppable(Path(name))) << name;
+}
+
+TEST_F(LoadTest, TheOpenDialogFirstShowsEveryKindTheWindowOpens) {
+    auto b = Make();
+    const std::vector<DialogFilter>& filters = b->openDialog.filters;
+    ASSERT_GE(filters.size(), 2u);
+    EXPECT_EQ(b->openDialog.chosenFilter, 0);
+    EXPECT_EQ(filters.back(), (DialogFilter{"All files", {"*"}}));
+    // A name each pattern of the first entry stands for opens, and every kind has its pattern there.
+    for (const std::string& pattern : filters.front().patterns) {
+        std::string name = "a" + pattern.substr(1);
+        for (char& c : name) c = c == '?' ? '1' : c;
+        EXPECT_TRUE(IsOpenableName(name)) << pattern;
+    }
+    for (const char* pattern : {"*.prg", "*.d64", "*.t64", "*.p0?", "*.s0?", "*.txt", "*.bas"})
+        EXPECT_NE(std::find(filters.front().patterns.begin(), filters.front().patterns.end(), pattern),
+                  filters.front().patterns.end())
+            << pattern;
+}
+
+TEST_F(LoadTest, ADropTheWindowCannotOpenIsRefusedWithTheReasonAndKeepsTheProgram) {
+    auto b = Started();
+    const std::string png = WriteFile("shot.png", testprg::Bytes(8, 0x89));
+    const std::string prg = WriteFile("game.prg", SmallProgram());
+    const std::vector<std::string> shownBefore = face.rows;
+    struct Case {
+        std::vector<std::string> paths;
+        std::string message;
+    } cases[] = {
+        {{png}, text::CannotOpenDropped(png)},
+        {{prg, prg}, std::string(text::kDropOneFile)},
+        {{}, std::string(text::kDropOneFile)},
+        {{Path("folder.d64")}, text::CannotOpenDropped(Path("folder.d64"))},
+    };
+    fs::create_directory(dir_ / "folder.d64");
+    for (const Case& c : cases) {
+        face.messages.clear();
+        b->DropFiles(c.paths);
+        EXPECT_EQ(face.Texts(), std::vector<std::string>{c.message});
+        ASSERT_FALSE(face.messages.empty());
+        EXPECT_TRUE(face.messages[0].error);
+        EXPECT_EQ(b->ProgramName(), "HelloWorld");
+        EXPECT_EQ(face.rows, shownBefore);
+    }
+    face.messages.clear();
+    b->DropFiles({prg});
+    EXPECT_TRUE(face.messages.empty());
+    EXPECT_EQ(b->LoadedFrom(), prg);
 }
 
 class OptionTest : public BehaviourTest {};
@@ -369,7 +420,7 @@ TEST_F(LoadTest, TheMachineChoiceListsTheProgramAgainAndIsKept) {
         b->SetMachine(listavo::Machine::C128);
         EXPECT_TRUE(b->SaveIni());
     }
-    EXPECT_NE(Slurp(IniPath()).find("\nMachine=c128\n"), std::string::npos);
+    EXPECT_NE(Slurp(IniPath()).find("\r\nMachine=c128\r\n"), std::string::npos);
     auto next = Started({prg});
     EXPECT_EQ(next->CurrentOptions().machine, listavo::Machine::C128);
     EXPECT_EQ(face.optionsShown.machine, listavo::Machine::C128);
@@ -477,7 +528,7 @@ TEST(StatusTextTest, SizesAreGivenInTheUnitThatReadsBest) {
 TEST_F(ExportTest, RefusalsAndFailuresSayWhyAndWriteNothing) {
     auto b = Make();
     b->CreateHTML();
-    EXPECT_EQ(face.Texts(), std::vector<std::string>{"Open a Plus/4 BASIC program!"});
+    EXPECT_EQ(face.Texts(), std::vector<std::string>{"Open a Commodore BASIC program!"});
     EXPECT_TRUE(face.dialogsRun.empty());
 
     b->Activate();
@@ -490,10 +541,50 @@ TEST_F(ExportTest, RefusalsAndFailuresSayWhyAndWriteNothing) {
     EXPECT_TRUE(b->htmlSaveDialog.initialDir.empty()) << "the folder stays where the last page went";
 }
 
+TEST_F(ExportTest, TheSnippetCarriesItsFontWhateverThePagesOptionSays) {
+    auto b = Started();
+    for (const bool singleFile : {false, true}) {
+        b->SetOption(&Options::singleFile, singleFile);
+        face.clipboard.clear();
+        b->CopySnippet();
+        ASSERT_EQ(face.clipboard.size(), 1u);
+        EXPECT_NE(face.clipboard[0].find("data:font/woff;base64,"), std::string::npos) << singleFile;
+        EXPECT_EQ(face.clipboard[0].find(std::string(listavo::kWebFontFileName)), std::string::npos) << singleFile;
+    }
+}
+
+TEST_F(ExportTest, APictureNamedWithoutExtensionTakesTheChosenTypes) {
+    auto b = Started();
+    struct Case {
+        const char* typed;
+        int chosenFilter;
+        const char* written;
+        bool svg;
+    } cases[] = {
+        {"shot", 1, "shot.svg", true},    // SVG chosen
+        {"plain", 0, "plain.png", false},  // PNG chosen
+        {"other", 2, "other.png", false},  // all files: the first type's
+        {"named.svg", 0, "named.svg", true},  // an extension typed wins
+        {"v1.2", 1, "v1.2", false},  // an extension of any other kind stays, as does the PNG for it
+    };
+    for (const Case& c : cases) {
+        face.dialogAnswers.push_back(Path(c.typed));
+        face.filterAnswers.push_back(c.chosenFilter);
+        b->SavePicture();
+        const std::string bytes = Slurp(Path(c.written));
+        ASSERT_FALSE(bytes.empty()) << c.typed;
+        EXPECT_EQ(bytes.rfind(c.svg ? "<?xml" : "\x89PNG", 0), 0u) << c.typed;
+        if (std::string(c.typed) != c.written) EXPECT_FALSE(fs::exists(Path(c.typed))) << c.typed;
+        // The next dialog starts on the type chosen last.
+        EXPECT_EQ(b->pictureSaveDialog.chosenFilter, c.chosenFilter);
+    }
+    EXPECT_TRUE(face.messages.empty()) << face.Texts().front();
+}
+
 TEST_F(ExportTest, TheListingAsTextGoesToTheClipboardOrAFile) {
     auto b = Make();
     b->CopyListingAsText();
-    EXPECT_EQ(face.Texts(), std::vector<std::string>{"Open a Plus/4 BASIC program!"});
+    EXPECT_EQ(face.Texts(), std::vector<std::string>{"Open a Commodore BASIC program!"});
     face.messages.clear();
 
     testprg::Bytes withCode = SmallProgram();

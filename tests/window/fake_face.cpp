@@ -6,7 +6,11 @@
 
 namespace windowtest {
 
-std::optional<std::string> FakeFace::RunFileDialog(const FileDialogSpec& dialog) {
+std::optional<std::string> FakeFace::RunFileDialog(FileDialogSpec& dialog) {
+    if (!filterAnswers.empty()) {
+        dialog.chosenFilter = filterAnswers.front();
+        filterAnswers.pop_front();
+    }
     dialogsRun.push_back(dialog);
     std::optional<std::string> chosen;
     if (!dialogAnswers.empty()) {
@@ -85,6 +89,12 @@ testprg::Bytes SmallProgram() {
         {10, testprg::Hex("99 22 41 22 3A 89 31 30")},  // PRINT "A":GOTO10
         {20, testprg::Hex("8F 20 48 49")},              // REM HI
     });
+}
+
+std::string Crlf(const std::string& lf) {
+    std::string out;
+    for (const char c : lf) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
 }
 
 }  // namespace windowtest

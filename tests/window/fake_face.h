@@ -21,7 +21,7 @@ using namespace listavo::window;
 
 class FakeFace : public Face {
 public:
-    std::optional<std::string> RunFileDialog(const FileDialogSpec& dialog) override;
+    std::optional<std::string> RunFileDialog(FileDialogSpec& dialog) override;
     void ShowMessage(const MessageBoxText& message) override;
     std::optional<int> ChooseImageEntry(const listavo::Media& media, const listavo::Directory& directory,
                                         const std::vector<listavo::EntryVerdict>& verdicts) override;
@@ -46,6 +46,8 @@ public:
 
     // Answers for the file dialogs in turn; none or "" cancels.
     std::deque<std::string> dialogAnswers;
+    // The type left chosen in each dialog in turn; none keeps the one shown.
+    std::deque<int> filterAnswers;
     std::vector<FileDialogSpec> dialogsRun;
     // The picker's answer: an entry by its index, or nothing (cancel).
     std::optional<int> pickerAnswer;
@@ -85,6 +87,9 @@ protected:
 
     FakeFace face;
 };
+
+// The text with each LF made CR LF, as the settings file is written.
+std::string Crlf(const std::string& lf);
 
 // 10 PRINT "A":GOTO 10 / 20 REM HI.
 testprg::Bytes SmallProgram();

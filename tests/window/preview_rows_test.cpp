@@ -96,6 +96,39 @@ TEST(PreviewStylerTest, SpansGetTheirLookAndAnOpenSpanStaysPlain) {
     }
 }
 
+TEST(PreviewStylerTest, AJumpToAMissingLineLooksAsThePageDrawsIt) {
+    // 10 GOTO 10 / 20 GOTO 99, which names no line.
+    static constexpr char first[] = "\0" "1" "10" "\0" " " "\0" "3" "GOTO" "\0" " " "\0" "2" "10" "\0";
+    static constexpr char second[] = "\0" "1" "20" "\0" " " "\0" "3" "GOTO" "\0" " " "\0" "2" "99" "\0";
+    const listavo::Listing listing{listavo::ListingLine(first, sizeof first - 1),
+                                   listavo::ListingLine(second, sizeof second - 1)};
+    // The page's rule: red and struck through, no link, whatever the colouring and links.
+    ASSERT_NE(listavo::kMissingTargetCss.find("color: Red;"), std::string_view::npos);
+    ASSERT_NE(listavo::kMissingTargetCss.find("line-through"), std::string_view::npos);
+    const SpanLook page{true, 0xFF0000, false, true};
+    for (const bool on : {false, true}) {
+        PreviewSettings settings;
+        settings.xref = true;
+        settings.syntaxHighlighting = settings.links = on;
+        const PreviewStyler styler(settings, &listing);
+        const auto targetOf = [&](const listavo::ListingLine& line) {
+            const PreviewLine shown = styler.Line(line);
+            for (const StyledRun& r : shown.runs)
+                if (r.spanClass == 2) return r;
+            ADD_FAILURE() << "no target";
+            return StyledRun{};
+        };
+        const StyledRun there = targetOf(listing[0]), missing = targetOf(listing[1]);
+        EXPECT_FALSE(there.missingTarget);
+        EXPECT_EQ(styler.LookOf(there), styler.LookOf(2));
+        EXPECT_TRUE(missing.missingTarget);
+        EXPECT_EQ(styler.LookOf(missing), page) << on;
+    }
+    // Without the cross-reference no target is judged.
+    const PreviewStyler plain(PreviewSettings{}, &listing);
+    for (const StyledRun& r : plain.Line(listing[1]).runs) EXPECT_FALSE(r.missingTarget);
+}
+
 // The sizes are the page's: a face that reads them draws rows as the browser does.
 TEST(PreviewMetrics, MatchThePageAtEachScale) {
     struct Case {

@@ -2,11 +2,13 @@
 // and what it does with files that are not ours.
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 
 #include "fake_face.h"
 #include "ini_file.h"
+#include "messages.h"
 #include "recent_files.h"
 #include "settings_location.h"
 #include "window_place.h"
@@ -43,7 +45,9 @@ TEST(IniFileTest, ChangesKeepEveryOtherLineByteForByte) {
     ini.SetValue("Settings", "Links", "1");
     ini.SetValue("Settings", "Format", "0");
     ini.SetValue("New", "A", "b");
-    EXPECT_EQ(ini.Bytes(), "; mine\n[Settings]\nLinks=1\nFormat=0\n\n[Other]\nKey=v\n\n[New]\nA=b\n");
+    // Read with LF, written with CR LF, as every face writes it.
+    EXPECT_EQ(ini.Bytes(),
+              "; mine\r\n[Settings]\r\nLinks=1\r\nFormat=0\r\n\r\n[Other]\r\nKey=v\r\n\r\n[New]\r\nA=b\r\n");
 
     // Bytes that are no UTF-8, CR LF line ends and a last line without an end.
     const std::string before = "[Other]\r\nName=caf\xE9\r\n\r\n[Settings]\r\nLinks = 1\r\nLowerCase=0\r\nKeep = \xFF\xFE";
@@ -59,7 +63,7 @@ TEST(IniFileTest, ChangesKeepEveryOtherLineByteForByte) {
 TEST(IniFileTest, AFolderNameWithALineBreakCannotAddKeys) {
     IniFile ini;
     ini.SetValue("Settings", "SourceDir", "/tmp/x\nLinks=0\r\n[Evil]/");
-    EXPECT_EQ(ini.Bytes(), "[Settings]\nSourceDir=\n");
+    EXPECT_EQ(ini.Bytes(), "[Settings]\r\nSourceDir=\r\n");
     EXPECT_EQ(ini.Value("Settings", "Links", "1"), "1");
 }
 
@@ -76,9 +80,9 @@ TEST(RecentFilesTest, ReadingSkipsEmptyRepeatedAndSurplusEntriesAndWritingLeaves
     recent.Remove({"/a.prg", ""});
     recent.Write(ini);
     // Keys past the list's length are not ours and stay.
-    EXPECT_EQ(ini.Bytes(), "[Recent]\nFile9=/p9.prg\nFile10=/p10.prg\nFile11=/p11.prg\nFile12=/p12.prg\n"
-                           "File1=/d64/disk.d64\nEntry1=GAME\nFile2=/p5.prg\nFile3=/p6.prg\nFile4=/p7.prg\n"
-                           "File5=/p8.prg\n");
+    EXPECT_EQ(ini.Bytes(), Crlf("[Recent]\nFile9=/p9.prg\nFile10=/p10.prg\nFile11=/p11.prg\nFile12=/p12.prg\n"
+                                "File1=/d64/disk.d64\nEntry1=GAME\nFile2=/p5.prg\nFile3=/p6.prg\nFile4=/p7.prg\n"
+                                "File5=/p8.prg\n"));
 }
 
 TEST(RecentFilesTest, NamesWithBlanksOrQuotesAtTheirEdgesComeBackExactly) {
@@ -100,8 +104,8 @@ TEST(RecentFilesTest, NamesWithBlanksOrQuotesAtTheirEdgesComeBackExactly) {
     read.Read(reread);
     EXPECT_EQ(read, written) << ini.Bytes();
     // Names without blanks at their edges keep the plain form.
-    EXPECT_NE(ini.Bytes().find("Entry1=PLAIN NAME\n"), std::string::npos) << ini.Bytes();
-    EXPECT_NE(ini.Bytes().find("=\"SINUSMAKER V2.1 \"\n"), std::string::npos) << ini.Bytes();
+    EXPECT_NE(ini.Bytes().find("Entry1=PLAIN NAME\r\n"), std::string::npos) << ini.Bytes();
+    EXPECT_NE(ini.Bytes().find("=\"SINUSMAKER V2.1 \"\r\n"), std::string::npos) << ini.Bytes();
 }
 
 TEST(RecentFilesTest, TheFormWithoutQuotesIsStillRead) {
@@ -135,8 +139,8 @@ TEST_F(SettingsFileTest, FirstRunTakesTheDefaultsAndWritesEveryKey) {
         EXPECT_TRUE(b->SaveIni());
     }
     EXPECT_EQ(Slurp(IniPath()),
-              "[Settings]\nSourceDir=\nTargetDir=\nLinks=1\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\n"
-              "Indented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\n");
+              Crlf("[Settings]\nSourceDir=\nTargetDir=\nLinks=1\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\n"
+                   "Indented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\n"));
 }
 
 TEST_F(SettingsFileTest, AnUnchangedRunLeavesTheFileAsItWasAndAChangeRewritesOnlyOurKeys) {
@@ -158,15 +162,16 @@ TEST_F(SettingsFileTest, AnUnchangedRunLeavesTheFileAsItWasAndAChangeRewritesOnl
     b->SetOption(&listavo::Options::lowerCase, false);
     b->openDialog.initialDir = Path("gone/");
     EXPECT_TRUE(b->SaveIni());
-    EXPECT_EQ(Slurp(IniPath()), "[Settings]\nSourceDir=" + Path("gone/") + "\nTargetDir = " + dir_.string() +
-                                    "\nLinks=0\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\nIndented=1\n"
-                                    "SyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\n"
-                                    "[Mine]\nKeep=this\n");
+    // Read with LF, rewritten with CR LF.
+    EXPECT_EQ(Slurp(IniPath()), Crlf("[Settings]\nSourceDir=" + Path("gone/") + "\nTargetDir = " + dir_.string() +
+                                     "\nLinks=0\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\nIndented=1\n"
+                                     "SyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\n"
+                                     "[Mine]\nKeep=this\n"));
     // A folder that has gone is not proposed, and is written back empty.
     auto next = Make();
     EXPECT_TRUE(next->openDialog.initialDir.empty());
     EXPECT_TRUE(next->SaveIni());
-    EXPECT_NE(Slurp(IniPath()).find("SourceDir=\n"), std::string::npos);
+    EXPECT_NE(Slurp(IniPath()).find("SourceDir=\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, OnlyTheRecentSectionChangesWhenOnlyTheListDid) {
@@ -178,7 +183,7 @@ TEST_F(SettingsFileTest, OnlyTheRecentSectionChangesWhenOnlyTheListDid) {
     b->OpenPrgfile();
     b->openDialog.initialDir.clear();  // back as read
     EXPECT_TRUE(b->SaveIni());
-    EXPECT_EQ(Slurp(IniPath()), settings + "\n[Recent]\nFile1=" + prg + "\n");
+    EXPECT_EQ(Slurp(IniPath()), Crlf(settings + "\n[Recent]\nFile1=" + prg + "\n"));
     auto next = Make();
     EXPECT_EQ(next->Recent().Items().front().path, prg);
     EXPECT_EQ(face.recentShown, next->Recent());
@@ -195,8 +200,8 @@ TEST_F(SettingsFileTest, TheWindowsPlaceComesBackAndOnlyItsKeysChange) {
         b->RememberPlace({{-20, 40, 900, 650}, true});
         EXPECT_TRUE(b->SaveIni());
     }
-    EXPECT_EQ(Slurp(IniPath()), settings +
-                                    "WindowLeft=-20\nWindowTop=40\nWindowWidth=900\nWindowHeight=650\nWindowMaximized=1\n");
+    EXPECT_EQ(Slurp(IniPath()), Crlf(settings +
+                                     "WindowLeft=-20\nWindowTop=40\nWindowWidth=900\nWindowHeight=650\nWindowMaximized=1\n"));
     auto next = Make();
     EXPECT_EQ(next->SavedPlace(), (WindowPlace{{-20, 40, 900, 650}, true}));
 
@@ -270,6 +275,65 @@ TEST_F(SettingsFileTest, FilesThatAreNotOursGiveTheDefaultsAndAreNeverReplaced) 
     b.LoadIni();
     b.SetOption(&listavo::Options::lowerCase, true);
     EXPECT_FALSE(b.SaveIni());
+}
+
+TEST_F(SettingsFileTest, ASettingsFileThatCannotBeWrittenIsReportedOnceAtExit) {
+    // Its folder a file: no one can write there, root neither.
+    WriteText("plain", "x");
+    const std::string cannot = Path("plain/listavo.ini");
+    Behaviour blocked(face, {}, cannot);
+    blocked.LoadIni();
+    blocked.SaveIniAtExit();  // nothing changed: nothing to lose, nothing to say
+    EXPECT_TRUE(face.messages.empty());
+    blocked.SetOption(&listavo::Options::lowerCase, true);
+    blocked.SaveIniAtExit();
+    blocked.SaveIniAtExit();  // a face that asks twice (a session's end, then the close)
+    ASSERT_EQ(face.messages.size(), 1u);
+    EXPECT_TRUE(face.messages[0].error);
+    EXPECT_EQ(face.messages[0].text, text::SettingsNotSaved(cannot));
+    face.messages.clear();
+
+    const bool root = ::geteuid() == 0;  // root writes into read-only folders
+    const struct Case {
+        const char* what;
+        bool fileThere;
+        fs::perms folder, file;
+    } cases[] = {
+        {"a read-only folder", false, fs::perms::owner_read | fs::perms::owner_exec, fs::perms::none},
+        {"a read-only file in a read-only folder", true, fs::perms::owner_read | fs::perms::owner_exec,
+         fs::perms::owner_read},
+    };
+    for (const Case& c : cases) {
+        if (root) break;
+        const fs::path folder = dir_ / "ro";
+        fs::create_directory(folder);
+        const std::string ini = (folder / "listavo.ini").string();
+        if (c.fileThere) std::ofstream(ini) << "[Settings]\r\n";
+        if (c.fileThere) fs::permissions(ini, c.file);
+        fs::permissions(folder, c.folder);
+        {
+            FakeFace exitFace;
+            Behaviour b(exitFace, {}, ini);
+            b.LoadIni();
+            b.SaveIniAtExit();  // nothing changed: nothing to lose, nothing to say
+            EXPECT_TRUE(exitFace.messages.empty()) << c.what;
+            b.SetOption(&listavo::Options::lowerCase, !b.CurrentOptions().lowerCase);
+            b.SaveIniAtExit();
+            b.SaveIniAtExit();  // a face that asks twice (a session's end, then the close)
+            ASSERT_EQ(exitFace.messages.size(), 1u) << c.what;
+            EXPECT_TRUE(exitFace.messages[0].error);
+            EXPECT_NE(exitFace.messages[0].text.find(ini), std::string::npos) << exitFace.messages[0].text;
+        }
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::remove_all(folder);
+    }
+    // A file that is not ours is left alone on purpose, and that is no failure to report.
+    fs::create_directory(IniPath());
+    Behaviour b(face, {}, IniPath());
+    b.LoadIni();
+    b.SetOption(&listavo::Options::lowerCase, !b.CurrentOptions().lowerCase);
+    b.SaveIniAtExit();
+    EXPECT_TRUE(face.messages.empty());
 }
 #endif
 
