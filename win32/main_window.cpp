@@ -378,9 +378,13 @@ void MainWindow::BuildMenus() {
     AppendMenuW(fileMenu_, MF_STRING, kCmdQuit, WithShortcut(kQuitMenu, L"Ctrl+Q").c_str());
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu_), Wide(kFileMenu).c_str());
     const HMENU edit = CreatePopupMenu();
-    AppendMenuW(edit, MF_STRING, kCmdCopyText, WithShortcut(kCopyTextMenu, L"Ctrl+Shift+C").c_str());
-    AppendMenuW(edit, MF_STRING, kCmdCopySnippet, Wide(kCopySnippetMenu).c_str());
-    AppendMenuW(edit, MF_STRING, kCmdCopyPicture, Wide(kCopyPictureMenu).c_str());
+    for (const OutputRow& row : kOutputTable) {
+        if (row.copyCaption.empty()) continue;
+        const UINT id = kCmdCopyFirst + UINT(row.kind);
+        AppendMenuW(edit, MF_STRING, id,
+                    row.kind == OutputKind::Text ? WithShortcut(row.copyCaption, L"Ctrl+Shift+C").c_str()
+                                                 : Wide(row.copyCaption).c_str());
+    }
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), Wide(kEditMenu).c_str());
     AppendMenuW(menu_, MF_STRING, kCmdAbout, Wide(kAboutMenu).c_str());
     SetMenu(hwnd_, menu_);
@@ -391,7 +395,7 @@ void MainWindow::BuildMenus() {
         {FCONTROL | FVIRTKEY, 'S', WORD(kCmdExport)},
         {FCONTROL | FVIRTKEY, 'E', WORD(kCmdExport)},
         {FCONTROL | FSHIFT | FVIRTKEY, 'S', WORD(kCmdSaveText)},
-        {FCONTROL | FSHIFT | FVIRTKEY, 'C', WORD(kCmdCopyText)},
+        {FCONTROL | FSHIFT | FVIRTKEY, 'C', WORD(kCmdCopyFirst + int(OutputKind::Text))},
         {FCONTROL | FVIRTKEY, 'Q', WORD(kCmdQuit)},
         {FVIRTKEY, VK_F1, WORD(kCmdAbout)},
         // The label's letter: the dialog manager does not find it inside the
@@ -613,14 +617,15 @@ void MainWindow::Command(int id, int notification) {
         if (i < items.size()) logic_.OpenRecent(window::RecentItem(items[i]));
         return;
     }
+    if (id >= kCmdCopyFirst && id < kCmdCopyFirst + int(kOutputTable.size())) {
+        logic_.CopyOutput(OutputKind(id - kCmdCopyFirst));
+        return;
+    }
     switch (id) {
     case kCmdOpen: logic_.OpenPrgfile(); break;
     case kCmdExport: logic_.CreateHTML(); break;
     case kCmdSaveText: logic_.SaveListingAsText(); break;
-    case kCmdCopyText: logic_.CopyListingAsText(); break;
     case kCmdSavePicture: logic_.SavePicture(); break;
-    case kCmdCopySnippet: logic_.CopySnippet(); break;
-    case kCmdCopyPicture: logic_.CopyPicture(); break;
     case kCmdQuit: PostMessageW(hwnd_, WM_CLOSE, 0, 0); break;
     case kCmdMachineLabel: SetFocus(machineBox_); break;
     case kCmdAbout:

@@ -24,16 +24,14 @@ enum Command : int {
     kCmdExport,
     kCmdSaveText,
     kCmdQuit,
-    kCmdCopyText,
     kCmdAbout,
     kCmdPreview,
     kCmdMachine,
     kCmdSavePicture,
-    kCmdCopySnippet,
-    kCmdCopyPicture,
     kCmdMachineLabel,  // the label's mnemonic: the focus to the machine box
     kCmdRecentFirst = 200,  // one per Open Recent entry
     kCmdOptionFirst = 300,  // one per option row, in the table's order
+    kCmdCopyFirst = 400,    // one per output of kOutputTable, by its kind
 };
 
 class MainWindow final : public window::Face {

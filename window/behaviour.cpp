@@ -521,13 +521,20 @@ void Behaviour::BrowserFailed(const std::string& page, const std::string& reason
 
 // ---- The listing as text --------------------------------------------------------------
 
-std::optional<std::string> Behaviour::ListingText() const {
+std::optional<std::string> Behaviour::Output(OutputKind kind, bool forClipboard) const {
     if (!programLoaded_) {
         Say(std::string(text::kOpenProgramFirst), true);
         return std::nullopt;
     }
-    const MachineInfo& info = Info(program_.machine);
-    return ProgramText(*program_.image, LetterCase::Lower, info.dialect, info.colours);
+    const std::unique_ptr<Deflater> deflater = kind == OutputKind::Png ? MakeZlibDeflater() : nullptr;
+    const OutputRequest request{program_,          programName_,           options_,         {}, 0, forClipboard,
+                                assets::WebFont(), assets::GlyphBitmaps(), deflater.get()};
+    OutputBytes out = MakeOutput(kind, request);
+    if (!out.status) {
+        Say(kind == OutputKind::Png ? std::string(text::kPictureFailed) : out.status.message().text, true);
+        return std::nullopt;
+    }
+    return std::move(out.bytes);
 }
 
 void Behaviour::WarnOfBytesAfterProgram() const {
@@ -535,14 +542,18 @@ void Behaviour::WarnOfBytesAfterProgram() const {
     if (const std::int32_t rest = BytesAfterProgram(*program_.image)) Say(text::BytesAfterProgram(rest), false);
 }
 
-void Behaviour::CopyListingAsText() {
+void Behaviour::CopyOutput(OutputKind kind) {
     if (busy_) return;
     ClearStatus();
-    const std::optional<std::string> listingText = ListingText();
-    if (!listingText) return;
-    face_.SetClipboardText(*listingText);
-    face_.ShowStatus(std::string(text::kCopiedAsText));
-    WarnOfBytesAfterProgram();
+    const OutputRow& row = OutputFor(kind);
+    const std::optional<std::string> bytes = Output(kind, true);
+    if (!bytes) return;
+    if (row.text)
+        face_.SetClipboardText(*bytes);
+    else
+        face_.SetClipboardPicture(*bytes);
+    face_.ShowStatus(text::Copied(row));
+    if (kind == OutputKind::Text) WarnOfBytesAfterProgram();
 }
 
 std::optional<std::string> Behaviour::AskWhereToSave(FileDialogSpec& dialog, const std::string& extension) {
@@ -574,47 +585,13 @@ bool Behaviour::WriteAndReport(const std::string& path, const std::string& bytes
 void Behaviour::SaveListingAsText() {
     if (busy_) return;
     ClearStatus();
-    const std::optional<std::string> listingText = ListingText();
+    const std::optional<std::string> listingText = Output(OutputKind::Text, false);
     if (!listingText) return;
     const std::optional<std::string> chosen = AskWhereToSave(textSaveDialog, ".txt");
     if (chosen && WriteAndReport(*chosen, *listingText)) WarnOfBytesAfterProgram();
 }
 
-// ---- Snippet and picture ---------------------------------------------------------------
-
-void Behaviour::CopySnippet() {
-    if (busy_) return;
-    ClearStatus();
-    if (!programLoaded_) {
-        Say(std::string(text::kOpenProgramFirst), true);
-        return;
-    }
-    face_.SetClipboardText(MakeOutput(OutputKind::Snippet, ClipboardRequest()).bytes);
-    face_.ShowStatus(std::string(text::kCopiedSnippet));
-}
-
-std::optional<std::string> Behaviour::Picture(bool svg) const {
-    if (!programLoaded_) {
-        Say(std::string(text::kOpenProgramFirst), true);
-        return std::nullopt;
-    }
-    const CellGrid grid = LayOutCells(program_.listing, ListedAs(options_, program_.machine), program_.numberWidth);
-    const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), Info(program_.machine).glyphs);
-    const PictureLayout layout{options_.scale(), options_.lineSpacing};
-    if (svg) return BuildSVG(grid, set, layout);
-    std::optional<std::string> png = BuildPNG(grid, set, layout, *MakeZlibDeflater());
-    if (!png) Say(std::string(text::kPictureFailed), true);
-    return png;
-}
-
-void Behaviour::CopyPicture() {
-    if (busy_) return;
-    ClearStatus();
-    const std::optional<std::string> png = Picture(false);
-    if (!png) return;
-    face_.SetClipboardPicture(*png);
-    face_.ShowStatus(std::string(text::kCopiedPicture));
-}
+// ---- Pictures --------------------------------------------------------------------------
 
 void Behaviour::SavePicture() {
     if (busy_) return;
@@ -625,7 +602,8 @@ void Behaviour::SavePicture() {
     }
     const std::optional<std::string> chosen = AskWhereToSave(pictureSaveDialog, ".png");
     if (!chosen) return;
-    if (const std::optional<std::string> picture = Picture(LowerExtension(*chosen) == ".svg"))
+    if (const std::optional<std::string> picture =
+            Output(LowerExtension(*chosen) == ".svg" ? OutputKind::Svg : OutputKind::Png, false))
         WriteAndReport(*chosen, *picture);
 }
 

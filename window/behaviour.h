@@ -10,6 +10,7 @@
 
 #include "face.h"
 #include "convert/load.h"
+#include "convert/outputs.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
 #include "option_table.h"
@@ -34,6 +35,7 @@ public:
     int NumberWidth() const { return program_.numberWidth; }
     int Scale() const { return scale_; }
     const Listing& CurrentListing() const { return program_.listing; }
+    const LoadedProgram& Program() const { return program_; }
     // Only while a program is loaded.
     const ProgramImage& Image() const { return *program_.image; }
     bool Busy() const { return busy_ != 0; }
@@ -59,14 +61,16 @@ public:
     // `path` as the user gave it; made absolute here.
     void LoadDroppedFile(const std::string& path);
     void OpenRecent(const RecentItem& item);
-    void CopyListingAsText();
+    // An output of kOutputTable that has a Copy command onto the clipboard:
+    // text as text, a picture as a picture. What would load its font from
+    // beside a page carries the font inside, as nothing lies beside a paste.
+    void CopyOutput(OutputKind kind);
+    void CopyListingAsText() { CopyOutput(OutputKind::Text); }
+    void CopySnippet() { CopyOutput(OutputKind::Snippet); }
     void SaveListingAsText();
-    // The listing as a block of HTML for someone else's page, with the page's options.
-    void CopySnippet();
     // The listing in the machine's pixels: a PNG, or an SVG when the chosen
     // name ends in .svg.
     void SavePicture();
-    void CopyPicture();
     // The face could not start the browser on `page`; `reason` as the system gave it.
     void BrowserFailed(const std::string& page, const std::string& reason);
     // Whether a dropped file of this name, which is no folder, would be taken.
@@ -142,15 +146,15 @@ private:
     void RebuildListing();
     void ScalePreview();
     void RunPending();
-    std::optional<std::string> ListingText() const;
+    // The output's bytes; nothing, with the message shown, when there is no
+    // program or it cannot be made.
+    std::optional<std::string> Output(OutputKind kind, bool forClipboard) const;
     // Runs a save dialog proposing FileBase() + `extension`; the chosen path,
     // or nothing when cancelled or refused (the program's own file). A name
     // without an extension gets that of the type the user left chosen.
     std::optional<std::string> AskWhereToSave(FileDialogSpec& dialog, const std::string& extension);
     // Writes the file and says so in the status line, or why not in a box.
     bool WriteAndReport(const std::string& path, const std::string& bytes);
-    // The picture as PNG or SVG bytes; nothing, with the message shown, when it cannot be made.
-    std::optional<std::string> Picture(bool svg) const;
     // The name files written for the program start with: an entry's made safe.
     std::string FileBase() const { return entryFileBase_.empty() ? programName_ : entryFileBase_; }
     void WarnOfBytesAfterProgram() const;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/outputs.h"
 #include "machine/machine.h"
 #include "status.h"
 #include "product.h"
@@ -33,15 +34,10 @@ inline constexpr std::string_view kExportMenu = "&Create HTML";
 inline constexpr std::string_view kSaveTextMenu = "Save listing as &text\u2026";
 inline constexpr std::string_view kQuitMenu = "&Quit";
 inline constexpr std::string_view kEditMenu = "&Edit";
-inline constexpr std::string_view kCopyTextMenu = "&Copy listing as text";
 inline constexpr std::string_view kAboutMenu = "&About";
 inline constexpr std::string_view kMachineLabel = "&Machine:";
 inline constexpr std::string_view kSavePictureMenu = "Save as &picture\u2026";
 inline constexpr std::string_view kSavePictureTitle = "Save as picture";
-inline constexpr std::string_view kCopySnippetMenu = "Copy as &HTML snippet";
-inline constexpr std::string_view kCopyPictureMenu = "Copy &picture";
-inline constexpr std::string_view kCopiedSnippet = "Copied the listing to the clipboard as an HTML snippet";
-inline constexpr std::string_view kCopiedPicture = "Copied the listing to the clipboard as a picture";
 inline constexpr std::string_view kPictureFailed = "Couldn't compress the picture";
 
 // A machine as the choice names it.
@@ -83,7 +79,6 @@ inline std::string Wrote(const std::string& path, unsigned long long bytes, bool
     return "Wrote " + path + " (" + SizeText(bytes) + ")" + (withFont ? " and the font file" : "");
 }
 
-inline constexpr std::string_view kCopiedAsText = "Copied the listing to the clipboard as text";
 
 inline std::string BrowserFailed(const std::string& page, const std::string& reason) {
     return "Wrote " + page + ", but the browser did not open it: " + reason;
@@ -96,6 +91,11 @@ inline std::string Notes(const std::string& path, const std::vector<Message>& no
     for (std::size_t i = 0; i < notes.size() && i < kShown; ++i) out += "\n" + notes[i].text;
     if (notes.size() > kShown) out += "\n(and " + std::to_string(notes.size() - kShown) + " more)";
     return out;
+}
+
+// The status line once an output is on the clipboard.
+inline std::string Copied(const OutputRow& row) {
+    return "Copied the listing to the clipboard " + std::string(row.copiedAs);
 }
 
 // A file refused: the message names it, once.

@@ -25,24 +25,22 @@ TextActions::TextActions(TForm1& form) : QObject(&form) {
     auto* edit = new QMenu(Str(window::text::kEditMenu), bar);
     edit->setObjectName(QStringLiteral("EditMenu"));
     bar->insertMenu(form.AboutMenu, edit);
-    copyTextAction = edit->addAction(Str(window::text::kCopyTextMenu));
-    copyTextAction->setObjectName(QStringLiteral("CopyTextMenu"));
+    for (const OutputRow& row : kOutputTable) {
+        if (row.copyCaption.empty()) continue;
+        QAction* action = edit->addAction(Str(row.copyCaption));
+        action->setObjectName(QStringLiteral("Copy_") + Str(row.flag));
+        connect(action, &QAction::triggered, this, [&form, kind = row.kind] { form.Logic().CopyOutput(kind); });
+        copyActions_[static_cast<std::size_t>(row.kind)] = action;
+    }
+    copyTextAction = CopyAction(OutputKind::Text);
     copyTextAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     // The shortcut works wherever the focus is in the window, the preview included.
     copyTextAction->setShortcutContext(Qt::WindowShortcut);
     form.addAction(copyTextAction);
-
-    copySnippetAction = edit->addAction(Str(window::text::kCopySnippetMenu));
-    copySnippetAction->setObjectName(QStringLiteral("CopySnippetMenu"));
-    copyPictureAction = edit->addAction(Str(window::text::kCopyPictureMenu));
-    copyPictureAction->setObjectName(QStringLiteral("CopyPictureMenu"));
     savePictureAction = new QAction(Str(window::text::kSavePictureMenu), &form);
     savePictureAction->setObjectName(QStringLiteral("SavePictureMenu"));
     if (auto* file = bar->findChild<QMenu*>(QStringLiteral("FileMenu"))) file->insertAction(saveTextAction, savePictureAction);
 
-    connect(copyTextAction, &QAction::triggered, this, [&form] { form.Logic().CopyListingAsText(); });
-    connect(copySnippetAction, &QAction::triggered, this, [&form] { form.Logic().CopySnippet(); });
-    connect(copyPictureAction, &QAction::triggered, this, [&form] { form.Logic().CopyPicture(); });
     connect(savePictureAction, &QAction::triggered, this, [&form] { form.Logic().SavePicture(); });
     connect(saveTextAction, &QAction::triggered, this, [&form] { form.Logic().SaveListingAsText(); });
 }

@@ -7,6 +7,9 @@
 // for byte. The behaviour is the window's (window/); this adds the menu entries.
 
 #include <QObject>
+#include <array>
+
+#include "convert/outputs.h"
 
 class QAction;
 
@@ -20,11 +23,16 @@ public:
     // Adds its menu entries to the window's menu bar.
     explicit TextActions(TForm1& form);
 
-    QAction* copyTextAction = nullptr;
+    // The Edit menu's Copy commands, one per output of kOutputTable that has
+    // one, in the table's order.
+    QAction* CopyAction(OutputKind kind) const { return copyActions_[static_cast<std::size_t>(kind)]; }
+
+    QAction* copyTextAction = nullptr;  // CopyAction(OutputKind::Text), which has a shortcut
     QAction* saveTextAction = nullptr;
-    QAction* copySnippetAction = nullptr;
-    QAction* copyPictureAction = nullptr;
     QAction* savePictureAction = nullptr;
+
+private:
+    std::array<QAction*, kOutputTable.size()> copyActions_{};
 };
 
 }  // namespace listavo::app

@@ -128,7 +128,7 @@ Status WriteText(const OutputRequest& r, const ByteSink& put) {
 
 Status WritePng(const OutputRequest& r, const ByteSink& put) {
     if (!r.deflater) return Status::Error("cannot compress the picture");
-    const CellGrid grid = LayOutCells(r.program.listing, r.options, r.program.numberWidth);
+    const CellGrid grid = LayOutCells(r.program.listing, ListedAs(r.options, r.program.machine), r.program.numberWidth);
     const CharacterSet set = CharacterSet::FromBytes(r.glyphBitmaps, Info(r.program.machine).glyphs);
     std::optional<std::string> png = BuildPNG(grid, set, {PictureScale(r), r.options.lineSpacing}, *r.deflater);
     if (!png) return Status::Error("cannot compress the picture");
@@ -137,7 +137,7 @@ Status WritePng(const OutputRequest& r, const ByteSink& put) {
 }
 
 Status WriteSvg(const OutputRequest& r, const ByteSink& put) {
-    const CellGrid grid = LayOutCells(r.program.listing, r.options, r.program.numberWidth);
+    const CellGrid grid = LayOutCells(r.program.listing, ListedAs(r.options, r.program.machine), r.program.numberWidth);
     const CharacterSet set = CharacterSet::FromBytes(r.glyphBitmaps, Info(r.program.machine).glyphs);
     put(BuildSVG(grid, set, {PictureScale(r), r.options.lineSpacing}));
     return Status::Success();

@@ -57,7 +57,10 @@ struct OutputRow {
     bool text;          // UTF-8 text, which a clipboard takes as text
     bool printed;       // the converter prints it unless -o names a place
     std::string_view help;       // listavo-cli --help
-    std::string_view copyCaption;  // the windows' and site's Copy command; empty: not offered as one
+    // The windows' Copy command (an ampersand marks its mnemonic) and what
+    // the status line says once it has copied; empty: not offered as one.
+    std::string_view copyCaption;
+    std::string_view copiedAs;
     OutputWriter writer;
 };
 
@@ -71,27 +74,28 @@ Status WritePng(const OutputRequest& r, const ByteSink& put);
 Status WriteSvg(const OutputRequest& r, const ByteSink& put);
 
 inline constexpr std::array<OutputRow, 8> kOutputTable = {{
-    {OutputKind::Page, "page", ".html", "text/html", true, true, false, "write NAME.html: the page (the default)", "",
+    {OutputKind::Page, "page", ".html", "text/html", true, true, false, "write NAME.html: the page (the default)", "", "",
      WritePage},
     {OutputKind::Snippet, "snippet", ".snippet.html", "text/html", true, true, false,
      "write NAME.snippet.html: the listing as one block to paste into another page, its styles scoped to itself",
-     "Copy as HTML snippet", WriteSnippet},
+     "Copy as &HTML snippet", "as an HTML snippet", WriteSnippet},
     {OutputKind::Listing, "listing", ".txt", "text/plain", false, true, true,
-     "print the listing as UTF-8 text instead of a page", "", WriteListing},
+     "print the listing as UTF-8 text instead of a page", "", "", WriteListing},
     {OutputKind::BBCode, "bbcode", ".bbcode.txt", "text/plain", false, true, true,
      "print the listing for a forum: colours as [color] tags, graphics as Unicode characters, control codes as "
      "{names}",
-     "Copy for forum (BBCode)", WriteBBCode},
+     "Copy for &forum (BBCode)", "for a forum (BBCode)", WriteBBCode},
     {OutputKind::Markdown, "markdown", ".md", "text/markdown", false, true, true,
      "print the listing as a Markdown code block of Unicode characters, control codes as {names}",
-     "Copy as Markdown", WriteMarkdown},
+     "Copy as &Markdown", "as Markdown", WriteMarkdown},
     {OutputKind::Text, "text", ".txt", "text/plain", false, true, true,
      "print each program as a plain-text listing (with -o: NAME.txt); tokenizing it again gives the same bytes",
-     "Copy listing as text", WriteText},
+     "&Copy listing as text", "as text", WriteText},
     {OutputKind::Png, "png", ".png", "image/png", false, false, false,
-     "write NAME.png: the listing in the machine's pixels, 40 columns when lines break", "", WritePng},
+     "write NAME.png: the listing in the machine's pixels, 40 columns when lines break", "Copy &picture",
+     "as a picture", WritePng},
     {OutputKind::Svg, "svg", ".svg", "image/svg+xml", false, true, false,
-     "write NAME.svg: the listing in the machine's pixels, 40 columns when lines break", "", WriteSvg},
+     "write NAME.svg: the listing in the machine's pixels, 40 columns when lines break", "", "", WriteSvg},
 }};
 
 // The row of `kind`, found while compiling: a kind without a row is a compile error.

@@ -142,10 +142,10 @@ TEST_F(TextActionsTest, TheSnippetAndThePictureGoToTheClipboardOrToAFileOfTheCho
     auto form = StartedForm();
     TextActions& t = *form->textActions;
     auto* edit = form->menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
-    EXPECT_TRUE(edit->actions().contains(t.copySnippetAction));
-    EXPECT_TRUE(edit->actions().contains(t.copyPictureAction));
+    EXPECT_TRUE(edit->actions().contains(t.CopyAction(listavo::OutputKind::Snippet)));
+    EXPECT_TRUE(edit->actions().contains(t.CopyAction(listavo::OutputKind::Png)));
 
-    t.copySnippetAction->trigger();
+    t.CopyAction(listavo::OutputKind::Snippet)->trigger();
     ASSERT_EQ(clipboard.size(), 1u);
     EXPECT_TRUE(clipboard[0].startsWith(QStringLiteral("<div class=\"listavo-snippet\""))) << clipboard[0].left(80).toStdString();
     EXPECT_TRUE(clipboard[0].contains(QStringLiteral("hello world")) || clipboard[0].contains(QStringLiteral("HELLO")));
@@ -153,7 +153,19 @@ TEST_F(TextActionsTest, TheSnippetAndThePictureGoToTheClipboardOrToAFileOfTheCho
     EXPECT_FALSE(form->CurrentOptions().singleFile);
     EXPECT_TRUE(clipboard[0].contains(QStringLiteral("data:font/woff;base64,")));
 
-    t.copyPictureAction->trigger();
+    // For forums and READMEs: the core's text, as the converter prints it.
+    for (const listavo::OutputKind kind : {listavo::OutputKind::BBCode, listavo::OutputKind::Markdown}) {
+        clipboard.clear();
+        ASSERT_TRUE(edit->actions().contains(t.CopyAction(kind)));
+        t.CopyAction(kind)->trigger();
+        ASSERT_EQ(clipboard.size(), 1u);
+        const auto& logic = form->Logic();
+        const std::string want =
+            listavo::MakeOutput(kind, {logic.Program(), logic.ProgramName(), logic.CurrentOptions()}).bytes;
+        EXPECT_EQ(clipboard[0].toStdString(), want);
+    }
+
+    t.CopyAction(listavo::OutputKind::Png)->trigger();
     ASSERT_EQ(clipboardPictures.size(), 1u);
     // 40 cells of 8 pixels at the double size, and a row of 16 pixels a line at least.
     EXPECT_EQ(clipboardPictures[0].width(), 40 * 8 * 2);

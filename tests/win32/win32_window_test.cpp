@@ -545,7 +545,7 @@ TEST_F(Win32WindowTest, CopiesTheSelectionWithoutRowBreaks) {
         want += (i ? L"\r\n" : L"") + std::wstring(preview.Lines()[i].text.begin(), preview.Lines()[i].text.end());
     EXPECT_EQ(clipboard[0], want);
     // The listing as text goes there in Windows's line ends.
-    Command(kCmdCopyText);
+    Command(kCmdCopyFirst + int(OutputKind::Text));
     ASSERT_EQ(clipboard.size(), 2u);
     EXPECT_NE(clipboard[1].find(L"\r\n"), std::wstring::npos);
     EXPECT_EQ(clipboard[1].find(L"\n"), clipboard[1].find(L"\r\n") + 1);
@@ -612,22 +612,22 @@ std::wstring StatusText(HWND bar) {
 
 TEST_F(Win32WindowTest, CopiesTheSnippetAndThePictureAndSavesThePicture) {
     Open();
-    Command(kCmdCopySnippet);
+    Command(kCmdCopyFirst + int(OutputKind::Snippet));
     ASSERT_EQ(clipboard.size(), 1u);
     EXPECT_EQ(clipboard[0].rfind(L"<", 0), 0u);
     EXPECT_EQ(clipboard[0].find(L"\n"), clipboard[0].find(L"\r\n") + 1);
     EXPECT_NE(clipboard[0].find(L"data:font/woff;base64,"), std::wstring::npos);  // the font inside
-    EXPECT_EQ(Utf8(StatusText(window->StatusBar())), window::text::kCopiedSnippet);
+    EXPECT_EQ(Utf8(StatusText(window->StatusBar())), window::text::Copied(OutputFor(OutputKind::Snippet)));
 
     // At double size, where every other pixel row is written as "the same as above".
     const std::size_t dbl = std::size_t(&window::OptionRowOf(&Options::dblSize) - window::kOptionTable.data());
     if (!window->Logic().CurrentOptions().dblSize) SendMessageW(window->OptionBox(dbl), BM_CLICK, 0, 0);
     Pump();
-    Command(kCmdCopyPicture);
+    Command(kCmdCopyFirst + int(OutputKind::Png));
     ASSERT_EQ(pictures.size(), 1u);
     const std::string& png = pictures[0];
     ASSERT_EQ(png.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
-    EXPECT_EQ(Utf8(StatusText(window->StatusBar())), window::text::kCopiedPicture);
+    EXPECT_EQ(Utf8(StatusText(window->StatusBar())), window::text::Copied(OutputFor(OutputKind::Png)));
     // The real clipboard holds the bytes whole under the name image programs read.
     Desktop::Default(Font().Family()).setClipboardPicture(window->Handle(), png);
     ASSERT_TRUE(OpenClipboard(window->Handle()));
