@@ -11,6 +11,12 @@ namespace listavo {
 
 namespace {
 
+TokenizedText RefusedText(Status status) {
+    TokenizedText t;
+    t.status = std::move(status);
+    return t;
+}
+
 constexpr unsigned kHighestLineNumber = 65535;
 // A repeat count beyond a screenful is a typing error, not a wish.
 constexpr unsigned kMostRepeats = 1000;
@@ -197,7 +203,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
     };
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (text.find('\0') != std::string_view::npos) {
-        return {Status::Error("This is not a text listing: it holds zero bytes."), {}, 0};
+        return RefusedText(Status::Error("This is not a text listing: it holds zero bytes."));
     }
 
     const LetterCase looks = GuessLetterCase(text);
@@ -215,7 +221,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
 
         const std::string where = "Line " + std::to_string(textLine);
         auto refuse = [&](const std::string& what) {
-            return TokenizedText{Status::Error(where + ": " + what), {}, 0};
+            return RefusedText(Status::Error(where + ": " + what));
         };
         std::size_t i = 0;
         while (i < line.size() && IsBlank(line[i])) ++i;
@@ -230,7 +236,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         }
         if (i == digitsFrom) return refuse("line number missing at the start of " + Quoted(Printable(line.substr(i, 20))));
         const std::string basic = where + " (BASIC line " + std::to_string(number) + "): ";
-        auto refuseLine = [&](const std::string& what) { return TokenizedText{Status::Error(basic + what), {}, 0}; };
+        auto refuseLine = [&](const std::string& what) { return RefusedText(Status::Error(basic + what)); };
         if (static_cast<long>(number) < previousNumber) {
             return refuseLine("out of order, after line " + std::to_string(previousNumber));
         }
@@ -262,7 +268,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         previousNumber = static_cast<long>(number);
         ++lines;
     }
-    if (lines == 0) return {Status::Error("The text holds no program line."), {}, 0};
+    if (lines == 0) return RefusedText(Status::Error("The text holds no program line."));
     prg.push_back(0);
     prg.push_back(0);
     return {Status::Success(), std::move(prg), lines, letters, letters != looks, std::move(warnings)};

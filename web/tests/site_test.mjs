@@ -237,6 +237,12 @@ test('Listavo.convert gives the command line\'s page and listing for every optio
       assert.deepEqual(Buffer.from(listing.listing, 'utf8'), cliPage(p.path, options, ['--listing']), JSON.stringify(options));
       assert.ok(listing.numberWidth >= 1 && listing.numberWidth <= 5);
     }
+    // For forums and READMEs: the converter's texts, with no private-use character in them.
+    const r = await convertIn(page, p.bytes, p.name, {});
+    for (const [field, flag] of [['bbcode', '--bbcode'], ['markdown', '--markdown']]) {
+      assert.deepEqual(Buffer.from(r[field], 'utf8'), cliPage(p.path, {}, [flag]), `${p.name} ${flag}`);
+      assert.ok(!/[\uE000-\uF8FF]/u.test(r[field]), `${p.name} ${flag} holds a private-use character`);
+    }
   }
   assert.deepEqual(escaped, []);
   await page.close();
