@@ -82,6 +82,7 @@ cp -r "$stage" "$msi_stage"
 printf 'Installed by the Listavo installer: settings are kept in %%APPDATA%%\\Listavo.\r\n' >"$msi_stage/listavo.installed"
 "$root/packaging/windows/msi.sh" "$msi_stage" "$version" "$win/win32/listavo.ico" "$msi_path"
 "$root/tests/windows/check_msi.sh" "$msi_path" "$version"
+"$root/tests/windows/check_winget.sh" "$msi_path"
 echo "MSI: $msi_path ($(du -k "$msi_path" | cut -f1) KiB)"
 
 [ "${SKIP_WINE:-0}" = 1 ] && { echo "wine: skipped (SKIP_WINE=1)"; exit 0; }

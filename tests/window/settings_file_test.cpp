@@ -131,7 +131,7 @@ TEST_F(SettingsFileTest, AnInstalledCopyKeepsItsSettingsInTheUserFolder) {
     const std::string inUser = (fs::path(user) / "listavo.ini").string();
     fs::create_directories(dir_ / "Programs" / "Listavo");
     const std::string exe = Path("Programs/Listavo/listavo.exe");
-    EXPECT_EQ(SettingsFilePath(exe, user), Path("Programs/Listavo/listavo.ini"));
+    EXPECT_EQ(SettingsFilePath(exe, user), (dir_ / "Programs" / "Listavo" / "listavo.ini").string());
     WriteText("Programs/Listavo/listavo.installed", "");
     EXPECT_EQ(InstalledMarkerPath(exe), Path("Programs/Listavo/listavo.installed"));
     EXPECT_EQ(SettingsFilePath(exe, user), inUser);

@@ -11,9 +11,12 @@ msi=$(realpath "$1")
 version=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 upgrade_code='{65D49130-8EBE-4ED9-95EF-87DE76846F85}'
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 fails=0
 fail() { echo "MSI check failed: $*" >&2; fails=$((fails + 1)); }
-table() { msiinfo export "$msi" "$1" | tail -n +4 | tr -d '\r'; }
+# In a folder of its own: a table with binary columns comes with its streams.
+table() { (cd "$work" && msiinfo export "$msi" "$1") | tail -n +4 | tr -d '\r'; }
 has_row() {  # has_row TABLE ERE WHAT
   grep -qE "$2" <<<"$(table "$1")" || fail "$3"
 }
@@ -43,8 +46,6 @@ has_row Shortcut '^[^	]*	ProgramMenuFolder	Listavo	[^	]*	\[INSTALLDIR\]listavo\.
 has_row Icon '^listavo\.ico	' "no icon in the package"
 
 # The exes inside are the ones just built.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 (cd "$work" && msiextract "$msi" >/dev/null)
 win=$(dirname "$msi")
 for pair in listavo.exe:win32/listavo.exe listavo-cli.exe:cli/listavo-cli.exe; do

@@ -49,8 +49,17 @@ msiexec() {  # msiexec NAME ARGS...: runs it with a log kept for a failure
     return 1
   fi
 }
+# The Windows path of a Unix one on wine's Z: drive; winepath cuts paths at 260.
+windows_path() { local p
+  p=$(realpath "$1")
+  printf 'Z:%s' "${p//\//\\}"
+}
 reg_default() { wine reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_[A-Z_]* *//p'; }
-products() { wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' | grep -c 'DisplayName *REG_SZ *Listavo$' || true; }
+# Apps & features: the uninstall entries, wherever the install put them.
+uninstall_entries() {
+  for r in HKLM HKCU; do wine reg query "$r\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /s 2>/dev/null || true; done | tr -d '\r'
+}
+products() { uninstall_entries | grep -c 'DisplayName *REG_SZ *Listavo$' || true; }
 
 # Opens PROGRAM (a Unix path) as Explorer does for a double-click: the type's
 # ProgID, its open command, %1 replaced by the program's Windows path. Then
@@ -64,19 +73,19 @@ open_through_type() {
     return
   fi
   exe=${BASH_REMATCH[1]}
-  title="$(basename "${program%.*}") - Listavo"
+  title=$(basename "${program%.*}")
   wineserver -w
   if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-      wine "$1" "$(winepath -w "$2")" & pid=$!
+      wine "$1" "$2" 2>/dev/null & pid=$!
       for _ in $(seq 120); do
-        xwininfo -root -tree 2>/dev/null | grep -qF "\"$3\"" && { wine taskkill /im listavo.exe >/dev/null 2>&1; wait $pid; exit 0; }
+        xwininfo -root -tree 2>/dev/null | grep -qF "\"$3 - Listavo" && { wine taskkill /im listavo.exe >/dev/null 2>&1; wait $pid; exit 0; }
         sleep 0.5
       done
       xwininfo -root -tree | grep -F "\"" | head >&2
-      kill $pid; exit 1' _ "$exe" "$program" "$title"; then
-    fail "no window titled \"$title\" after opening $program through .$ext"
+      kill $pid; exit 1' _ "$exe" "$(windows_path "$program")" "$title"; then
+    fail "no window titled \"$title - Listavo …\" after opening $program through .$ext"
   else
-    echo "opened through .$ext ($progid): a window titled \"$title\""
+    echo "opened through .$ext ($progid): a window titled \"$title - Listavo …\""
   fi
   wineserver -w
 }
@@ -98,8 +107,8 @@ cp "$settings" "$work/settings.before" 2>/dev/null || true
 
 msiexec upgrade /i "$(winepath -w "$msi")" || true
 [ "$(products)" = 1 ] || fail "$(products) Listavo entries under Apps & features after the upgrade, not one"
-wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
-  grep -q "DisplayVersion *REG_SZ *$(awk -F- '{print $2}' <<<"${msi##*/}")$" || fail "Apps & features does not show the new version"
+version=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductVersion" {print $2}')
+uninstall_entries | grep -F "DisplayVersion    REG_SZ    $version" >/dev/null || fail "Apps & features does not show the new version"
 cmp -s "$settings" "$work/settings.before" || fail "the upgrade did not keep the settings"
 # Spaces, non-ASCII letters and a path beyond MAX_PATH, as Explorer passes them.
 deep="$work/Grüße Ω"
@@ -113,9 +122,16 @@ msiexec remove /x "$(winepath -w "$msi")" || true
 [ "$(products)" = 0 ] || fail "Listavo is still under Apps & features"
 [ -f "$settings" ] || fail "the removal took the user's settings"
 snapshot "$work/after"
-settings_rel=${settings#"$WINEPREFIX/"}
-left_files=$(comm -13 "$work/before.files" "$work/after.files" | grep -vxF -e "${settings_rel%/*}" -e "$settings_rel" || true)
-left_keys=$(comm -13 "$work/before.keys" "$work/after.keys" || true)
+settings_rel=$(realpath -m "$settings")
+settings_rel=${settings_rel#"$(realpath "$WINEPREFIX")/"}
+# Windows Installer's own folders and key containers, which every Windows has
+# from its first install on, may stay, but nothing inside them.
+left_files=$(comm -13 "$work/before.files" "$work/after.files" |
+  grep -vxF -e "${settings_rel%/*}" -e "$settings_rel" |
+  grep -vxE 'drive_c/windows/Installer|drive_c/users/[^/]+/AppData/Roaming/Microsoft/Installer' || true)
+left_keys=$(comm -13 "$work/before.keys" "$work/after.keys" |
+  grep -vxE '\[Software\\\\Microsoft\\\\Installer\\\\(Features|Products|UpgradeCodes)\]' |
+  grep -vxE '\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Installer\\\\(UpgradeCodes|UserData\\\\S-[-0-9]+\\\\(Components|Products))\]' || true)
 [ -z "$left_files" ] || fail "files left by the install: $left_files"
 [ -z "$left_keys" ] || fail "registry keys left by the install: $left_keys"
 rm -rf "${settings%/*}"
