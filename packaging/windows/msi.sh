@@ -78,7 +78,9 @@ classes='Software\Classes'
   echo '<Include>'
   for row in "${types[@]}"; do
     ext=${row%%|*}
-    echo "<Property Id=\"OWNER_${ext^^}\"><RegistrySearch Id=\"Owner_$ext\" Root=\"HKCR\" Key=\".$ext\" Type=\"raw\" /></Property>"
+    for scope in USER MACHINE; do
+      echo "<Property Id=\"${scope}_OWNER_${ext^^}\"><RegistrySearch Id=\"owner_${scope,,}_$ext\" Root=\"HKCU\" Key=\"Software\\Classes\\.$ext\" Type=\"raw\" /></Property>"
+    done
   done
   echo '</Include>'
 } >"$work/type_owners.wxi"
@@ -91,12 +93,17 @@ out=$(realpath "$out")
 (cd "$work" && wixl -a x64 -I . -D Version="$version" -D Stage=stage -D Icon=listavo.ico -o "$out" "$here/listavo.wxs" file_types.wxs) 2>&1 |
   { grep -v -e 'reg_locator_add: assertion .Name != NULL' -e '^$' >&2 || true; }
 [ "${PIPESTATUS[0]}" = 0 ] || exit 1
-# A type's default is Listavo's only while nobody else's (or already ours):
-# the search reads the present one before anything is written. wixl neither
-# searches a key's default value nor writes component conditions, so both
-# go into the tables here.
+# A type's default is Listavo's only while nobody else's (or already ours),
+# for the user or for the machine: the searches read the present ones before
+# anything is written. wixl neither searches a key's default value nor writes
+# component conditions, so the searches' keys and the conditions go into the
+# tables here (each search's own, not HKCR: wine's HKCR lacks the user's).
 for row in "${types[@]}"; do
   ext=${row%%|*}
-  msibuild "$out" -q "INSERT INTO \`RegLocator\` (\`Signature_\`, \`Root\`, \`Key\`, \`Type\`) VALUES ('Owner_$ext', 0, '.$ext', 2)"
-  msibuild "$out" -q "UPDATE \`Component\` SET \`Condition\` = 'NOT OWNER_${ext^^} OR OWNER_${ext^^} = \"Listavo.$ext\"' WHERE \`Component\` = 'Default_$ext'"
+  E=${ext^^}
+  # HKCU as it is; HKLM in its 64-bit view (type 2 raw value, + 16).
+  msibuild "$out" -q "INSERT INTO \`RegLocator\` (\`Signature_\`, \`Root\`, \`Key\`, \`Type\`) VALUES ('owner_user_$ext', 1, 'Software\\Classes\\.$ext', 2)"
+  msibuild "$out" -q "INSERT INTO \`RegLocator\` (\`Signature_\`, \`Root\`, \`Key\`, \`Type\`) VALUES ('owner_machine_$ext', 2, 'Software\\Classes\\.$ext', 18)"
+  condition="(NOT USER_OWNER_$E OR USER_OWNER_$E = \"Listavo.$ext\") AND (NOT MACHINE_OWNER_$E OR MACHINE_OWNER_$E = \"Listavo.$ext\")"
+  msibuild "$out" -q "UPDATE \`Component\` SET \`Condition\` = '$condition' WHERE \`Component\` = 'Default_$ext'"
 done

@@ -66,9 +66,12 @@ for ext in $kinds; do
   grep -qE "^[^	]+	1	Software\\\\Classes\\\\\\.$ext\\\\OpenWithProgids	Listavo\\.$ext		" <<<"$registry" || fail ".$ext: not in Open with"
   default=$(grep -E "^[^	]+	1	Software\\\\Classes\\\\\\.$ext		Listavo\\.$ext	" <<<"$registry" | cut -f6)
   condition=$(awk -F'\t' -v c="$default" '$1 == c {print $5}' <<<"$components")
-  [ -n "$default" ] && [ "$condition" = "NOT OWNER_${ext^^} OR OWNER_${ext^^} = \"Listavo.$ext\"" ] ||
+  E=${ext^^}
+  [ -n "$default" ] && [ "$condition" = "(NOT USER_OWNER_$E OR USER_OWNER_$E = \"Listavo.$ext\") AND (NOT MACHINE_OWNER_$E OR MACHINE_OWNER_$E = \"Listavo.$ext\")" ] ||
     fail ".$ext: the default is not kept for its owner (condition '$condition')"
-  grep -qE "^Owner_$ext	0	\\.$ext		2$" <<<"$(table RegLocator)" || fail ".$ext: its owner is not looked up"
+  locators=$(table RegLocator)
+  grep -qxF "owner_user_$ext	1	Software\\Classes\\.$ext		2" <<<"$locators" &&
+    grep -qxF "owner_machine_$ext	2	Software\\Classes\\.$ext		18" <<<"$locators" || fail ".$ext: its owners are not looked up"
 done
 
 ((fails == 0)) || exit 1

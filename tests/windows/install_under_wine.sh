@@ -2,10 +2,11 @@
 # Installs Listavo's MSI under wine as a Windows user would and follows it
 # through: an older build first, a program opened through its registered file
 # type (the command Explorer would run, read from the registry) coming up in
-# the window titled with it and leaving its settings in %APPDATA%\Listavo, the
-# MSI of this build upgrading the older one with the settings kept, the same
-# again with a long, non-ASCII path, and the removal leaving no file and no
-# registry key that was not there before, the settings aside.
+# the window titled with it and leaving its settings in %APPDATA%\Listavo, a
+# type another program owns left to it, the MSI of this build upgrading the
+# older one with the settings kept, the same again with a long, non-ASCII
+# path, and the removal leaving no file and no registry key that was not there
+# before, the settings aside.
 # When wine cannot start it says so and succeeds: there is nothing to judge.
 # Usage: install_under_wine.sh WIN_BUILD_DIR LISTAVO.msi
 set -euo pipefail
@@ -91,6 +92,8 @@ open_through_type() {
 }
 
 echo "== installer under wine"
+# .d64 is another program's already: it must stay so, with Listavo only offered.
+wine reg add 'HKCU\Software\Classes\.d64' /ve /d Other.d64 /f >/dev/null
 snapshot "$work/before"
 cp "$win/resources/helloworld.prg" "$work/HELLO WORLD.prg"
 
@@ -101,6 +104,8 @@ msiexec install-older /i "$(winepath -w "$work/older.msi")" || true
   fail "the install folder $install_dir lacks the programs or the licences"
 [ -n "$(find "$WINEPREFIX/drive_c/users" -ipath '*/Start Menu/Programs/Listavo.lnk')" ] || fail "no Start-menu shortcut"
 open_through_type "$work/HELLO WORLD.prg"
+[ "$(reg_default 'HKCU\Software\Classes\.d64')" = Other.d64 ] || fail "the install took .d64 from the program that had it"
+wine reg query 'HKCU\Software\Classes\.d64\OpenWithProgids' /v Listavo.d64 >/dev/null 2>&1 || fail ".d64 does not offer Listavo"
 [ -f "$settings" ] || fail "the installed window kept no settings in %APPDATA%\\Listavo"
 [ -z "$(find "$install_dir" -iname '*.ini')" ] || fail "the installed window wrote settings into its install folder"
 cp "$settings" "$work/settings.before" 2>/dev/null || true
@@ -121,6 +126,7 @@ msiexec remove /x "$(winepath -w "$msi")" || true
 [ ! -e "$install_dir" ] || fail "the install folder is still there: $(find "$install_dir" | head -5)"
 [ "$(products)" = 0 ] || fail "Listavo is still under Apps & features"
 [ -f "$settings" ] || fail "the removal took the user's settings"
+[ "$(reg_default 'HKCU\Software\Classes\.d64')" = Other.d64 ] || fail "the removal took .d64 from the program that had it"
 snapshot "$work/after"
 settings_rel=$(realpath -m "$settings")
 settings_rel=${settings_rel#"$(realpath "$WINEPREFIX")/"}
@@ -135,5 +141,6 @@ left_keys=$(comm -13 "$work/before.keys" "$work/after.keys" |
 [ -z "$left_files" ] || fail "files left by the install: $left_files"
 [ -z "$left_keys" ] || fail "registry keys left by the install: $left_keys"
 rm -rf "${settings%/*}"
+wine reg delete 'HKCU\Software\Classes\.d64' /f >/dev/null
 [ "$status" = 0 ] && echo "installed, opened, upgraded and removed: the prefix is as it was, the settings aside"
 exit "$status"
