@@ -56,8 +56,8 @@ classes='Software\Classes'
     echo "  <RegistryValue Root=\"HKCU\" Key=\"$classes\\Applications\\listavo.exe\\SupportedTypes\" Name=\".$ext\" Type=\"string\" Value=\"\" />"
     echo "  <RegistryValue Root=\"HKCU\" Key=\"Software\\Listavo\\Capabilities\\FileAssociations\" Name=\".$ext\" Type=\"string\" Value=\"$progid\" />"
     echo '</Component>'
-    # The type's default only where no other program has one (msi.sh sets the
-    # condition below: wixl writes none).
+    # The type's default, only where no other program has one: the condition
+    # is set after wixl, which writes none.
     echo "<Component Id=\"Default_$ext\" Guid=\"*\">"
     echo "  <RegistryValue Root=\"HKCU\" Key=\"$classes\\.$ext\" Type=\"string\" Value=\"$progid\" KeyPath=\"yes\" />"
     echo '</Component>'
@@ -72,7 +72,10 @@ classes='Software\Classes'
   echo '</ComponentGroup>'
   echo '</Fragment></Wix>'
 } >"$work/file_types.wxs"
-# Properties live in the product itself, not in a fragment.
+# The searches for each type's present owner, in the user's classes and the
+# machine's. Properties live in the product itself, not in a fragment; only
+# their AppSearch rows come from here, as wixl cannot search a key's default
+# value: the RegLocator rows are added after the build.
 {
   echo '<?xml version="1.0" encoding="utf-8"?>'
   echo '<Include>'
@@ -89,15 +92,13 @@ classes='Software\Classes'
 ln -s "$stage" "$work/stage"
 cp "$icon" "$work/listavo.ico"
 out=$(realpath "$out")
-# Its RegistrySearch without a value name only complains: the row is added below.
+# A RegistrySearch without a value name only makes wixl complain.
 (cd "$work" && wixl -a x64 -I . -D Version="$version" -D Stage=stage -D Icon=listavo.ico -o "$out" "$here/listavo.wxs" file_types.wxs) 2>&1 |
   { grep -v -e 'reg_locator_add: assertion .Name != NULL' -e '^$' >&2 || true; }
-[ "${PIPESTATUS[0]}" = 0 ] || exit 1
 # A type's default is Listavo's only while nobody else's (or already ours),
 # for the user or for the machine: the searches read the present ones before
-# anything is written. wixl neither searches a key's default value nor writes
-# component conditions, so the searches' keys and the conditions go into the
-# tables here (each search's own, not HKCR: wine's HKCR lacks the user's).
+# anything is written. Each scope is searched on its own, not through HKCR,
+# which under wine lacks the user's classes.
 for row in "${types[@]}"; do
   ext=${row%%|*}
   E=${ext^^}
