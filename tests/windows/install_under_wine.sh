@@ -92,6 +92,10 @@ open_through_type() {
 }
 
 echo "== installer under wine"
+# What a stopped earlier run may have left installed goes first.
+for key in $(uninstall_entries | awk '/^HKEY/ {key = $0} /DisplayName *REG_SZ *Listavo$/ {print key}'); do
+  wine msiexec /x "${key##*\\}" /qn || true
+done
 # .d64 is another program's already: it must stay so, with Listavo only offered.
 wine reg add 'HKCU\Software\Classes\.d64' /ve /d Other.d64 /f >/dev/null
 snapshot "$work/before"
