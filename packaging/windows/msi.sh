@@ -108,3 +108,10 @@ for row in "${types[@]}"; do
   condition="(NOT USER_OWNER_$E OR USER_OWNER_$E = \"Listavo.$ext\") AND (NOT MACHINE_OWNER_$E OR MACHINE_OWNER_$E = \"Listavo.$ext\")"
   msibuild "$out" -q "UPDATE \`Component\` SET \`Condition\` = '$condition' WHERE \`Component\` = 'Default_$ext'"
 done
+# A rebuild of the installed version replaces it too, rather than installing
+# beside it: the upgrade row takes its maximum version inclusive (wixl has no
+# AllowSameVersionUpgrades). The downgrade row already starts above it.
+# Attributes is part of the row's key, so the row is replaced.
+upgrade_code=$(msiinfo export "$out" Property | tr -d '\r' | awk -F'\t' '$1 == "UpgradeCode" {print $2}')
+msibuild "$out" -q "DELETE FROM \`Upgrade\` WHERE \`ActionProperty\` = 'WIX_UPGRADE_DETECTED'"
+msibuild "$out" -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`) VALUES ('$upgrade_code', '$version', 513, 'WIX_UPGRADE_DETECTED')"

@@ -31,7 +31,10 @@ prop() { awk -F'\t' -v k="$1" '$1 == k {print $2}' <<<"$properties"; }
 grep -q "MIT licence" <<<"$(prop ARPCOMMENTS)" || fail "Apps & features does not name the licence"
 msiinfo suminfo "$msi" | grep -q '^Template: x64;' || fail "not a 64-bit package"
 has_row InstallExecuteSequence '^RemoveExistingProducts	' "an older version would not be removed"
-has_row Upgrade "^$upgrade_code	" "no upgrade row for the upgrade code"
+# Older versions and a rebuild of this one are replaced; newer ones stop it.
+has_row Upgrade "^$upgrade_code		$version		513		WIX_UPGRADE_DETECTED$" "older versions or a rebuild of this one would not be replaced"
+has_row Upgrade "^$upgrade_code	$version			2		WIX_DOWNGRADE_DETECTED$" "a newer version would not be detected"
+has_row LaunchCondition '^NOT WIX_DOWNGRADE_DETECTED	' "a newer version would be downgraded"
 
 # Under the user's own programs folder, and removed again.
 has_row Directory '^INSTALLDIR	UserProgramsFolder	Listavo$' "not installed into Programs\\Listavo"

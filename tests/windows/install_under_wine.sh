@@ -3,10 +3,10 @@
 # through: an older build first, a program opened through its registered file
 # type (the command Explorer would run, read from the registry) coming up in
 # the window titled with it and leaving its settings in %APPDATA%\Listavo, a
-# type another program owns left to it, the MSI of this build upgrading the
-# older one with the settings kept, the same again with a long, non-ASCII
-# path, and the removal leaving no file and no registry key that was not there
-# before, the settings aside.
+# type another program owns left to it, a rebuild of the older version
+# replacing it, the MSI of this build upgrading it with the settings kept, the
+# same again with a long, non-ASCII path, and the removal leaving no file and
+# no registry key that was not there before, the settings aside.
 # When wine cannot start it says so and succeeds: there is nothing to judge.
 # Usage: install_under_wine.sh WIN_BUILD_DIR LISTAVO.msi
 set -euo pipefail
@@ -113,6 +113,10 @@ wine reg query 'HKCU\Software\Classes\.d64\OpenWithProgids' /v Listavo.d64 >/dev
 [ -f "$settings" ] || fail "the installed window kept no settings in %APPDATA%\\Listavo"
 [ -z "$(find "$install_dir" -iname '*.ini')" ] || fail "the installed window wrote settings into its install folder"
 cp "$settings" "$work/settings.before" 2>/dev/null || true
+# The same version rebuilt (a new product code) replaces it, not joins it.
+"$root/packaging/windows/msi.sh" "$win/msi/stage" 0.1 "$win/win32/listavo.ico" "$work/rebuilt.msi"
+msiexec reinstall-rebuilt /i "$(winepath -w "$work/rebuilt.msi")" || true
+[ "$(products)" = 1 ] || fail "$(products) Listavo entries under Apps & features after a rebuild of the same version, not one"
 
 msiexec upgrade /i "$(winepath -w "$msi")" || true
 [ "$(products)" = 1 ] || fail "$(products) Listavo entries under Apps & features after the upgrade, not one"
