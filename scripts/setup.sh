@@ -12,6 +12,9 @@ packages=(
   chromium xvfb xauth unzip
   dpkg-dev fakeroot file lintian devscripts appstream groff man-db
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
+  # The Windows installer: built with wixl, read back with msitools; xwininfo
+  # finds the window that opening a program through its file type brings up.
+  wixl msitools x11-utils
   emscripten
   cc1541 cbmconvert
 )

@@ -48,7 +48,7 @@ fuzz image_fuzz "$seeds/images"
 echo "== Debian package (built, checked by lintian, unpacked and run)"
 "$root/scripts/package.sh"
 
-echo "== Windows converter (cross-built; its tests under wine when wine can start)"
+echo "== Windows converter, window and installer (cross-built; their tests under wine when wine can start)"
 "$root/scripts/windows.sh"
 
 echo "== benchmark (report only)"

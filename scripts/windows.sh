@@ -2,10 +2,12 @@
 # Cross-builds the converter, the native window and their tests for 64-bit
 # Windows with Debian's mingw-w64 into build-win/ (or $WIN_BUILD_DIR): the
 # self-contained build-win/cli/listavo-cli.exe and build-win/win32/listavo.exe,
-# and build-win/listavo-<version>-win64.zip with both, a README for Windows
-# users and the licence texts. Then, when wine can start, runs the tests under
-# wine (the window's on a virtual X screen) and checks that the Windows
-# converter writes the same pages as the Linux one, byte for byte. Say
+# build-win/listavo-<version>-win64.zip with both, a README for Windows users
+# and the licence texts, and the installer build-win/listavo-<version>-x64.msi
+# (its tables checked). Then, when wine can start, runs the tests under wine
+# (the window's on a virtual X screen), checks that the Windows converter
+# writes the same pages as the Linux one, byte for byte, and installs, opens
+# a program through its file type, upgrades and removes the MSI. Say
 # SKIP_WINE=1 to build only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,5 +71,22 @@ for e in "$exe" "$window_exe"; do
 done
 echo "zip: $zip_path ($(du -k "$zip_path" | cut -f1) KiB)"
 
+echo "== MSI for Windows users"
+# The zip's files plus the marker that sends an installed copy's settings to
+# %APPDATA%\Listavo (window/settings_location.h).
+msi_path=$win/listavo-$version-x64.msi
+msi_stage=$win/msi/stage
+rm -rf "$win/msi" "$msi_path"
+mkdir -p "$win/msi"
+cp -r "$stage" "$msi_stage"
+printf 'Installed by the Listavo installer: settings are kept in %%APPDATA%%\\Listavo.\r\n' >"$msi_stage/listavo.installed"
+"$root/packaging/windows/msi.sh" "$msi_stage" "$version" "$win/win32/listavo.ico" "$msi_path"
+"$root/tests/windows/check_msi.sh" "$msi_path" "$version"
+"$root/tests/windows/check_winget.sh" "$msi_path"
+echo "MSI: $msi_path ($(du -k "$msi_path" | cut -f1) KiB)"
+
 [ "${SKIP_WINE:-0}" = 1 ] && { echo "wine: skipped (SKIP_WINE=1)"; exit 0; }
-"$root/tests/windows/run_under_wine.sh" "$win" "$host/cli/listavo-cli"
+status=0
+"$root/tests/windows/run_under_wine.sh" "$win" "$host/cli/listavo-cli" || status=1
+"$root/tests/windows/install_under_wine.sh" "$win" "$msi_path" || status=1
+exit "$status"

@@ -130,6 +130,20 @@ TEST_F(SettingsFileTest, BesideTheExecutableWhenPossibleElseInTheUserFolder) {
     EXPECT_EQ(SettingsFilePath(Path("bin/listavo"), user), (fs::path(user) / "listavo.ini").string());
 }
 
+TEST_F(SettingsFileTest, AnInstalledCopyKeepsItsSettingsInTheUserFolder) {
+    const std::string user = Path("user");
+    const std::string inUser = (fs::path(user) / "listavo.ini").string();
+    fs::create_directories(dir_ / "Programs" / "Listavo");
+    const std::string exe = Path("Programs/Listavo/listavo.exe");
+    EXPECT_EQ(SettingsFilePath(exe, user), (dir_ / "Programs" / "Listavo" / "listavo.ini").string());
+    WriteText("Programs/Listavo/listavo.installed", "");
+    EXPECT_EQ(InstalledMarkerPath(exe), Path("Programs/Listavo/listavo.installed"));
+    EXPECT_EQ(SettingsFilePath(exe, user), inUser);
+    // Not even a settings file left there by a portable copy brings it back.
+    WriteText("Programs/Listavo/listavo.ini", "[Settings]\n");
+    EXPECT_EQ(SettingsFilePath(exe, user), inUser);
+}
+
 TEST_F(SettingsFileTest, FirstRunTakesTheDefaultsAndWritesEveryKey) {
     {
         auto b = Make();
