@@ -467,24 +467,19 @@ void Behaviour::CreateHTML() {
         return;
     }
 
-    const Options o = ListedAs(options_, program_.machine);
+    const Options& o = options_;
     // Offered for download: the program's own bytes and its text form, as NAME.prg and NAME.txt.
-    std::string programText;
-    std::optional<ProgramDownload> download;
     const std::string base = FileNameWithoutExtension(FileNamePart(page));
-    if (o.withProgram) {
-        const MachineInfo& info = Info(program_.machine);
-        programText = ProgramText(*program_.image, LetterCase::Lower, info.dialect, info.colours);
-        download = ProgramDownload{base, std::span(program_.image->bytes.data(), std::size_t(std::max<std::int32_t>(program_.image->byteCount, 0))), programText};
-    }
-    const PageLines lines = BuildHTMLPage(program_.listing, PageProgramName(programName_, program_.machine), o, program_.numberWidth, scale_,
-                                          assets::WebFont(), download ? &*download : nullptr);
-    Status done = WritePageFile(page, lines);
-    if (done && download && !o.singleFile) {
+    const OutputRequest request{program_, programName_, options_, base, 0, false, assets::WebFont()};
+    Status done = WriteFileBytes(page, MakeOutput(OutputKind::Page, request).bytes);
+    if (done && o.withProgram && !o.singleFile) {
+        const std::string programText = MakeOutput(OutputKind::Text, request).bytes;
         const std::string prg = DirectoryPart(page) + base + ".prg";
         // The program's own file is already there, and is never written over.
         if (loadedFrom_.empty() || !IsSameFile(prg, loadedFrom_)) {
-            const std::string_view bytes(reinterpret_cast<const char*>(download->prg.data()), download->prg.size());
+            const ProgramImage& image = *program_.image;
+            const std::string_view bytes(reinterpret_cast<const char*>(image.bytes.data()),
+                                         std::size_t(std::max<std::int32_t>(image.byteCount, 0)));
             done = WriteFileBytes(prg, bytes);
             if (!done) {
                 Say(text::CouldNotCreate(prg), true);
