@@ -11,7 +11,7 @@ icon=$(realpath "$3")
 out=$4
 
 # The types the installer offers to open, with the name Explorer shows for
-# each. The window opens them all (window/openable_files.h); text listings are
+# each. The window opens them all (the core's readers take them); text listings are
 # left to the text editors.
 types=(
   "prg|Commodore BASIC program"

@@ -56,10 +56,11 @@ for pair in listavo.exe:win32/listavo.exe listavo-cli.exe:cli/listavo-cli.exe; d
   if [ -z "$inside" ] || ! cmp -s "$inside" "$win/${pair#*:}"; then fail "${pair%%:*} in the MSI is not the build's"; fi
 done
 
-# File types: the kinds the window opens, from their one table.
+# File types: programs, the images the core reads (its table of image
+# extensions), and the first of the PC64 files.
 registry=$(table Registry)
 components=$(table Component)
-kinds=$(grep -oE '\{"[a-z0-9]+", "[^"]*"\}' "$root/window/openable_files.h" | grep -v '"Text listings"' | cut -d'"' -f2)
+kinds=$(printf 'prg\n%s\np00\n' "$(grep -oE '\{"[a-z0-9]+", MediaKind::' "$root/core/media/media_image.cpp" | cut -d'"' -f2)")
 [ "$(wc -l <<<"$kinds")" -ge 6 ] || fail "could not read the window's kinds"
 command='"\[INSTALLDIR\]listavo\.exe" "%1"'
 for ext in $kinds; do
