@@ -66,7 +66,8 @@ function cliRefusal(path) {
   const output = /\.d64$/.test(path) ? mkdtempSync(join(work, 'refused-')) : '-';
   const run = spawnSync(CLI, ['-o', output, path], { encoding: 'utf8' });
   assert.equal(run.status, 1, `${path} should be refused`);
-  return run.stderr.trim();
+  // Its reason; publishing an image adds that nothing was published, which the site never tries.
+  return run.stderr.trim().split('\n')[0];
 }
 
 function corpusPrograms() {
