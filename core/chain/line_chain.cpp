@@ -15,7 +15,7 @@ ChainCheck ChkPrg(const ProgramImage& image) {
     const auto& img = image.bytes;
     auto word = [&](std::int64_t i) { return static_cast<std::int64_t>(image.At(i) | (image.At(i + 1) << 8)); };
 
-    if (img[2] == 0 && img[3] == 0) return {Status::Information("Empty program."), 0, 0, ChainFault::Empty};
+    if (img[2] == 0 && img[3] == 0) return {Status::Error(Code::EmptyProgram), 0, 0};
 
     const std::int64_t load = word(0);
     std::int64_t lineAddress = load;
@@ -23,7 +23,7 @@ ChainCheck ChkPrg(const ProgramImage& image) {
     std::int64_t previousNumber = -1;
     std::int64_t number = 0;
     int lines = 0;
-    const auto invalid = [] { return ChainCheck{Status::Error("Not a valid BASIC program."), 0, 0, ChainFault::Invalid}; };
+    const auto invalid = [] { return ChainCheck{Status::Error(Code::NotBasic), 0, 0}; };
 
     while (nextAddress != 0) {
         // A line holds at least its link, its number, one text byte and its closing zero.
@@ -34,7 +34,7 @@ ChainCheck ChkPrg(const ProgramImage& image) {
         if (img[static_cast<std::size_t>(d + 1)] != 0) return invalid();
 
         number = word(lineAddress - load + 4);
-        if (number < previousNumber) return {Status::Error("Error in line numbering."), 0, 0, ChainFault::Numbering};
+        if (number < previousNumber) return {Status::Error(Code::LineNumbersFall), 0, 0};
         previousNumber = number;
         ++lines;
 

@@ -10,15 +10,11 @@
 
 namespace listavo {
 
-// Which rule a refused chain broke, for callers that word it their own way.
-enum class ChainFault { None, Empty, Invalid, Numbering };
-
 struct ChainCheck {
     Status status = Status::Success();
     // Decimal digit count of the last line number (1..5); 0 when the check failed.
     int numberWidth = 0;
     int lineCount = 0;
-    ChainFault fault = ChainFault::None;
 };
 
 ChainCheck ChkPrg(const ProgramImage& image);

@@ -45,8 +45,8 @@ Status ReadPrg(ProgramImage& image, const std::string& path) {
     if (!fs::exists(st)) {
         // A folder on the way that may not be searched is no missing file.
         if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-            return Status::Error("Error opening file " + path + ReasonSuffix(ec));
-        return Status::Error("Cannot find file " + path);
+            return Status::Error(Code::FileNotOpened, path, ReasonSuffix(ec));
+        return Status::Error(Code::FileNotFound, path);
     }
     // A pipe or device gives no size to check, and may never end.
     if (const std::string refusal = NotAFileMessage(path, st, "a program"); !refusal.empty())
@@ -58,10 +58,10 @@ Status ReadPrg(ProgramImage& image, const std::string& path) {
 
     errno = 0;
     FileHandle file = OpenForReading(p);
-    if (!file) return Status::Error("Error opening file " + path + ReasonSuffix(errno));
+    if (!file) return Status::Error(Code::FileNotOpened, path, ReasonSuffix(errno));
 
     const std::size_t got = std::fread(image.bytes.data(), 1, kMaxFileSize, file.get());
-    if (std::ferror(file.get())) return Status::Error("Error reading file " + path);
+    if (std::ferror(file.get())) return Status::Error(Code::FileNotRead, path);
     image.byteCount = static_cast<std::int32_t>(got);
     return Status::Success();
 }

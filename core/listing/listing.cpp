@@ -82,7 +82,7 @@ ListingBuild ProcessPrg(ProgramImage& image, int numberWidth, ListingFormat fmt)
     std::int32_t at = 0;
     const auto invalid = [&result, &image, &at] {
         image.cursor = at;
-        result.status = Status::Error("Not a valid BASIC program.");
+        result.status = Status::Error(Code::NotBasic);
         return std::move(result);
     };
 

@@ -78,7 +78,7 @@ Machine ResolveMachine(Machine choice, const ProgramImage& image) {
 Status CheckMachineSize(const ProgramImage& image, Machine m) {
     const MachineInfo& info = Info(m);
     if (m == Machine::Plus4 || image.byteCount <= info.maxFileSize) return Status::Success();
-    return Status::Error("This program would be too large for " + std::string(info.name) + "!");
+    return Status::Error(Code::TooLargeForMachine, std::string(info.name));
 }
 
 std::string MachineTitle(Machine m) {

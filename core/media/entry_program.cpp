@@ -21,14 +21,16 @@ std::string NotBasic(const std::string& label, std::string_view why) {
     return label + ": not a BASIC program" + (why.empty() ? "." : " (" + std::string(why) + ").");
 }
 
-std::string_view ChainFaultText(ChainFault fault) {
-    switch (fault) {
-        case ChainFault::Empty: return "empty";
-        case ChainFault::Numbering: return "its line numbers fall";
-        case ChainFault::None:
-        case ChainFault::Invalid: break;
+// The rule a program's bytes broke, shortly, after "not a BASIC program".
+std::string Cause(const Status& s) {
+    switch (s.code()) {
+        case Code::TooShort: return "too short";
+        case Code::TooLarge: return "too large";
+        case Code::TooLargeForMachine: return "too large for " + s.subject();
+        case Code::EmptyProgram: return "empty";
+        case Code::LineNumbersFall: return "its line numbers fall";
+        default: return {};
     }
-    return {};
 }
 
 EntryConversion Checked(const Media& media, const DirEntry& entry, ProgramImage& image, Machine choice) {
@@ -42,12 +44,11 @@ EntryConversion Checked(const Media& media, const DirEntry& entry, ProgramImage&
     if (!bytes.status) return {EntryOutcome::Refused, bytes.status, {}, 0};
     // Programs that are not BASIC (machine code, data) fail the size rules
     // or the chain check; that is no fault of the image.
-    if (!ReadPrgBytes(image, bytes.bytes, label))
-        return Skip(NotBasic(label, bytes.bytes.size() < std::size_t(kMinFileSize) ? "too short" : "too large"));
+    if (const Status s = ReadPrgBytes(image, bytes.bytes, label); !s) return Skip(NotBasic(label, Cause(s)));
     const Machine machine = ResolveMachine(choice, image);
-    if (!CheckMachineSize(image, machine)) return Skip(NotBasic(label, "too large for " + std::string(Info(machine).name)));
+    if (const Status s = CheckMachineSize(image, machine); !s) return Skip(NotBasic(label, Cause(s)));
     const ChainCheck chain = ChkPrg(image);
-    if (!chain.status) return Skip(NotBasic(label, ChainFaultText(chain.fault)));
+    if (!chain.status) return Skip(NotBasic(label, Cause(chain.status)));
     return {EntryOutcome::Converted, Status::Success(), {}, chain.numberWidth, machine};
 }
 

@@ -98,12 +98,12 @@ MediaFile ReadMediaFile(const std::string& path) {
     errno = 0;
     std::ifstream f(p, std::ios::binary);
     if (!f) {
-        if (HasImageExtension(path)) out.status = Status::Error("Error opening file " + path + ReasonSuffix(errno));
+        if (HasImageExtension(path)) out.status = Status::Error(Code::FileNotOpened, path, ReasonSuffix(errno));
         return out;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (!f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        if (HasImageExtension(path)) out.status = Status::Error("Error reading file " + path);
+        if (HasImageExtension(path)) out.status = Status::Error(Code::FileNotRead, path);
         return out;
     }
     const std::optional<MediaKind> kind = DetectMedia(bytes, path);

@@ -43,16 +43,16 @@ TextFile ReadTextFile(const std::string& path) {
     const fs::path p = PathFromUtf8(path);
     std::error_code ec;
     const fs::file_status st = fs::status(p, ec);
-    if (!fs::exists(st)) return {Status::Error("Cannot find file " + path), {}};
+    if (!fs::exists(st)) return {Status::Error(Code::FileNotFound, path), {}};
     // A pipe or device gives no size to check, and may never end.
     if (const std::string refusal = NotAFileMessage(path, st, "a text listing"); !refusal.empty())
         return {Status::Error(refusal), {}};
     if (fs::file_size(p, ec) > kMaxTextFileSize) return {Status::Error(path + " is too large to be a text listing."), {}};
     errno = 0;
     std::ifstream in(p, std::ios::binary);
-    if (!in) return {Status::Error("Error opening file " + path + ReasonSuffix(errno)), {}};
+    if (!in) return {Status::Error(Code::FileNotOpened, path, ReasonSuffix(errno)), {}};
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return {Status::Error("Error reading file " + path), {}};
+    if (in.bad()) return {Status::Error(Code::FileNotRead, path), {}};
     return {Status::Success(), std::move(text)};
 }
 

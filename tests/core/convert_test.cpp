@@ -51,6 +51,38 @@ TEST(ConvertLoadTest, ATextListingIsTokenizedForTheMachineChosen) {
     EXPECT_TRUE(bad.status.message().text.starts_with("bad.txt: ")) << bad.status.message().text;
 }
 
+TEST(ConvertLoadTest, RefusalsCarryTheirCodeAndSubject) {
+    std::vector<testprg::Line> lines;
+    for (unsigned n = 0; n < 400; ++n) lines.push_back({n, Bytes(90, 0x41)});
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        Machine machine;
+        Code code;
+        const char* subject;
+    } cases[] = {
+        {"three bytes", {0x01, 0x10, 0x00}, Machine::Auto, Code::TooShort, ""},
+        {"past the Plus/4's memory", Bytes(60672, 0x41), Machine::Auto, Code::TooLarge, ""},
+        {"past a PET's memory", testprg::Program(lines, 0x0401), Machine::Auto, Code::TooLargeForMachine, "a PET"},
+        {"no line", {0x01, 0x10, 0x00, 0x00}, Machine::Auto, Code::EmptyProgram, ""},
+        {"a broken link", {0x01, 0x10, 0x01, 0x00}, Machine::Auto, Code::NotBasic, ""},
+        {"falling numbers", testprg::Program({{20, Bytes{0x99}}, {10, Bytes{0x99}}}), Machine::Auto,
+         Code::LineNumbersFall, ""},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        o.machine = c.machine;
+        const LoadedProgram p = Load(ProgramSource::Program(c.bytes), o);
+        EXPECT_FALSE(p.Loaded()) << c.what;
+        EXPECT_EQ(p.status.code(), c.code) << c.what;
+        EXPECT_EQ(p.status.subject(), c.subject) << c.what;
+    }
+    EXPECT_EQ(LoadFile("/no/such/file.prg", Options{}).status.code(), Code::FileNotFound);
+    // Empty is said as information, every other refusal as an error.
+    EXPECT_EQ(Wording(Code::EmptyProgram, {}, {}).kind, MessageKind::Information);
+    EXPECT_EQ(Wording(Code::NotBasic, {}, {}).kind, MessageKind::Error);
+}
+
 TEST(ConvertLoadTest, AMachineChangeJudgesTheBytesReadAgain) {
     // Larger than a PET's BASIC memory, small enough for a Plus/4.
     std::vector<testprg::Line> lines;

@@ -574,7 +574,9 @@ TEST_F(ExportTest, APictureNamedWithoutExtensionTakesTheChosenTypes) {
         const std::string bytes = Slurp(Path(c.written));
         ASSERT_FALSE(bytes.empty()) << c.typed;
         EXPECT_EQ(bytes.rfind(c.svg ? "<?xml" : "\x89PNG", 0), 0u) << c.typed;
-        if (std::string(c.typed) != c.written) EXPECT_FALSE(fs::exists(Path(c.typed))) << c.typed;
+        if (std::string(c.typed) != c.written) {
+            EXPECT_FALSE(fs::exists(Path(c.typed))) << c.typed;
+        }
         // The next dialog starts on the type chosen last.
         EXPECT_EQ(b->pictureSaveDialog.chosenFilter, c.chosenFilter);
     }
