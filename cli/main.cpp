@@ -321,7 +321,8 @@ int main(int argc, char** argv) {
         if (!results.Finish()) status = kExitRefused;
         return out.Finish() ? status : kExitRefused;
     };
-    if (args.kind == OutputKind::Text) return finish(cli::WriteProgramTexts(args.files, args.output, args.options.machine, results));
+    if (args.kind == OutputKind::Text)
+        return finish(cli::WriteProgramTexts(args.files, args.output, args.options.machine, results));
     if (args.tokenize) return finish(cli::TokenizeTextFiles(args.files, args.output, args.tokenizeOptions, results));
 
     const bool toStdout = args.output && *args.output == "-";

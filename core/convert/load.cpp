@@ -157,7 +157,6 @@ std::vector<EntryVerdict> JudgeEntries(const Media& media, const Directory& dire
         const EntryConversion c = CheckEntry(media, entry, *scratch, choice);
         EntryVerdict v;
         v.openable = c.outcome == EntryOutcome::Converted;
-        v.fault = c.outcome == EntryOutcome::Refused;
         v.machine = c.machine;
         if (!v.openable) {
             v.reason = c.status.message().text;

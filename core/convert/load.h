@@ -101,7 +101,6 @@ void Relist(LoadedProgram& program, const Options& options);
 // directory line shows already), and which machine it would be listed as.
 struct EntryVerdict {
     bool openable = false;
-    bool fault = false;  // a BASIC program that could not be read: an error, not a skip
     std::string reason;
     Machine machine = Machine::Plus4;
 };
