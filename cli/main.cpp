@@ -52,7 +52,8 @@ struct CliArgs {
     std::vector<std::string> select;  // wildcard patterns for the entries of images
     std::vector<std::string> files;
     bool tokenize = false;
-    TokenizeOptions tokenizeOptions;
+    TokenizeOptions tokenizeOptions;  // as the flags give them
+    TextChoice textChoice;            // what the conversion layer tokenizes for
     bool loadAddressGiven = false;
     bool coloursGiven = false;
     bool strictGiven = false;
@@ -263,7 +264,7 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
         if (args.loadAddressGiven) choice.loadAddress = args.tokenizeOptions.loadAddress;
         if (args.coloursGiven) choice.colours = args.tokenizeOptions.colours;
         choice.strict = args.tokenizeOptions.strict;
-        args.tokenizeOptions = TokenizeOptionsFor(choice);
+        args.textChoice = choice;
     }
     if (args.files.empty()) return UsageError("no program given");
     if (args.output && args.output->empty()) return UsageError("empty output path");
@@ -323,7 +324,7 @@ int main(int argc, char** argv) {
     };
     if (args.kind == OutputKind::Text)
         return finish(cli::WriteProgramTexts(args.files, args.output, args.options.machine, results));
-    if (args.tokenize) return finish(cli::TokenizeTextFiles(args.files, args.output, args.tokenizeOptions, results));
+    if (args.tokenize) return finish(cli::TokenizeTextFiles(args.files, args.output, args.textChoice, results));
 
     const bool toStdout = args.output && *args.output == "-";
     const bool several = args.files.size() > 1;

@@ -130,7 +130,7 @@ int WriteProgramTexts(const std::vector<std::string>& programs, const std::optio
 }
 
 int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional<std::string>& output,
-                      const TokenizeOptions& options, ResultWriter& results) {
+                      const TextChoice& choice, ResultWriter& results) {
     const Targets targets(output, texts.size(), ".prg");
     if (!targets.failed().empty()) {
         PrintMessage("listavo-cli: " + targets.failed());
@@ -144,7 +144,7 @@ int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional
             status = 1;
             continue;
         }
-        const TokenizedText prg = TokenizeText(file.text, options);
+        const TokenizedText prg = Tokenize(file.text, choice);
         if (!prg.status) {
             Complain(path, prg.status.message().text);
             status = 1;

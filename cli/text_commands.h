@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/load.h"
 #include "machine/machine.h"
 #include "text/text_reader.h"
 
@@ -30,9 +31,9 @@ std::optional<std::uint16_t> ParseLoadAddress(std::string_view text);
 int WriteProgramTexts(const std::vector<std::string>& programs, const std::optional<std::string>& output,
                       Machine choice, ResultWriter& results);
 
-// Each text listing tokenized to NAME.prg beside it, or to `output` as above;
-// "-" writes the program bytes to standard output.
+// Each text listing tokenized for `choice` to NAME.prg beside it, or to
+// `output` as above; "-" writes the program bytes to standard output.
 int TokenizeTextFiles(const std::vector<std::string>& texts, const std::optional<std::string>& output,
-                      const TokenizeOptions& options, ResultWriter& results);
+                      const TextChoice& choice, ResultWriter& results);
 
 }  // namespace listavo::cli
