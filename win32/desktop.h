@@ -16,7 +16,7 @@
 namespace listavo::win32 {
 
 struct Desktop {
-    // Sets the spec's chosenFilter to the type the user left chosen.
+    // Sets the dialog's chosenFilter to the type the user left chosen.
     std::function<std::optional<std::string>(HWND owner, window::FileDialogSpec&)> runFileDialog;
     std::function<void(HWND owner, const window::MessageBoxText&)> showMessage;
     std::function<std::optional<int>(HWND owner, const Media&, const Directory&, const std::vector<int>& choosable)>
