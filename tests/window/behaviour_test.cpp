@@ -170,7 +170,7 @@ TEST_F(LoadTest, TextsAndImageEntriesAreJudgedForTheMachineChosen) {
     std::vector<testprg::Line> lines;
     for (unsigned n = 0; n < 400; ++n) lines.push_back({n, testprg::Bytes(90, 0x41)});
     testprg::DiskWriter w(testprg::DiskWriter::Kind::D64, "DISK");
-    w.AddFile("BIG", testprg::Program(lines, 0x0401));
+    w.AddFile("BIG", testprg::Program(lines, 0x1001));  // a Plus/4 program, too large for a PET
     w.AddFile("SMALL", SmallProgram());
     b->SetMachine(listavo::Machine::Pet);
     face.pickerAnswer = std::nullopt;
