@@ -98,14 +98,7 @@ inline constexpr std::array<OutputRow, 8> kOutputTable = {{
      "write NAME.svg: the listing in the machine's pixels, 40 columns when lines break", "", "", WriteSvg},
 }};
 
-// The row of `kind`, found while compiling: a kind without a row is a compile error.
-consteval const OutputRow& OutputRowOf(OutputKind kind) {
-    for (const OutputRow& row : kOutputTable)
-        if (row.kind == kind) return row;
-    throw "no row for this output";
-}
-
-// The same at run time, for kinds taken from the table.
+// The row of `kind` (every kind has one: outputs.cpp checks the table).
 const OutputRow& OutputFor(OutputKind kind);
 
 // The row whose flag is `flag`; null for none.

@@ -56,14 +56,4 @@ TextFile ReadTextFile(const std::string& path) {
     return {Status::Success(), std::move(text)};
 }
 
-Status ReadProgramOrText(ProgramImage& image, const std::string& path, const TokenizeOptions& options) {
-    if (!IsTextListingPath(path)) return ReadPrg(image, path);
-    const TextFile file = ReadTextFile(path);
-    if (!file.status) return file.status;
-    const TokenizedText prg = TokenizeText(file.text, options);
-    if (!prg.status) return Status::Error(path + ": " + prg.status.message().text);
-    FillFromBuffer(image, prg.bytes);
-    return Status::Success();
-}
-
 }  // namespace listavo

@@ -1,6 +1,5 @@
 #pragma once
-// Text listings as files: reading one, and loading a program from either a
-// .prg file or a text listing, told apart by the file name.
+// Text listings as files: which names are read as one, and reading one whole.
 
 #include <string>
 #include <vector>
@@ -28,9 +27,5 @@ struct TextFile {
 
 // The whole file. Refuses what is far too large for a listing.
 TextFile ReadTextFile(const std::string& path);
-
-// A text listing is tokenized (messages name the path) and put into the image
-// as if its .prg had been read; any other name is read by ReadPrg.
-Status ReadProgramOrText(ProgramImage& image, const std::string& path, const TokenizeOptions& options = {});
 
 }  // namespace listavo
