@@ -59,7 +59,7 @@ Window& TheWindow(Shape shape) {
 
 void BM_MemoLst(benchmark::State& state) {
     TForm1& form = *TheWindow(kDense).form;
-    form.breakChkBox->setChecked(state.range(0) != 0);
+    form.BoxOf(&listavo::Options::lineBreak)->setChecked(state.range(0) != 0);
     for (auto _ : state) form.MemoLst();
     state.counters["lines"] = double(form.CurrentListing().size());
     state.counters["chars"] = double(form.Memo1->document()->characterCount());
@@ -69,7 +69,7 @@ BENCHMARK(BM_MemoLst)->Arg(1)->Arg(0)->ArgName("wrap")->Unit(benchmark::kMillise
 // The fill plus the geometry of the whole text (the scroll bar's range).
 void BM_MemoLstAndLayout(benchmark::State& state) {
     TForm1& form = *TheWindow(kDense).form;
-    form.breakChkBox->setChecked(true);
+    form.BoxOf(&listavo::Options::lineBreak)->setChecked(true);
     for (auto _ : state) {
         form.MemoLst();
         benchmark::DoNotOptimize(form.Memo1->document()->documentLayout()->documentSize());
@@ -81,8 +81,8 @@ BENCHMARK(BM_MemoLstAndLayout)->Unit(benchmark::kMillisecond);
 // rebuilds what the option needs, and the visible part of the preview is laid
 // out and painted. Each iteration is one click; the box flips back and forth.
 QCheckBox* Box(TForm1& form, int which) {
-    QCheckBox* boxes[] = {form.breakChkBox, form.dblsizeChkBox, form.formatChkBox, form.indentedChkBox,
-                          form.linespcChkBox, form.linksChkBox, form.lowerChkBox, form.synhltChkBox};
+    QCheckBox* boxes[] = {form.BoxOf(&listavo::Options::lineBreak), form.BoxOf(&listavo::Options::dblSize), form.BoxOf(&listavo::Options::format), form.BoxOf(&listavo::Options::indented),
+                          form.BoxOf(&listavo::Options::lineSpacing), form.BoxOf(&listavo::Options::links), form.BoxOf(&listavo::Options::lowerCase), form.BoxOf(&listavo::Options::syntaxHighlighting)};
     return boxes[which];
 }
 
@@ -91,14 +91,14 @@ void BM_OptionChangeToScreen(benchmark::State& state) {
     TForm1& form = *TheWindow(shape).form;
     // Every run starts from the default options, whatever earlier runs left.
     const listavo::Options defaults;
-    form.breakChkBox->setChecked(defaults.lineBreak);
-    form.dblsizeChkBox->setChecked(defaults.dblSize);
-    form.formatChkBox->setChecked(defaults.format);
-    form.indentedChkBox->setChecked(defaults.indented);
-    form.linespcChkBox->setChecked(defaults.lineSpacing);
-    form.linksChkBox->setChecked(defaults.links);
-    form.lowerChkBox->setChecked(defaults.lowerCase);
-    form.synhltChkBox->setChecked(defaults.syntaxHighlighting);
+    form.BoxOf(&listavo::Options::lineBreak)->setChecked(defaults.lineBreak);
+    form.BoxOf(&listavo::Options::dblSize)->setChecked(defaults.dblSize);
+    form.BoxOf(&listavo::Options::format)->setChecked(defaults.format);
+    form.BoxOf(&listavo::Options::indented)->setChecked(defaults.indented);
+    form.BoxOf(&listavo::Options::lineSpacing)->setChecked(defaults.lineSpacing);
+    form.BoxOf(&listavo::Options::links)->setChecked(defaults.links);
+    form.BoxOf(&listavo::Options::lowerCase)->setChecked(defaults.lowerCase);
+    form.BoxOf(&listavo::Options::syntaxHighlighting)->setChecked(defaults.syntaxHighlighting);
     QCheckBox* box = Box(form, int(state.range(1)));
     const bool scrolled = state.range(2) != 0;  // the middle line at the top, which must stay there
     form.Memo1->ShowAtTop({scrolled ? int(form.CurrentListing().size() / 2) : 0, 0});

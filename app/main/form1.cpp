@@ -140,17 +140,8 @@ QString TForm1::ProgramName() const { return Str(logic_.ProgramName()); }
 QString TForm1::LoadedFrom() const { return Str(logic_.LoadedFrom()); }
 
 QCheckBox* TForm1::BoxOf(bool Options::*member) const {
-    const std::pair<bool Options::*, QCheckBox*> boxes[] = {
-        {&Options::links, linksChkBox},         {&Options::lowerCase, lowerChkBox},
-        {&Options::dblSize, dblsizeChkBox},     {&Options::format, formatChkBox},
-        {&Options::lineBreak, breakChkBox},     {&Options::indented, indentedChkBox},
-        {&Options::syntaxHighlighting, synhltChkBox}, {&Options::lineSpacing, linespcChkBox},
-        {&Options::copyWoff, copywoffChkBox},   {&Options::openBrowser, browserChkBox},
-        {&Options::singleFile, singleFileChkBox}, {&Options::xref, xrefChkBox},
-        {&Options::withProgram, withProgramChkBox}, {&Options::standardCharacters, standardChkBox},
-    };
-    for (const auto& [m, box] : boxes)
-        if (m == member) return box;
+    for (std::size_t i = 0; i < window::kOptionTable.size(); ++i)
+        if (window::kOptionTable[i].member == member) return optionBoxes_[i];
     return nullptr;
 }
 
@@ -201,11 +192,6 @@ void TForm1::BuildUi() {
         row->addStretch(1);
         into->addLayout(row);
     };
-    auto note = [&](QVBoxLayout* into, bool Options::*member) {
-        QLabel* label = NoteLabel(Str(FindOptionRow(member)->note), into->parentWidget());
-        indented(into, label, 16);
-        return label;
-    };
     auto button = [&](const QString& caption, const char* name, int height) {
         auto* b = new QPushButton(caption, panel);
         b->setObjectName(QString::fromLatin1(name));
@@ -214,11 +200,18 @@ void TForm1::BuildUi() {
         indented(left, b, 33);
         return b;
     };
-    auto box = [&](QVBoxLayout* into, bool Options::*member) {
-        const OptionRow& row = *FindOptionRow(member);
-        QCheckBox* b = OptionBox(Str(row.caption), row.name, into->parentWidget());
-        into->addWidget(b);
-        return b;
+    // Each group's boxes in the table's order, a box's note under it.
+    auto boxes = [&](QVBoxLayout* into, OptionGroup group) {
+        bool first = true;
+        for (std::size_t i = 0; i < window::kOptionTable.size(); ++i) {
+            const OptionRow& row = window::kOptionTable[i];
+            if (row.group != group) continue;
+            if (!first) into->addSpacing(10);
+            first = false;
+            optionBoxes_[i] = OptionBox(Str(row.caption), row.name, into->parentWidget());
+            into->addWidget(optionBoxes_[i]);
+            if (row.note) indented(into, NoteLabel(Str(row.note), into->parentWidget()), 16);
+        }
     };
 
     left->addWidget(logo);
@@ -230,28 +223,7 @@ void TForm1::BuildUi() {
     left->addSpacing(16);
 
     QVBoxLayout* v = viewLayout;
-    linksChkBox = box(v, &Options::links);
-    Label3 = note(v, &Options::links);
-    v->addSpacing(10);
-    lowerChkBox = box(v, &Options::lowerCase);
-    Label2 = note(v, &Options::lowerCase);
-    v->addSpacing(8);
-    dblsizeChkBox = box(v, &Options::dblSize);
-    v->addSpacing(13);
-    formatChkBox = box(v, &Options::format);
-    Label5 = note(v, &Options::format);
-    v->addSpacing(10);
-    breakChkBox = box(v, &Options::lineBreak);
-    v->addSpacing(13);
-    indentedChkBox = box(v, &Options::indented);
-    Label7 = note(v, &Options::indented);
-    v->addSpacing(9);
-    synhltChkBox = box(v, &Options::syntaxHighlighting);
-    v->addSpacing(13);
-    linespcChkBox = box(v, &Options::lineSpacing);
-    v->addSpacing(13);
-    xrefChkBox = box(v, &Options::xref);
-    note(v, &Options::xref);
+    boxes(v, OptionGroup::View);
     v->addSpacing(10);
     // The machine the program is listed as: found by its load address, or chosen.
     machineBox = new QComboBox(viewOptions);
@@ -277,27 +249,15 @@ void TForm1::BuildUi() {
     indented(v, machineFoundLbl, 16);
     v->addSpacing(24);
     v->addStretch(1);
-    left->addWidget(new OptionColumn(viewOptions, 3 * linksChkBox->sizeHint().height(), panel));
+    left->addWidget(new OptionColumn(viewOptions, 3 * optionBoxes_[0]->sizeHint().height(), panel));
 
     startBtn = button(Str(window::text::kExportButton), "startBtn", 45);
     left->addSpacing(3);
 
     QVBoxLayout* e = exportLayout;
-    copywoffChkBox = box(e, &Options::copyWoff);
-    Label6 = note(e, &Options::copyWoff);
-    e->addSpacing(9);
-    singleFileChkBox = box(e, &Options::singleFile);
-    note(e, &Options::singleFile);
-    e->addSpacing(9);
-    withProgramChkBox = box(e, &Options::withProgram);
-    note(e, &Options::withProgram);
-    e->addSpacing(9);
-    standardChkBox = box(e, &Options::standardCharacters);
-    note(e, &Options::standardCharacters);
-    e->addSpacing(9);
-    browserChkBox = box(e, &Options::openBrowser);
+    boxes(e, OptionGroup::Export);
     e->addStretch(1);
-    left->addWidget(new OptionColumn(exportOptions, 2 * linksChkBox->sizeHint().height(), panel));
+    left->addWidget(new OptionColumn(exportOptions, 2 * optionBoxes_[0]->sizeHint().height(), panel));
     left->addStretch(1);
     panel->setMinimumWidth(267);
     panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -365,11 +325,18 @@ void TForm1::BuildUi() {
     prgOpenBtn->setIcon(OpenPrg->icon());
     startBtn->setIcon(HTMLmenu->icon());
 
-    QWidget* order[] = {prgOpenBtn,     linksChkBox,      lowerChkBox,       dblsizeChkBox, formatChkBox,
-                        breakChkBox,    indentedChkBox,   synhltChkBox,      linespcChkBox, xrefChkBox,
-                        machineBox,     startBtn,         copywoffChkBox,    singleFileChkBox,
-                        withProgramChkBox, browserChkBox, Memo1};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    // The boxes in the table's order within their groups, as they stand.
+    std::vector<QWidget*> order{prgOpenBtn};
+    auto boxesOf = [&](OptionGroup group) {
+        for (std::size_t i = 0; i < window::kOptionTable.size(); ++i)
+            if (window::kOptionTable[i].group == group) order.push_back(optionBoxes_[i]);
+    };
+    boxesOf(OptionGroup::View);
+    order.push_back(machineBox);
+    order.push_back(startBtn);
+    boxesOf(OptionGroup::Export);
+    order.push_back(Memo1);
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kBlinkMs);
@@ -437,7 +404,7 @@ void TForm1::ConnectHandlers() {
     connect(machineBox, &QComboBox::activated, this,
             [this](int index) { logic_.SetMachine(Machine(machineBox->itemData(index).toInt())); });
     // A page that carries its font needs no copy beside it.
-    connect(singleFileChkBox, &QCheckBox::toggled, copywoffChkBox, &QWidget::setDisabled);
+    connect(BoxOf(&Options::singleFile), &QCheckBox::toggled, BoxOf(&Options::copyWoff), &QWidget::setDisabled);
 }
 
 // ---- Window events -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTextBlockFormat>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "listing/listing.h"
 #include "main/elided_label.h"
 #include "main/platform.h"
+#include "option_table.h"
 #include "options.h"
 #include "preview/preview_edit.h"
 
@@ -45,26 +47,9 @@ public:
     QLabel* TitleImg = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* prgOpenBtn = nullptr;
-    QCheckBox* linksChkBox = nullptr;
-    QLabel* Label3 = nullptr;
-    QCheckBox* lowerChkBox = nullptr;
-    QLabel* Label2 = nullptr;
-    QCheckBox* dblsizeChkBox = nullptr;
-    QCheckBox* formatChkBox = nullptr;
-    QLabel* Label5 = nullptr;
-    QCheckBox* breakChkBox = nullptr;
-    QCheckBox* indentedChkBox = nullptr;
-    QLabel* Label7 = nullptr;
-    QCheckBox* synhltChkBox = nullptr;
-    QCheckBox* linespcChkBox = nullptr;
     QPushButton* startBtn = nullptr;
-    QCheckBox* copywoffChkBox = nullptr;
-    QLabel* Label6 = nullptr;
-    QCheckBox* singleFileChkBox = nullptr;
-    QCheckBox* standardChkBox = nullptr;
-    QCheckBox* browserChkBox = nullptr;
-    QCheckBox* xrefChkBox = nullptr;
-    QCheckBox* withProgramChkBox = nullptr;
+    // The box of an option, one per row of the option table.
+    QCheckBox* BoxOf(bool Options::*member) const;
     QComboBox* machineBox = nullptr;
     QLabel* machineFoundLbl = nullptr;
     ElidedLabel* prgNameLbl = nullptr;
@@ -123,6 +108,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::array<QCheckBox*, window::kOptionTable.size()> optionBoxes_{};
+
     // window::Face
     std::optional<std::string> RunFileDialog(window::FileDialogSpec& dialog) override;
     void ShowMessage(const window::MessageBoxText& message) override;
@@ -158,7 +145,6 @@ private:
     QTextBlockFormat ParagraphFormat(int scale, bool lineSpacing, double hangingIndentPoints) const;
     static double RowHeightPercent(int scale, bool lineSpacing);
     // The check box of an option.
-    QCheckBox* BoxOf(bool Options::*member) const;
 
     Platform platform_;
     window::Behaviour logic_;

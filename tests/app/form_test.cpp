@@ -58,6 +58,26 @@ TEST_F(FormTest, StartsWithTheBuiltInSample) {
     EXPECT_EQ(dialogsRun[0].defaultSuffix, QStringLiteral("html"));
 }
 
+// Boxes come from the option table: each row has its box, captioned as the
+// row says, and Tab reaches every box in the table's order within its group.
+TEST_F(FormTest, EveryOptionRowHasItsBoxInTheTabOrder) {
+    auto form = MakeForm();
+    std::vector<QWidget*> chain;
+    QWidget* w = form->prgOpenBtn;
+    for (int i = 0; i < 64 && (chain.empty() || w != form->prgOpenBtn); ++i, w = w->nextInFocusChain())
+        if (qobject_cast<QCheckBox*>(w)) chain.push_back(w);
+    std::vector<QWidget*> expected;
+    for (auto group : {listavo::OptionGroup::View, listavo::OptionGroup::Export})
+        for (const listavo::OptionRow& row : listavo::kOptionTable)
+            if (row.group == group) {
+                QCheckBox* box = form->BoxOf(row.member);
+                ASSERT_NE(box, nullptr) << row.settingsKey;
+                EXPECT_EQ(box->text(), listavo::app::Str(row.caption));
+                expected.push_back(box);
+            }
+    EXPECT_EQ(chain, expected);
+}
+
 TEST_F(FormTest, AMissingCommandLineFileIsReportedOnceAtTheFirstActivation) {
     auto form = MakeForm({QStringLiteral("missing.prg")});
     EXPECT_TRUE(messages.empty());
@@ -160,7 +180,7 @@ TEST_F(FormTest, ExportWritesThePageTheCoreBuildsCopiesTheFontOnceAndOpensIt) {
     auto form = StartedForm();
     dialogAnswers.push_back(WriteFile(QStringLiteral("my.game.prg"), SmallProgram()));
     form->OpenPrgfile();
-    form->lowerChkBox->setChecked(true);
+    form->BoxOf(&listavo::Options::lowerCase)->setChecked(true);
     QDir(dir.path()).mkdir(QStringLiteral("out"));
     const QString page = Path(QStringLiteral("out/page.html"));
     dialogAnswers.push_back(page);
@@ -188,7 +208,7 @@ TEST_F(FormTest, ExportWritesThePageTheCoreBuildsCopiesTheFontOnceAndOpensIt) {
         f.write("wOFFmine");
         f.close();
         dialogAnswers.push_back(page);
-        form->browserChkBox->setChecked(false);
+        form->BoxOf(&listavo::Options::openBrowser)->setChecked(false);
         form->CreateHTML();
         EXPECT_EQ(ReadBytes(font), QByteArray("wOFFmine"));
         EXPECT_EQ(urlsOpened.size(), 1u);  // browser off
@@ -221,10 +241,10 @@ TEST_F(FormTest, TheTitleAndTheStatusLineShowWhatTheBehaviourSays) {
 
 TEST_F(FormTest, ASingleFileExportCarriesTheFontAndCopiesNone) {
     auto form = StartedForm();
-    EXPECT_FALSE(form->singleFileChkBox->isChecked());
-    form->singleFileChkBox->setChecked(true);
-    EXPECT_FALSE(form->copywoffChkBox->isEnabled());
-    EXPECT_TRUE(form->copywoffChkBox->isChecked());  // kept for when the font goes beside the page again
+    EXPECT_FALSE(form->BoxOf(&listavo::Options::singleFile)->isChecked());
+    form->BoxOf(&listavo::Options::singleFile)->setChecked(true);
+    EXPECT_FALSE(form->BoxOf(&listavo::Options::copyWoff)->isEnabled());
+    EXPECT_TRUE(form->BoxOf(&listavo::Options::copyWoff)->isChecked());  // kept for when the font goes beside the page again
     const QString page = Path(QStringLiteral("HelloWorld.html"));
     dialogAnswers.push_back(page);
     form->CreateHTML();
@@ -236,8 +256,8 @@ TEST_F(FormTest, ASingleFileExportCarriesTheFontAndCopiesNone) {
     EXPECT_NE(ReadBytes(page).indexOf("data:font/woff;base64,"), -1);
     EXPECT_FALSE(QFileInfo::exists(Path(QString::fromLatin1(listavo::kWebFontFileName.data()))));
 
-    form->singleFileChkBox->setChecked(false);
-    EXPECT_TRUE(form->copywoffChkBox->isEnabled());
+    form->BoxOf(&listavo::Options::singleFile)->setChecked(false);
+    EXPECT_TRUE(form->BoxOf(&listavo::Options::copyWoff)->isEnabled());
 }
 
 TEST_F(FormTest, AnExportThatCannotWriteNamesThePageAndOpensNothing) {

@@ -255,7 +255,7 @@ TEST_F(ListingLayoutTest, AnOptionChangeShapesOnlyTheParagraphsInView) {
     };
     const int middle = form->Memo1->document()->blockCount() / 2;
     form->Memo1->ShowAtTop({middle, 0});
-    for (QCheckBox* box : {form->lowerChkBox, form->dblsizeChkBox, form->linespcChkBox, form->breakChkBox}) {
+    for (QCheckBox* box : {form->BoxOf(&listavo::Options::lowerCase), form->BoxOf(&listavo::Options::dblSize), form->BoxOf(&listavo::Options::lineSpacing), form->BoxOf(&listavo::Options::lineBreak)}) {
         SCOPED_TRACE(box->objectName().toStdString());
         box->toggle();
         form->Memo1->viewport()->repaint();

@@ -136,48 +136,48 @@ TEST_F(PreviewTest, EachOptionBoxRedrawsOrRebuildsWithItsEffect) {
     const auto doc = [&]() -> const QTextDocument& { return *form->Memo1->document(); };
 
     PlantSentinel(*form);
-    form->lowerChkBox->setChecked(true);
+    form->BoxOf(&listavo::Options::lowerCase)->setChecked(true);
     EXPECT_TRUE(Rebuilt(*form));
     EXPECT_NE(form->Memo1->toPlainText(), before);
-    form->lowerChkBox->setChecked(false);
+    form->BoxOf(&listavo::Options::lowerCase)->setChecked(false);
 
     PlantSentinel(*form);
-    form->breakChkBox->setChecked(false);
+    form->BoxOf(&listavo::Options::lineBreak)->setChecked(false);
     EXPECT_TRUE(Rebuilt(*form));
     EXPECT_EQ(form->Memo1->lineWrapMode(), QTextEdit::NoWrap);
 
     PlantSentinel(*form);
-    form->synhltChkBox->setChecked(false);
+    form->BoxOf(&listavo::Options::syntaxHighlighting)->setChecked(false);
     EXPECT_TRUE(Rebuilt(*form));
     EXPECT_FALSE(FormatAt(doc(), 0, 3).hasProperty(QTextFormat::ForegroundBrush));  // PRINT
     EXPECT_TRUE(FormatAt(doc(), 0, 19).fontUnderline());                           // target still a link
 
     PlantSentinel(*form);
-    form->linksChkBox->setChecked(false);
+    form->BoxOf(&listavo::Options::links)->setChecked(false);
     EXPECT_TRUE(Rebuilt(*form));
     EXPECT_FALSE(FormatAt(doc(), 0, 19).fontUnderline());
 
     PlantSentinel(*form);
-    form->dblsizeChkBox->setChecked(false);
+    form->BoxOf(&listavo::Options::dblSize)->setChecked(false);
     EXPECT_TRUE(Rebuilt(*form));
     EXPECT_EQ(form->Scale(), 1);
     EXPECT_EQ(form->Memo1->font().pointSize(), 6);
     EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 1 * 3 * 6.0);
 
     PlantSentinel(*form);
-    form->linespcChkBox->setChecked(true);
+    form->BoxOf(&listavo::Options::lineSpacing)->setChecked(true);
     EXPECT_FALSE(Rebuilt(*form));  // spacing alone, no rebuild
     EXPECT_DOUBLE_EQ(form->RowPitch(), 9.0);
     EXPECT_TRUE(Collapsed(*form));
-    form->linespcChkBox->setChecked(false);
+    form->BoxOf(&listavo::Options::lineSpacing)->setChecked(false);
     EXPECT_DOUBLE_EQ(form->RowPitch(), 8.0);
 
-    form->formatChkBox->setChecked(false);
+    form->BoxOf(&listavo::Options::format)->setChecked(false);
     EXPECT_NE(form->CurrentListing(), listingBefore);
     EXPECT_EQ(PreviewLines(*form).first(), QStringLiteral("10 PRINT\"A\":GOTO10"));
 
     PlantSentinel(*form);
-    form->indentedChkBox->setChecked(false);
+    form->BoxOf(&listavo::Options::indented)->setChecked(false);
     EXPECT_TRUE(Rebuilt(*form));
     EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 0.0);
 }
@@ -186,14 +186,14 @@ TEST_F(PreviewTest, WithoutAProgramOnlyFontSizeAndSpacingChange) {
     auto form = MakeForm({Path(QStringLiteral("missing.prg"))});
     form->FormActivate();
     ASSERT_FALSE(form->ProgramLoaded());
-    for (QCheckBox* box : {form->linksChkBox, form->lowerChkBox, form->breakChkBox, form->synhltChkBox,
-                           form->formatChkBox, form->indentedChkBox}) {
+    for (QCheckBox* box : {form->BoxOf(&listavo::Options::links), form->BoxOf(&listavo::Options::lowerCase), form->BoxOf(&listavo::Options::lineBreak), form->BoxOf(&listavo::Options::syntaxHighlighting),
+                           form->BoxOf(&listavo::Options::format), form->BoxOf(&listavo::Options::indented)}) {
         box->toggle();
         EXPECT_TRUE(form->Memo1->toPlainText().isEmpty()) << box->objectName().toStdString();
     }
-    form->dblsizeChkBox->setChecked(false);
+    form->BoxOf(&listavo::Options::dblSize)->setChecked(false);
     EXPECT_EQ(form->Memo1->font().pointSize(), 6);
-    form->linespcChkBox->setChecked(true);
+    form->BoxOf(&listavo::Options::lineSpacing)->setChecked(true);
     EXPECT_DOUBLE_EQ(form->RowPitch(), 9.0);
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
 }
@@ -251,8 +251,8 @@ TEST_F(PreviewTest, AnOptionChangeKeepsTheOldRowsOnScreenUntilTheNewOnesAreReady
     form->show();
     QApplication::processEvents();
     PaintWatch watch(*form);
-    for (QCheckBox* box : {form->lowerChkBox, form->breakChkBox, form->synhltChkBox, form->linksChkBox,
-                           form->dblsizeChkBox, form->formatChkBox, form->indentedChkBox, form->linespcChkBox}) {
+    for (QCheckBox* box : {form->BoxOf(&listavo::Options::lowerCase), form->BoxOf(&listavo::Options::lineBreak), form->BoxOf(&listavo::Options::syntaxHighlighting), form->BoxOf(&listavo::Options::links),
+                           form->BoxOf(&listavo::Options::dblSize), form->BoxOf(&listavo::Options::format), form->BoxOf(&listavo::Options::indented), form->BoxOf(&listavo::Options::lineSpacing)}) {
         box->toggle();
         QApplication::processEvents();
         EXPECT_EQ(watch.emptyPaints, 0) << box->objectName().toStdString();
@@ -275,7 +275,7 @@ TEST_F(PreviewTest, WithCrossReferenceLinesAndTargetsShowThePagesTitlesOnHover) 
         return form->Memo1->ToolTipAt(QPoint(r.left() + 4, r.center().y()));
     };
     EXPECT_EQ(tipAt(0, 0), QString());
-    form->xrefChkBox->setChecked(true);
+    form->BoxOf(&listavo::Options::xref)->setChecked(true);
     QApplication::processEvents();
     EXPECT_EQ(tipAt(0, 0), QStringLiteral("used by 20"));
     EXPECT_EQ(tipAt(2, 8), QStringLiteral("line 99 does not exist"));
@@ -293,7 +293,7 @@ TEST_F(PreviewTest, WorkArrivingWhileThePreviewFillsWaitsOrIsDropped) {
     const QString other = WriteFile(QStringLiteral("other.prg"), testprg::Program({{5, testprg::Hex("99")}}));
     // Runs while MemoLst lets pending events through.
     QTimer::singleShot(0, form.get(), [&] {
-        form->formatChkBox->setChecked(false);
+        form->BoxOf(&listavo::Options::format)->setChecked(false);
         form->OpenPrgfile();
         form->CreateHTML();
         form->LoadDroppedFile(other);
@@ -326,7 +326,7 @@ TEST_F(PreviewTest, RowsAreExactlyAsTallAsThePagesAndUnderlinesStayInTheirRow) {
     testprg::Bytes wrapping = {0x99, 0x22};
     wrapping.insert(wrapping.end(), 600, 0xA6);
     auto form = Loaded(testprg::Program({{10, line}, {20, line}, {30, line}, {40, wrapping}}));
-    form->synhltChkBox->setChecked(false);  // green is then the links alone
+    form->BoxOf(&listavo::Options::syntaxHighlighting)->setChecked(false);  // green is then the links alone
     form->show();
     form->resize(1400, 700);
     struct Case {
@@ -335,8 +335,8 @@ TEST_F(PreviewTest, RowsAreExactlyAsTallAsThePagesAndUnderlinesStayInTheirRow) {
     } cases[] = {{false, false, 8}, {false, true, 9}, {true, false, 16}, {true, true, 18}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "double " << c.dbl << " spacing " << c.spacing);
-        form->dblsizeChkBox->setChecked(c.dbl);
-        form->linespcChkBox->setChecked(c.spacing);
+        form->BoxOf(&listavo::Options::dblSize)->setChecked(c.dbl);
+        form->BoxOf(&listavo::Options::lineSpacing)->setChecked(c.spacing);
         EXPECT_DOUBLE_EQ(form->RowPitch(), c.pitch);
         const int cell = c.dbl ? 16 : 8;
         const QImage shot = form->Memo1->viewport()->grab().toImage();

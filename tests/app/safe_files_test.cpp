@@ -35,7 +35,7 @@ protected:
     // The window on `IniPath()`, an option changed, then gone: it tries to save.
     bool SaveAChange() {
         auto form = MakeForm();
-        form->lowerChkBox->setChecked(!form->lowerChkBox->isChecked());
+        form->BoxOf(&listavo::Options::lowerCase)->setChecked(!form->BoxOf(&listavo::Options::lowerCase)->isChecked());
         return form->SaveIni();
     }
 };
@@ -70,7 +70,7 @@ TEST_F(SafeFilesTest, SpecialFilesGiveTheDefaultsAndAreNeverReplaced) {
         {
             auto form = MakeForm();
             EXPECT_EQ(form->CurrentOptions(), listavo::Options{}) << c.what;
-            form->lowerChkBox->setChecked(true);
+            form->BoxOf(&listavo::Options::lowerCase)->setChecked(true);
             EXPECT_FALSE(form->SaveIni()) << c.what;
         }
         const QFileInfo after(ini);
@@ -100,7 +100,7 @@ TEST_F(SafeFilesTest, AFullDiskLeavesTheSettingsAsTheyWere) {
     {
         listavo::app::Platform none;
         listavo::app::TForm1 form(none, {}, ini);
-        form.lowerChkBox->setChecked(true);
+        form.BoxOf(&listavo::Options::lowerCase)->setChecked(true);
         EXPECT_FALSE(form.SaveIni());
     }
     EXPECT_EQ(ReadBytes(ini), before);

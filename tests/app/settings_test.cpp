@@ -29,8 +29,8 @@ TEST_F(SettingsTest, FirstRunTakesDefaultsAndWritesEveryKey) {
         auto form = MakeForm();
         const listavo::Options o = form->CurrentOptions();
         EXPECT_EQ(o, listavo::Options{});
-        EXPECT_FALSE(form->lowerChkBox->isChecked());
-        EXPECT_FALSE(form->linespcChkBox->isChecked());
+        EXPECT_FALSE(form->BoxOf(&listavo::Options::lowerCase)->isChecked());
+        EXPECT_FALSE(form->BoxOf(&listavo::Options::lineSpacing)->isChecked());
         EXPECT_TRUE(form->Logic().openDialog.initialDir.empty());
         EXPECT_TRUE(form->Logic().htmlSaveDialog.initialDir.empty());
     }
@@ -49,12 +49,12 @@ TEST_F(SettingsTest, AnUnchangedRunLeavesTheFileAsItWas) {
     WriteText(IniPath(), text);
     {
         auto form = MakeForm();
-        EXPECT_FALSE(form->linksChkBox->isChecked());  // only "1" means on
-        EXPECT_TRUE(form->lowerChkBox->isChecked());
-        EXPECT_TRUE(form->dblsizeChkBox->isChecked());  // missing key: default
+        EXPECT_FALSE(form->BoxOf(&listavo::Options::links)->isChecked());  // only "1" means on
+        EXPECT_TRUE(form->BoxOf(&listavo::Options::lowerCase)->isChecked());
+        EXPECT_TRUE(form->BoxOf(&listavo::Options::dblSize)->isChecked());  // missing key: default
         EXPECT_EQ(Q(form->Logic().openDialog.initialDir), dir.path());
-        form->breakChkBox->setChecked(false);  // toggled and back counts as no change
-        form->breakChkBox->setChecked(true);
+        form->BoxOf(&listavo::Options::lineBreak)->setChecked(false);  // toggled and back counts as no change
+        form->BoxOf(&listavo::Options::lineBreak)->setChecked(true);
     }
     EXPECT_EQ(ReadAll(IniPath()), text);
 }
@@ -64,7 +64,7 @@ TEST_F(SettingsTest, AChangeRewritesOurKeysAndKeepsTheRest) {
     {
         auto form = MakeForm();
         EXPECT_TRUE(form->Logic().openDialog.initialDir.empty());  // no such directory
-        form->lowerChkBox->setChecked(true);
+        form->BoxOf(&listavo::Options::lowerCase)->setChecked(true);
     }
     const QString written = ReadAll(IniPath());
     // Read with LF, written with CR LF.
@@ -110,7 +110,7 @@ TEST_F(SettingsTest, UnreadableOrUnwritableFilesNeverCrashNorLoseData) {
     {
         auto form = MakeForm();
         EXPECT_EQ(form->CurrentOptions(), listavo::Options{});
-        form->lowerChkBox->setChecked(true);
+        form->BoxOf(&listavo::Options::lowerCase)->setChecked(true);
         EXPECT_FALSE(form->SaveIni());
     }
     EXPECT_TRUE(QFileInfo(IniPath()).isDir());
@@ -119,7 +119,7 @@ TEST_F(SettingsTest, UnreadableOrUnwritableFilesNeverCrashNorLoseData) {
     WriteText(Path(QStringLiteral("plain")), QStringLiteral("x"));
     listavo::app::Platform none;
     listavo::app::TForm1 form(none, {}, Path(QStringLiteral("plain/listavo.ini")));
-    form.lowerChkBox->setChecked(true);
+    form.BoxOf(&listavo::Options::lowerCase)->setChecked(true);
     EXPECT_FALSE(form.SaveIni());
     EXPECT_TRUE(messages.empty());
     // Closing the window says so, once: the changes are lost.

@@ -148,7 +148,7 @@ TEST_F(WindowUseTest, ThePreviewStaysAtZoomOneWhateverTheWheelOrKeysDo) {
         QApplication::sendEvent(form->Memo1, &press);
     }
     EXPECT_EQ(form->Memo1->font(), font);
-    form->linksChkBox->toggle();  // a rebuild keeps it too
+    form->BoxOf(&listavo::Options::links)->toggle();  // a rebuild keeps it too
     EXPECT_EQ(form->Memo1->font(), font);
     EXPECT_EQ(form->Memo1->document()->defaultFont().pointSizeF(), font.pointSizeF());
     EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), indent);
@@ -225,8 +225,8 @@ TEST_F(WindowUseTest, OptionChangesKeepTheTopLineAndALoadStartsAtTheTop) {
     const auto topLine = [&] { return form->Memo1->LineAtTop().paragraph; };
     form->Memo1->ShowAtTop({250, 0});
     ASSERT_EQ(topLine(), 250);
-    for (QCheckBox* box : {form->linespcChkBox, form->dblsizeChkBox, form->breakChkBox, form->formatChkBox,
-                           form->indentedChkBox, form->synhltChkBox, form->linksChkBox, form->lowerChkBox}) {
+    for (QCheckBox* box : {form->BoxOf(&listavo::Options::lineSpacing), form->BoxOf(&listavo::Options::dblSize), form->BoxOf(&listavo::Options::lineBreak), form->BoxOf(&listavo::Options::format),
+                           form->BoxOf(&listavo::Options::indented), form->BoxOf(&listavo::Options::syntaxHighlighting), form->BoxOf(&listavo::Options::links), form->BoxOf(&listavo::Options::lowerCase)}) {
         box->toggle();
         QApplication::processEvents();
         EXPECT_EQ(topLine(), 250) << box->objectName().toStdString();
