@@ -114,7 +114,7 @@ inline constexpr std::array<OptionRow, 14> kOptionTable = {{
      Rebuild::Preview},
     {&Options::withProgram, "WithProgram", "with-program", "withProgram",
      "the page offers NAME.prg and NAME.txt, written beside it", "Offer the program for download",
-     "withProgramChkBox", "(NAME.prg and NAME.txt beside the page)", OptionGroup::Export, Rebuild::Nothing},
+     "withProgramChkBox", "(NAME.prg and NAME.txt: inside a page that carries\nits font, else beside it)", OptionGroup::Export, Rebuild::Nothing},
     {&Options::standardCharacters, "StandardCharacters", "standard-characters", "standardCharacters",
      "graphics as standard Unicode characters, control codes titled with their {names}", "Standard characters",
      "standardChkBox", "(graphics copy as Unicode text)", OptionGroup::Export, Rebuild::Nothing},

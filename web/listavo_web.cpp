@@ -58,7 +58,11 @@ constexpr auto kScriptOptions = [] {
 }();
 constexpr int kOptionNameCount = static_cast<int>(kScriptOptions.second);
 
-enum Text { kMessage, kPage, kListing, kText, kSnippet, kPicture, kBBCode, kMarkdown, kTextCount };
+// A conversion's texts: the message, then one per output row, at 1 + its kind.
+constexpr std::size_t kTextCount = 1 + kOutputTable.size();
+constexpr std::size_t TextOf(OutputKind kind) { return 1 + static_cast<std::size_t>(kind); }
+// The bit of `parts` that asks for an output: 1 << its kind.
+constexpr std::uint32_t PartOf(OutputKind kind) { return 1u << static_cast<unsigned>(kind); }
 
 struct Conversion {
     bool ok = false;
@@ -81,17 +85,6 @@ struct Reply {
     std::string data;
 };
 
-enum Part : std::uint32_t {
-    kPagePart = 1,
-    kListingPart = 2,
-    kTextPart = 4,
-    kSnippetPart = 8,
-    kPngPart = 16,
-    kSvgPart = 32,
-    kBBCodePart = 64,
-    kMarkdownPart = 128,
-};
-
 // `machine` is an index of Machines(); another number leaves the default.
 Options OptionsFrom(std::uint32_t given, std::uint32_t values, std::uint32_t machine) {
     Options o;
@@ -104,7 +97,7 @@ Options OptionsFrom(std::uint32_t given, std::uint32_t values, std::uint32_t mac
 
 void Refuse(Conversion& c, const Status& s) {
     c.kind = s.message().kind;
-    c.texts[kMessage] = s.message().text;
+    c.texts[0] = s.message().text;
 }
 
 // The outputs of a program that passed every check. `scale`: a picture's, 0
@@ -115,21 +108,16 @@ void Finish(Conversion& c, const LoadedProgram& p, std::string_view name, const 
     c.numberWidth = p.numberWidth;
     c.machine = p.machine;
     const OutputRequest request{p, name, o, {}, scale, false, assets::WebFont(), assets::GlyphBitmaps(), nullptr};
-    static constexpr std::pair<Part, std::pair<Text, OutputKind>> kParts[] = {
-        {kPagePart, {kPage, OutputKind::Page}},         {kListingPart, {kListing, OutputKind::Listing}},
-        {kTextPart, {kText, OutputKind::Text}},         {kSnippetPart, {kSnippet, OutputKind::Snippet}},
-        {kSvgPart, {kPicture, OutputKind::Svg}},        {kBBCodePart, {kBBCode, OutputKind::BBCode}},
-        {kMarkdownPart, {kMarkdown, OutputKind::Markdown}},
-    };
-    for (const auto& [part, out] : kParts)
-        if (parts & part) c.texts[out.first] = MakeOutput(out.second, request).bytes;
-    if (parts & kTextPart) c.bytesAfter = BytesAfterProgram(*p.image);
-    if ((parts & kPngPart) && !(parts & kSvgPart)) {
+    for (const OutputRow& row : kOutputTable)
+        if ((parts & PartOf(row.kind)) && row.kind != OutputKind::Png)
+            c.texts[TextOf(row.kind)] = MakeOutput(row.kind, request).bytes;
+    if (parts & PartOf(OutputKind::Text)) c.bytesAfter = BytesAfterProgram(*p.image);
+    if (parts & PartOf(OutputKind::Png)) {
         // The browser compresses the image data with its own deflate.
         c.grid = std::make_unique<CellGrid>(LayOutCells(p.listing, o, p.numberWidth));
         c.layout = {scale >= 1 && scale <= kMaxPictureScale ? scale : o.scale(), o.lineSpacing};
         const CharacterSet set = CharacterSet::FromBytes(assets::GlyphBitmaps(), Info(p.machine).glyphs);
-        c.texts[kPicture] = PNGImageData(*c.grid, set, c.layout);
+        c.texts[TextOf(OutputKind::Png)] = PNGImageData(*c.grid, set, c.layout);
     }
 }
 
@@ -231,10 +219,10 @@ extern "C" {
 
 // Options start from their defaults; bit i of `given` says that option i of
 // kScriptOptions is set, to bit i of `values`. `machine` is an index of
-// Machines() (0: automatic). `parts`, any sum of: 1 the page, 2 the listing
-// text, 4 the plain-text listing, 8 the snippet, 16 a PNG's image data (to
-// compress, then listavo_png_file), 32 the SVG, 64 the BBCode, 128 the
-// Markdown; most callers want only the page. `scale`: a picture's, 0 for the page's.
+// Machines() (0: automatic). `parts`: bit k asks for the output of row k of
+// the output table (listavo_output_*), a PNG as its image data to compress,
+// then listavo_png_file; most callers want only the page. `scale`: a
+// picture's, 0 for the page's.
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert(const std::uint8_t* bytes, std::uint32_t size, const char* name,
                                                  std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
                                                  std::uint32_t machine, std::uint32_t parts, int scale) {
@@ -244,9 +232,9 @@ EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert(const std::uint8_t* bytes, std:
 }
 
 // The PNG file around the zlib stream of the image data listavo_convert left
-// in text 5; it replaces that text.
+// in the PNG's text; it replaces that text.
 EMSCRIPTEN_KEEPALIVE void listavo_png_file(Conversion* c, const char* zlib, std::uint32_t size) {
-    if (c->grid) c->texts[kPicture] = PNGFile(*c->grid, c->layout, {zlib, size});
+    if (c->grid) c->texts[TextOf(OutputKind::Png)] = PNGFile(*c->grid, c->layout, {zlib, size});
 }
 
 EMSCRIPTEN_KEEPALIVE void listavo_free(Conversion* c) { std::unique_ptr<Conversion> owned(c); }
@@ -256,7 +244,7 @@ EMSCRIPTEN_KEEPALIVE int listavo_number_width(const Conversion* c) { return c->n
 EMSCRIPTEN_KEEPALIVE std::int32_t listavo_bytes_after(const Conversion* c) { return c->bytesAfter; }
 // The index in Machines() of the machine the program was listed as.
 EMSCRIPTEN_KEEPALIVE int listavo_machine(const Conversion* c) { return static_cast<int>(c->machine); }
-// which: 0 message, 1 page, 2 listing, 3 text, 4 snippet, 5 picture, 6 BBCode, 7 Markdown; not zero-terminated.
+// which: 0 the message, 1 + k the output of row k of the output table; not zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* listavo_text(const Conversion* c, int which) { return c->texts[which].data(); }
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_size(const Conversion* c, int which) {
     return static_cast<std::uint32_t>(c->texts[which].size());
@@ -388,6 +376,34 @@ EMSCRIPTEN_KEEPALIVE const char* listavo_option_name(int i) {
 }
 EMSCRIPTEN_KEEPALIVE int listavo_option_default(int i) {
     return Options{}.*kScriptOptions.first[static_cast<std::size_t>(i)]->member;
+}
+// The option's box as the windows show it: caption, note ("" for none; lines
+// end in \n) and group (0 what the preview shows, 1 only the files written).
+EMSCRIPTEN_KEEPALIVE const char* listavo_option_caption(int i) {
+    return kScriptOptions.first[static_cast<std::size_t>(i)]->caption;
+}
+EMSCRIPTEN_KEEPALIVE const char* listavo_option_note(int i) {
+    const char* note = kScriptOptions.first[static_cast<std::size_t>(i)]->note;
+    return note ? note : "";
+}
+EMSCRIPTEN_KEEPALIVE int listavo_option_group(int i) {
+    return static_cast<int>(kScriptOptions.first[static_cast<std::size_t>(i)]->group);
+}
+
+// The outputs, in the order of their bits in listavo_convert's `parts`: the
+// flag (the conversion's field), whether it is text, the Copy command's
+// caption (an ampersand before its mnemonic; "" when it is none) and what
+// it copies as.
+EMSCRIPTEN_KEEPALIVE int listavo_output_count() { return static_cast<int>(kOutputTable.size()); }
+EMSCRIPTEN_KEEPALIVE const char* listavo_output_flag(int i) {
+    return kOutputTable[static_cast<std::size_t>(i)].flag.data();
+}
+EMSCRIPTEN_KEEPALIVE int listavo_output_is_text(int i) { return kOutputTable[static_cast<std::size_t>(i)].text; }
+EMSCRIPTEN_KEEPALIVE const char* listavo_output_copy_caption(int i) {
+    return kOutputTable[static_cast<std::size_t>(i)].copyCaption.data();
+}
+EMSCRIPTEN_KEEPALIVE const char* listavo_output_copied_as(int i) {
+    return kOutputTable[static_cast<std::size_t>(i)].copiedAs.data();
 }
 // The machine choice: its name in the options object, and its values.
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_option() { return kMachineOptionName.script.data(); }

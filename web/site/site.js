@@ -6,8 +6,9 @@
   'use strict';
 
   const $ = (id) => document.getElementById(id);
-  const OPTION_IDS = ['links', 'lowerCase', 'doubleSize', 'format', 'lineBreak', 'indented',
-    'syntaxHighlighting', 'lineSpacing', 'xref', 'withProgram', 'standardCharacters'];
+  // The site's pages always carry their font: these two options have no box here.
+  const NO_BOX = ['singleFile', 'copyFont'];
+  let OPTION_IDS = [];  // the boxes' ids, the options' names: made from Listavo.options
   const STORE_KEY = 'listavo.options';
   const SAMPLE_NAME = 'HelloWorld';
   const PASTED_NAME = 'pasted.txt';
@@ -427,8 +428,9 @@
     $('prgDownloadBtn').hidden = !(program && program.prg);
     $('siteDownloadBtn').hidden = !image;
     $('siteHint').hidden = !image;
-    for (const id of ['textDownloadBtn', 'textCopyBtn', 'snippetCopyBtn', 'bbcodeCopyBtn', 'markdownCopyBtn',
-      'pictureDownloadBtn']) $(id).disabled = !page;
+    for (const button of [$('textDownloadBtn'), $('pictureDownloadBtn'), ...$('copyButtons').querySelectorAll('button')]) {
+      button.disabled = !page;
+    }
   }
 
   // Shows `p` when it converts; a refusal leaves the program shown before.
@@ -711,24 +713,48 @@
     announce(done);
   }
 
-  async function copyText() {
-    if (needProgram()) await copy(programText(), 'The listing was copied as text.', 'use "Download as text" instead.');
+  // A Copy button's output as the command line writes it, put on the clipboard.
+  async function copyOutput(output) {
+    if (!needProgram()) return;
+    const text = output.flag === 'text' ? programText() : convert(program)[output.flag];
+    await copy(text, `The listing was copied ${output.copiedAs}.`, 'use "Download HTML file" or "Download as text" instead.');
   }
 
-  async function copySnippet() {
-    if (needProgram()) {
-      await copy(convert(program).snippet, 'The listing was copied as an HTML snippet.',
-        'use "Download HTML file" and take the listing from there.');
+  // The option boxes and Copy buttons, one per row of the core's tables.
+  function buildControls() {
+    const options = $('options');
+    for (const group of ['view', 'export']) {
+      for (const o of Listavo.options) {
+        if (o.group !== group || NO_BOX.includes(o.name)) continue;
+        const label = document.createElement('label');
+        const box = document.createElement('input');
+        box.type = 'checkbox';
+        box.id = o.name;
+        label.append(box, ' ' + o.caption);
+        options.append(label);
+        if (o.note) {
+          const hint = document.createElement('p');
+          hint.className = 'hint';
+          hint.id = o.name + 'Hint';
+          o.note.split('\n').forEach((line, i) => hint.append(...(i ? [document.createElement('br')] : []), line));
+          box.setAttribute('aria-describedby', hint.id);
+          options.append(hint);
+        }
+        OPTION_IDS.push(o.name);
+      }
     }
-  }
-
-  // Forums and READMEs: the listing in Unicode's own characters, as --bbcode and --markdown print it.
-  async function copyForum() {
-    if (needProgram()) await copy(convert(program).bbcode, 'The listing was copied for a forum (BBCode).', 'use "Copy as text" instead.');
-  }
-
-  async function copyMarkdown() {
-    if (needProgram()) await copy(convert(program).markdown, 'The listing was copied as Markdown.', 'use "Copy as text" instead.');
+    const row = $('copyButtons');
+    for (const output of Listavo.outputs) {
+      if (!output.text || !output.copyCaption) continue;
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.id = output.flag + 'CopyBtn';
+      button.disabled = true;
+      button.textContent = output.copyCaption;
+      if ($(output.flag + 'Hint')) button.setAttribute('aria-describedby', output.flag + 'Hint');
+      button.addEventListener('click', () => copyOutput(output));
+      row.insertBefore(button, $('pictureDownloadBtn'));
+    }
   }
 
   // The picture of the program shown, drawn by the core as the command line's --png.
@@ -811,6 +837,7 @@
         document.fonts.add(face);
         face.load().catch(() => {});
       }
+      buildControls();
       restoreOptions();
       for (const id of OPTION_IDS) $(id).addEventListener('change', refresh);
       $('machine').addEventListener('change', changeMachine);
@@ -822,11 +849,7 @@
       });
       $('downloadBtn').addEventListener('click', download);
       $('textDownloadBtn').addEventListener('click', downloadText);
-      $('textCopyBtn').addEventListener('click', copyText);
       $('prgDownloadBtn').addEventListener('click', downloadPrg);
-      $('snippetCopyBtn').addEventListener('click', copySnippet);
-      $('bbcodeCopyBtn').addEventListener('click', copyForum);
-      $('markdownCopyBtn').addEventListener('click', copyMarkdown);
       $('pictureDownloadBtn').addEventListener('click', downloadPicture);
       $('siteDownloadBtn').addEventListener('click', downloadSite);
       $('pasteConvertBtn').addEventListener('click', () => openPasted($('pasteText').value));

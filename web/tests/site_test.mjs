@@ -755,6 +755,20 @@ test('every option box turned on and off again brings back the preview it had', 
       body: [...doc.body.children].map((e) => e.outerHTML),
       look: [look.whiteSpace, look.lineHeight, look.fontSize, look.paddingLeft, look.textIndent] };
   });
+  // The boxes and Copy buttons are the core's rows: every option the pages
+  // do not fix has its box, captioned as the windows caption it.
+  const controls = await page.evaluate(() => ({
+    boxes: [...document.querySelectorAll('#options input[type=checkbox]')]
+      .map((b) => [b.id, b.parentElement.textContent.trim()]),
+    rows: Listavo.options.filter((o) => o.name !== 'singleFile' && o.name !== 'copyFont')
+      .sort((a, b) => (a.group === 'view' ? 0 : 1) - (b.group === 'view' ? 0 : 1)).map((o) => [o.name, o.caption]),
+    copies: [...document.querySelectorAll('#copyButtons button[id$=CopyBtn]')].map((b) => b.textContent),
+    copyRows: Listavo.outputs.filter((o) => o.text && o.copyCaption).map((o) => o.copyCaption),
+  }));
+  assert.deepEqual(controls.boxes, controls.rows);
+  assert.deepEqual(controls.boxes.map(([id]) => id).sort(), [...SITE_OPTIONS].sort());
+  assert.deepEqual(controls.copies, controls.copyRows);
+  assert.ok(controls.copies.includes('Copy for forum (BBCode)') && controls.copies.includes('Copy as Markdown'));
   for (const box of SITE_OPTIONS) {
     const first = await previewBytes(page);
     const before = await drawn();
