@@ -350,15 +350,15 @@ int main(int argc, char** argv) {
             continue;
         }
         const OutputRow& output = OutputFor(args.kind);
-        const bool listings = args.kind == OutputKind::Listing;
-        if (media.media && args.kind != OutputKind::Page && !listings) {
+        if (media.media && args.kind != OutputKind::Page && !output.printed) {
             results.Refuse(path, Status::Error("--" + std::string(output.flag) +
                                                " takes programs, not disk or tape images"));
             status = kExitRefused;
             continue;
         }
         if (media.media) {
-            const cli::ImageRequest request{args.options, args.output, listings, args.directoryOnly,
+            const cli::ImageRequest request{args.options, args.output,
+                                            output.printed ? std::optional(args.kind) : std::nullopt, args.directoryOnly,
                                             args.select, several};
             status = std::max(status, cli::RunImage(path, *media.media, request, results));
             continue;

@@ -94,7 +94,7 @@ int PrintListings(const std::string& path, const Media& media, const Directory& 
     if (!dir.status) Tell(dir.status.message());
     bool written = true;
     const ImageListing listing = ListImage(
-        media, dir, r.options, r.select,
+        media, dir, r.options, *r.printed, r.select,
         [&](std::string_view text) { return written = results.ToStandardOutput(path, text); }, Tell);
     if (listing.refused || !written) status = kRefused;
     return status;
@@ -167,12 +167,12 @@ int Publish(const std::string& path, const Media& media, const ImageRequest& r, 
 
 int RunImage(const std::string& path, const Media& media, const ImageRequest& r, ResultWriter& results) {
     if (r.directoryOnly) return PrintDirectory(path, media, ReadDirectory(media), r.options.machine, results);
-    if (r.listingOnly && (!r.output || *r.output == "-")) {
+    if (r.printed && (!r.output || *r.output == "-")) {
         const Directory dir = ReadDirectory(media);
         const int status = PrintListings(path, media, dir, r, results);
         return SelectionMatchesAll(dir, r, media.name) ? status : kRefused;
     }
-    if (r.listingOnly) {
+    if (r.printed) {
         PrintMessage("listavo-cli: " + path + ": the listings of an image go to standard output only");
         return kUsage;
     }

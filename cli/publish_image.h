@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/outputs.h"
 #include "media/directory.h"
 #include "options.h"
 
@@ -16,7 +17,8 @@ class ResultWriter;
 struct ImageRequest {
     Options options;
     std::optional<std::string> output;  // "-": standard output
-    bool listingOnly = false;
+    // A printed output (--listing, --bbcode, --markdown, --text): each program to standard output.
+    std::optional<OutputKind> printed;
     bool directoryOnly = false;
     std::vector<std::string> select;
     bool severalInputs = false;  // -o then names a folder that holds one folder per image

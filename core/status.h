@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace listavo {
@@ -37,6 +38,9 @@ enum class Code : std::uint8_t {
 
 // The words for a code, its subject and detail.
 Message Wording(Code code, const std::string& subject, const std::string& detail);
+
+// The code's name where a program reads it (the web binding, test tables): "not-basic".
+std::string_view CodeName(Code code);
 
 class Status {
 public:

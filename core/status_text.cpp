@@ -22,4 +22,21 @@ Message Wording(Code code, const std::string& subject, const std::string& detail
     return {MessageKind::Error, {}};
 }
 
+std::string_view CodeName(Code code) {
+    switch (code) {
+        case Code::None: return "none";
+        case Code::Other: return "other";
+        case Code::FileNotFound: return "file-not-found";
+        case Code::FileNotOpened: return "file-not-opened";
+        case Code::FileNotRead: return "file-not-read";
+        case Code::TooShort: return "too-short";
+        case Code::TooLarge: return "too-large";
+        case Code::TooLargeForMachine: return "too-large-for-machine";
+        case Code::EmptyProgram: return "empty-program";
+        case Code::NotBasic: return "not-basic";
+        case Code::LineNumbersFall: return "line-numbers-fall";
+    }
+    return "other";
+}
+
 }  // namespace listavo

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The listings as text are bounded as the site is, however the entries overlap.
     std::uint64_t printed = 0;
     (void)ListImage(
-        media, directory, o, select,
+        media, directory, o, OutputKind::Listing, select,
         [&printed](std::string_view text) {
             printed += text.size();
             return true;

@@ -66,6 +66,7 @@ constexpr std::uint32_t PartOf(OutputKind kind) { return 1u << static_cast<unsig
 
 struct Conversion {
     bool ok = false;
+    Code code = Code::None;  // why it was refused
     MessageKind kind = MessageKind::Error;
     std::string texts[kTextCount];
     int numberWidth = 0;
@@ -96,6 +97,7 @@ Options OptionsFrom(std::uint32_t given, std::uint32_t values, std::uint32_t mac
 }
 
 void Refuse(Conversion& c, const Status& s) {
+    c.code = s.code();
     c.kind = s.message().kind;
     c.texts[0] = s.message().text;
 }
@@ -240,6 +242,8 @@ EMSCRIPTEN_KEEPALIVE void listavo_png_file(Conversion* c, const char* zlib, std:
 EMSCRIPTEN_KEEPALIVE void listavo_free(Conversion* c) { std::unique_ptr<Conversion> owned(c); }
 EMSCRIPTEN_KEEPALIVE int listavo_ok(const Conversion* c) { return c->ok; }
 EMSCRIPTEN_KEEPALIVE int listavo_is_error(const Conversion* c) { return c->kind == MessageKind::Error; }
+// Why it was refused, as CodeName names it ("none" when it was not).
+EMSCRIPTEN_KEEPALIVE const char* listavo_code(const Conversion* c) { return CodeName(c->code).data(); }
 EMSCRIPTEN_KEEPALIVE int listavo_number_width(const Conversion* c) { return c->numberWidth; }
 EMSCRIPTEN_KEEPALIVE std::int32_t listavo_bytes_after(const Conversion* c) { return c->bytesAfter; }
 // The index in Machines() of the machine the program was listed as.

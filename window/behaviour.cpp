@@ -223,6 +223,7 @@ void Behaviour::LoadPrgFromRes() {
 // ---- Load sequences ---------------------------------------------------------------
 
 bool Behaviour::Adopt(LoadedProgram loaded, const std::string& source) {
+    lastLoadCode_ = loaded.status.code();
     if (!loaded.notes.empty()) Say(text::Notes(source, loaded.notes), false);
     if (!loaded.Loaded()) {
         // Refused: the program shown before stays, and the message names the file.
@@ -270,6 +271,7 @@ bool Behaviour::LoadPrgFile(const std::string& path, bool drawPreview, const std
 std::optional<bool> Behaviour::LoadImageFile(const std::string& path, bool drawPreview, const std::string& entryName) {
     const MediaFile file = ReadMediaFile(path);
     if (!file.status) {
+        lastLoadCode_ = file.status.code();
         Say(text::Refusal(path, file.status.message()));
         return false;
     }

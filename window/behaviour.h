@@ -29,6 +29,8 @@ public:
     Behaviour& operator=(const Behaviour&) = delete;
 
     bool ProgramLoaded() const { return programLoaded_; }
+    // How the last load of a program ended: Code::None when it was taken.
+    Code LastLoadCode() const { return lastLoadCode_; }
     const std::string& ProgramName() const { return programName_; }
     // The file the program came from (a program, text or image); empty for the sample.
     const std::string& LoadedFrom() const { return loadedFrom_; }
@@ -167,6 +169,7 @@ private:
     bool settingsFailureShown_ = false;
     Options options_;
     bool programLoaded_ = false;
+    Code lastLoadCode_ = Code::None;
     std::string programName_;
     std::string loadedFrom_;     // empty for the sample
     std::string entryFileBase_;  // a program from an image: its name made safe for files, without extension

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "charmap/petscii.h"
+#include "convert/load.h"
 #include "image/program_image.h"
 #include "listing/listing.h"
 #include "listing/listing_text.h"
@@ -34,7 +35,7 @@ Status ListedOnceNote(const Media& media, const DirEntry& entry, const DirEntry&
                                "\", listed once");
 }
 
-ImageListing ListImage(const Media& media, const Directory& dir, const Options& options,
+ImageListing ListImage(const Media& media, const Directory& dir, const Options& options, OutputKind kind,
                        const std::vector<std::string>& select, const ListingTextSink& onText,
                        const ListingNoteSink& onNote) {
     ImageListing result;
@@ -68,29 +69,34 @@ ImageListing ListImage(const Media& media, const Directory& dir, const Options& 
             }
         }
         const EntryConversion checked = CheckEntry(media, e, *image, options.machine);
-        if (checked.outcome == EntryOutcome::Converted) {
-            work += ProgramBytesOf(*image).size();
-            if (work > limit) return overLimit(e);
-            const auto [copy, fresh] = byBytes.try_emplace(std::string(ProgramBytesOf(*image)), &e);
-            if (!fresh) {
-                onNote(ListedOnceNote(media, e, *copy->second, true).message());
-                continue;
-            }
+        if (checked.outcome != EntryOutcome::Converted) {
+            onNote(checked.status.message());
+            result.refused = result.refused || checked.outcome == EntryOutcome::Refused;
+            continue;
         }
-        const EntryConversion c = checked.outcome == EntryOutcome::Converted
-                                      ? ConvertEntry(media, e, *image, {options.format, options.indented},
-                                                     options.machine)
-                                      : checked;
-        if (c.outcome != EntryOutcome::Converted) {
-            onNote(c.status.message());
-            result.refused = result.refused || c.outcome == EntryOutcome::Refused;
+        work += ProgramBytesOf(*image).size();
+        if (work > limit) return overLimit(e);
+        const auto [copy, fresh] = byBytes.try_emplace(std::string(ProgramBytesOf(*image)), &e);
+        if (!fresh) {
+            onNote(ListedOnceNote(media, e, *copy->second, true).message());
+            continue;
+        }
+        const LoadedProgram loaded = Load(ProgramSource::Entry(media, e), options);
+        if (!loaded.Loaded()) {
+            onNote(loaded.status.message());
+            result.refused = true;
+            continue;
+        }
+        const OutputBytes out = MakeOutput(kind, {loaded, EntryDisplayName(e.name), options});
+        if (!out.status) {
+            onNote(out.status.message());
+            result.refused = true;
             continue;
         }
         std::string text = first ? "" : "\n";
         first = false;
         text += EntryDisplayName(e.name) + "\n";
-        const MachineInfo& info = Info(c.machine);
-        text += BuildListingText(c.listing, {options.lowerCase, info.glyphs, options.standardCharacters, info.colours});
+        text += out.bytes;
         work += text.size();
         if (work > limit) return overLimit(e);
         if (e.type == FileType::Prg) byPlace.at(SameFileKey(media, e)).listed = true;

@@ -1,6 +1,6 @@
 #pragma once
-// The listings of an image's BASIC programs as UTF-8 text, as --listing
-// prints them. Like a site, the text is bounded by the image: a file under
+// The listings of an image's BASIC programs as UTF-8 text, as --listing,
+// --bbcode, --markdown and --text print them. Like a site, the text is bounded by the image: a file under
 // several names is listed once, and the whole stops at SiteByteLimit.
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/outputs.h"
 #include "media/directory.h"
 #include "options.h"
 #include "status.h"
@@ -23,8 +24,9 @@ struct ImageListing {
     bool refused = false;  // a BASIC program could not be listed, or the bound was reached
 };
 
-// Lists the entries of `dir` whose names match one of `select` (all when empty).
-ImageListing ListImage(const Media& media, const Directory& dir, const Options& options,
+// Writes each entry of `dir` whose name matches one of `select` (all when
+// empty) as `kind`, a printed text output, after a line naming it.
+ImageListing ListImage(const Media& media, const Directory& dir, const Options& options, OutputKind kind,
                        const std::vector<std::string>& select, const ListingTextSink& onText,
                        const ListingNoteSink& onNote);
 

@@ -346,7 +346,7 @@ TEST(MediaTest, OverlappingTapeEntriesStopAtTheSiteBound) {
     std::uint64_t printed = 0;
     std::vector<Message> notes;
     const ImageListing listing = ListImage(
-        m, ReadDirectory(m), Options{}, {},
+        m, ReadDirectory(m), Options{}, OutputKind::Listing, {},
         [&printed](std::string_view text) {
             printed += text.size();
             return true;
@@ -374,7 +374,7 @@ TEST(MediaTest, AFileUnderManyNamesIsListedOnce) {
     std::string text;
     std::vector<std::string> notes;
     const ImageListing listing = ListImage(
-        m, ReadDirectory(m), Options{}, {},
+        m, ReadDirectory(m), Options{}, OutputKind::Listing, {},
         [&text](std::string_view t) {
             text += t;
             return true;

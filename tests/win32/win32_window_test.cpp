@@ -20,6 +20,7 @@
 #include "logo_picture.h"
 #include "messages.h"
 #include "option_table.h"
+#include "parity.h"
 #include "preview_metrics.h"
 #include "shell.h"
 #include "temp_dir.h"
@@ -769,6 +770,48 @@ TEST_F(Win32WindowTest, TheCrossReferenceTitlesShowOnHover) {
     }
     EXPECT_EQ(titled, 2);  // line 10, jumped to, and the 99 that names no line
     EXPECT_EQ(tipAfterMoveTo(1, 1), "");  // in the margin
+}
+
+}  // namespace
+
+namespace {
+
+// The face parity scenarios through the native window's own controls: the
+// Open command, the Machine box, the option boxes and Edit's Copy commands.
+TEST_F(Win32WindowTest, EveryParityScenarioEndsWhereTheLayerDoes) {
+    const fs::path files = dir_ / "files";
+    parity::WriteFiles(files);
+    for (const parity::Scenario& s : parity::Scenarios()) {
+        SCOPED_TRACE(s.name);
+        fs::remove(dir_ / "listavo.ini");  // each scenario starts from the defaults
+        Open();
+        const HWND box = window->MachineBox();
+        const Machine machine = *MachineForKey(s.machine);
+        for (int i = 0; i < int(SendMessageW(box, CB_GETCOUNT, 0, 0)); ++i)
+            if (Machine(SendMessageW(box, CB_GETITEMDATA, WPARAM(i), 0)) == machine)
+                SendMessageW(box, CB_SETCURSEL, WPARAM(i), 0);
+        SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(kCmdMachine, CBN_SELCHANGE), LPARAM(box));
+        Pump(0);
+        std::vector<Code> codes;
+        for (const std::string& file : s.files) {
+            OpenFile(files / file);
+            codes.push_back(window->Logic().LastLoadCode());
+        }
+        for (const parity::Step& step : s.steps) {
+            const std::size_t row = std::size_t(step.option - window::kOptionTable.data());
+            if (window->Logic().CurrentOptions().*step.option->member != step.on)
+                SendMessageW(window->OptionBox(row), BM_CLICK, 0, 0);
+            Pump(0);
+        }
+        ExpectLayersRows();
+        clipboard.clear();
+        Command(kCmdCopyFirst + int(s.output));
+        const parity::Result expected = parity::Expect(s, files);
+        EXPECT_EQ(parity::CodesText(codes), parity::CodesText(expected.codes));
+        ASSERT_EQ(clipboard.size(), 1u);
+        EXPECT_EQ(Utf8(clipboard[0]), expected.output);
+        window.reset();
+    }
 }
 
 }  // namespace

@@ -30,9 +30,11 @@
   let shownLines = null;  // the body's lines the frame's elements were made of
   const lazySheets = new WeakMap();  // frame document -> { sheet, text, wraps } (see layOutLazily)
 
-  function showMessage(text, kind) {
+  // `code`: the core's name for why a load was refused, kept on the box for scripts.
+  function showMessage(text, kind, code = '') {
     const box = $('message');
     box.textContent = text;
+    box.dataset.code = code;
     box.className = 'message' + (kind === 'information' ? ' information' : '');
     box.hidden = !text;
   }
@@ -438,7 +440,7 @@
   function load(p) {
     const r = convert(p);
     if (!r.ok) {
-      refuse(named(p.fileName, r.message), r.kind);
+      refuse(named(p.fileName, r.message), r.kind, r.code);
       return false;
     }
     program = p;
@@ -452,8 +454,8 @@
     return true;
   }
 
-  function refuse(text, kind) {
-    showMessage(text, kind || 'error');
+  function refuse(text, kind, code) {
+    showMessage(text, kind || 'error', code);
     announce(text);
   }
 

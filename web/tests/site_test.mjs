@@ -10,7 +10,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { guardRequests, launch, serve } from './browser.mjs';
@@ -950,6 +950,49 @@ test('the audit finds no serious fault; loads and refusals are announced; instal
   assert.deepEqual(installabilityErrors.map((e) => e.errorId), []);
   assert.deepEqual(escaped, []);
   await page.close();
+});
+
+// The face parity scenarios, which every face runs: the site must end where
+// the core's layer ends (parity_fixtures, built beside the converter, writes
+// the files and what the layer ends with).
+test('the face parity scenarios end where the core does', async ({ http }) => {
+  const tool = resolve(dirname(CLI), '../tests/parity/parity_fixtures');
+  const dir = mkdtempSync(join(work, 'parity-'));
+  const made = spawnSync(tool, [dir], { encoding: 'utf8' });
+  assert.equal(made.status, 0, `${tool}: ${made.stderr}`);
+  const scenarios = JSON.parse(readFileSync(join(dir, 'scenarios.json'), 'utf8'));
+  const context = http.browser.defaultBrowserContext();
+  await context.overridePermissions(http.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  for (const s of scenarios) {
+    const { page, escaped } = await open(http.browser, http.url);
+    // Each scenario starts from the defaults, not from the boxes the last one left.
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+    await previewBytes(page);
+    await page.select('#machine', s.machine);
+    const codes = [];
+    for (const file of s.files) {
+      const before = await previewSrc(page);
+      await page.$eval('#message', (m) => { m.dataset.code = 'pending'; });
+      await (await page.$('#fileInput')).uploadFile(join(dir, 'files', file));
+      await page.waitForFunction((b) => (document.getElementById('preview').dataset.page || '') !== b ||
+        document.getElementById('message').dataset.code !== 'pending', { timeout: 10000 }, before);
+      const code = await page.$eval('#message', (m) => m.dataset.code);
+      codes.push(code === 'pending' || code === '' ? 'none' : code);
+    }
+    for (const [name, on] of s.steps) {
+      if (await page.$eval('#' + name, (b) => b.checked) !== on) await page.click('#' + name);
+    }
+    await page.$eval('#announce', (a) => { a.textContent = ''; });
+    await page.click(`#${s.output}CopyBtn`);
+    await page.waitForFunction(() => document.getElementById('announce').textContent.includes('copied'));
+    assert.deepEqual(codes, s.codes, s.name);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), s.expected, s.name);
+    assert.deepEqual(escaped, []);
+    await page.close();
+  }
+  return `${scenarios.length} scenarios`;
 });
 
 // ---- runner ------------------------------------------------------------------
