@@ -16,6 +16,7 @@ window::PreviewSettings SettingsOf(PreviewStyle style) {
     s.syntaxHighlighting = style.syntaxHighlighting;
     s.links = style.links;
     s.xref = style.xref;
+    s.glyphs = style.glyphs;
     return s;
 }
 

@@ -19,6 +19,7 @@ struct PreviewStyle {
     bool syntaxHighlighting = true;
     bool links = true;
     bool xref = false;  // line numbers and targets carry the page's titles as tooltips
+    Glyphs glyphs = Glyphs::Plus4;  // the machine's character set, as the page draws it
 };
 
 class MemoRenderer {
