@@ -34,6 +34,13 @@ enum class Code : std::uint8_t {
     EmptyProgram,       // information, not an error
     NotBasic,           // the line chain or a line is broken
     LineNumbersFall,
+    FileNotCreated,     // subject: the path; detail: why, as ": Permission denied"
+    ImageTruncated,     // subject: the image's name; detail: its size and the standard one
+    ImageSizeOdd,       // the same, for an image larger than its kind's
+    ImageNoDirectory,   // subject: the image's name
+    ImageTooLarge,      // subject: the path
+    NotP00,             // subject: the file's name
+    TapeTooShort,       // subject: the image's name
 };
 
 // The words for a code, its subject and detail.

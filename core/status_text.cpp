@@ -18,6 +18,13 @@ Message Wording(Code code, const std::string& subject, const std::string& detail
         case Code::EmptyProgram: return {MessageKind::Information, "Empty program."};
         case Code::NotBasic: return {MessageKind::Error, "Not a valid BASIC program."};
         case Code::LineNumbersFall: return {MessageKind::Error, "Error in line numbering."};
+        case Code::FileNotCreated: return {MessageKind::Error, "Couldn't create file " + subject + detail};
+        case Code::ImageTruncated: return {MessageKind::Error, from + "the image is truncated (" + detail + ")."};
+        case Code::ImageSizeOdd: return {MessageKind::Error, from + "the image has an unexpected size (" + detail + ")."};
+        case Code::ImageNoDirectory: return {MessageKind::Error, from + "the image is too short to hold a directory."};
+        case Code::ImageTooLarge: return {MessageKind::Error, from + "too large for a disk or tape image."};
+        case Code::NotP00: return {MessageKind::Error, from + "not a PC64 file (no C64File header)."};
+        case Code::TapeTooShort: return {MessageKind::Error, from + "too short to be a tape image."};
     }
     return {MessageKind::Error, {}};
 }
@@ -35,6 +42,13 @@ std::string_view CodeName(Code code) {
         case Code::EmptyProgram: return "empty-program";
         case Code::NotBasic: return "not-basic";
         case Code::LineNumbersFall: return "line-numbers-fall";
+        case Code::FileNotCreated: return "file-not-created";
+        case Code::ImageTruncated: return "image-truncated";
+        case Code::ImageSizeOdd: return "image-size-odd";
+        case Code::ImageNoDirectory: return "image-no-directory";
+        case Code::ImageTooLarge: return "image-too-large";
+        case Code::NotP00: return "not-p00";
+        case Code::TapeTooShort: return "tape-too-short";
     }
     return "other";
 }

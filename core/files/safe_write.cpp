@@ -30,7 +30,7 @@ namespace {
 std::string Reason(int error) { return std::generic_category().message(error); }
 
 Status CannotCreate(const std::string& path, int error) {
-    return Status::Error("Couldn't create file " + path + ": " + Reason(error));
+    return Status::Error(Code::FileNotCreated, path, ": " + Reason(error));
 }
 
 // Writes every byte, resuming after partial writes and interruptions; 0 or the error number.
@@ -224,7 +224,7 @@ Status ReplaceWholeFile(const std::string& path, const ByteSource& bytes, const 
     if (fs::is_directory(st)) return CannotCreate(path, EISDIR);
     const bool replacesLink = fs::is_symlink(st);
     if (fs::exists(st) && !fs::is_regular_file(st) && !replacesLink) {
-        if (!follow) return Status::Error("Couldn't create file " + path + ": something other than a file has that name");
+        if (!follow) return Status::Error(Code::FileNotCreated, path, ": something other than a file has that name");
         return WriteInPlace(path, target, bytes, steps);
     }
     const bool replacesFile = fs::is_regular_file(st);
@@ -272,7 +272,7 @@ Status ReplaceWholeFile(const std::string& path, const ByteSource& bytes, const 
         if (const std::string failed = Rename(tmp, target); !failed.empty()) {
             fs::remove(tmp, ec);
             ForgetTemporary();
-            return Status::Error("Couldn't create file " + path + ": " + failed);
+            return Status::Error(Code::FileNotCreated, path, ": " + failed);
         }
     }
     if (error != 0) fs::remove(tmp, ec);
@@ -314,7 +314,7 @@ std::vector<CommitFailure> PendingReplacements::Commit() {
     for (const Waiting& w : waiting_) {
         if (const std::string failed = Rename(w.tmp, w.target); !failed.empty()) {
             fs::remove(w.tmp, ec);
-            failures.push_back({w.path, Status::Error("Couldn't create file " + w.path + ": " + failed)});
+            failures.push_back({w.path, Status::Error(Code::FileNotCreated, w.path, ": " + failed)});
         }
     }
     for (std::size_t k = 0; k < waiting_.size(); ++k) ForgetTemporary();

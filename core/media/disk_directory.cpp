@@ -31,8 +31,8 @@ Layout LayoutOf(const Media& m) {
     const std::string sizes = std::to_string(m.bytes.size()) + " bytes, a " + std::string(KindName(m.kind)) +
                               " image has " + std::to_string(standard.ImageBytes());
     if (m.bytes.size() < standard.ImageBytes())
-        return {standard, Status::Error(m.name + ": the image is truncated (" + sizes + ").")};
-    return {standard, Status::Error(m.name + ": the image has an unexpected size (" + sizes + ").")};
+        return {standard, Status::Error(Code::ImageTruncated, m.name, sizes)};
+    return {standard, Status::Error(Code::ImageSizeOdd, m.name, sizes)};
 }
 
 unsigned BlocksFree(const DiskSectors& disk) {
@@ -81,7 +81,7 @@ Directory ReadDiskDirectory(const Media& m) {
     const int dirTrack = layout.layout.DirectoryTrack();
     const auto header = disk.Sector(dirTrack, 0);
     if (header.empty()) {
-        dir.status = Status::Error(m.name + ": the image is too short to hold a directory.");
+        dir.status = Status::Error(Code::ImageNoDirectory, m.name);
         return dir;
     }
     const std::size_t nameAt = m.kind == MediaKind::D81 ? 0x04 : 0x90;

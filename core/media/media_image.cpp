@@ -92,7 +92,7 @@ MediaFile ReadMediaFile(const std::string& path) {
     // Programs and anything unreadable take the program's path and its messages.
     if (ec || LowerExtension(path) == "prg") return out;
     if (size > kMaxMediaFileSize) {
-        if (HasImageExtension(path)) out.status = Status::Error(path + ": too large for a disk or tape image.");
+        if (HasImageExtension(path)) out.status = Status::Error(Code::ImageTooLarge, path);
         return out;
     }
     errno = 0;

@@ -19,7 +19,7 @@ Directory ReadPc64Directory(const Media& m) {
     dir.kind = MediaKind::P00;
     const std::span<const std::uint8_t> b = m.bytes;
     if (b.size() < kHeaderSize || std::memcmp(b.data(), "C64File", 8) != 0) {
-        dir.status = Status::Error(m.name + ": not a PC64 file (no C64File header).");
+        dir.status = Status::Error(Code::NotP00, m.name);
         return dir;
     }
     DirEntry entry;

@@ -28,7 +28,7 @@ Directory ReadTapeDirectory(const Media& m) {
     dir.kind = MediaKind::T64;
     const std::span<const std::uint8_t> b = m.bytes;
     if (b.size() < kHeaderSize) {
-        dir.status = Status::Error(m.name + ": too short to be a tape image.");
+        dir.status = Status::Error(Code::TapeTooShort, m.name);
         return dir;
     }
     dir.diskName = TrimPadding(std::string(b.begin() + 0x28, b.begin() + 0x40));

@@ -59,7 +59,7 @@ Status CopyFontFile(const std::string& directory, std::span<const std::uint8_t> 
         // Whatever font is there stays, even one the user put there; a folder
         // or a dangling link in its place is no font.
         if (!fs::is_regular_file(fs::status(p, ec))) {
-            return Status::Error("Couldn't create file " + target + ": something other than a file has that name");
+            return Status::Error(Code::FileNotCreated, target, ": something other than a file has that name");
         }
         // A file cut short by a crash, or not a font at all, is mended: else
         // every later run would keep it, and the pages show no PETSCII glyphs.

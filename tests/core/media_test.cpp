@@ -548,6 +548,32 @@ TEST(MediaTest, HostileImagesGiveMessagesAndKeepTheRest) {
     }
 }
 
+// Faces act on what went wrong by its code; its words are the layer's.
+TEST(MediaTest, AnUnreadableImageSaysWhyByItsCode) {
+    const Bytes disk = DiskWriter(DiskWriter::Kind::D64, "X").bytes();
+    Bytes cut = disk, grown = disk;
+    cut.resize(120000);
+    grown.resize(disk.size() + 100);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        Code code;
+    } cases[] = {
+        {"d.d64", cut, Code::ImageTruncated},
+        {"d.d64", grown, Code::ImageSizeOdd},
+        {"d.d64", Bytes(5000, 0), Code::ImageNoDirectory},
+        {"t.t64", Bytes{'C', '6', '4'}, Code::TapeTooShort},
+        {"x.p00", Bytes{'C', '6', '4'}, Code::NotP00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CodeName(c.code));
+        const Media m{*DetectMedia(c.bytes, c.name), c.name, c.bytes};
+        const Directory dir = ReadDirectory(m);
+        EXPECT_EQ(dir.status.code(), c.code);
+        EXPECT_EQ(dir.status.subject(), c.name);
+    }
+}
+
 TEST(MediaTest, SiteOfADiskNamesPagesAndLinksThem) {
     DiskWriter w(DiskWriter::Kind::D64, "SITE");
     w.AddFile("HELLO", kHello);
