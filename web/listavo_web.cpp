@@ -393,6 +393,11 @@ EMSCRIPTEN_KEEPALIVE int listavo_option_default(int i) {
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_option() { return kMachineOptionName.script.data(); }
 EMSCRIPTEN_KEEPALIVE int listavo_machine_count() { return static_cast<int>(Machines().size()); }
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_key(int i) { return Machines()[static_cast<std::size_t>(i)].key.data(); }
+// The key of the machine whose extension or other BASIC version row `i` is;
+// its own key for a machine.
+EMSCRIPTEN_KEEPALIVE const char* listavo_machine_base(int i) {
+    return Info(Machines()[static_cast<std::size_t>(i)].base).key.data();
+}
 // For people: "Automatic", "C128, BASIC 7.0".
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_title(int i) {
     static const auto titles = [] {
