@@ -156,7 +156,7 @@ std::string DialectList() {
         std::string names = std::string(IsVariant(m) ? "    " : "") + std::string(m.key);
         const std::string_view version = Row(m.dialect).key;
         if (version != m.key && MachineForDialect(version) == m.machine) names += ", " + std::string(version);
-        names.resize(std::max<std::size_t>(names.size() + 1, 18), ' ');
+        names.resize(std::max<std::size_t>(names.size() + 2, 20), ' ');
         list += names + MachineTitle(m.machine) + "\n";
     }
     return list;
@@ -221,8 +221,9 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             const auto machine = MachineForKey(value);
             if (!machine) {
                 std::string known;
+                // The machines' own names; the BASIC versions go by petcat's.
                 for (const MachineInfo& m : Machines()) {
-                    if (!IsVariant(m)) known += (known.empty() ? "" : ", ") + std::string(m.key);
+                    if (m.key != Row(m.dialect).key) known += (known.empty() ? "" : ", ") + std::string(m.key);
                 }
                 return UsageError("unknown machine '" + std::string(value) + "'; choose one of " + known +
                                   ", or a BASIC version with --dialect");

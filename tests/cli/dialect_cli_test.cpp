@@ -16,6 +16,7 @@
 #include "cli_run.h"
 #include "listing/keywords.h"
 #include "machine/machine.h"
+#include "test_programs.h"
 
 namespace {
 
@@ -180,6 +181,71 @@ TEST_F(DialectsLikePetcat, EveryVersionsKeywordsListAsPetcatListsThemAndComeBack
     note += "\npetcat's writer breaks the program for:";
     for (const std::string& m : petcatBrokenPrograms) note += " " + m;
     std::cout << note << "\n";
+}
+
+class DialectFlag : public testprg::TempDirTest {
+protected:
+    clitest::CliRun Cli(const std::string& args) { return RunCli(dir_, args); }
+};
+
+// The names --dialect takes, and what each lists a program's tokens as.
+TEST_F(DialectFlag, TakesPetcatsNamesAndTheMachines) {
+    // A Super Expander line: GRAPHIC 2:COLOR 1,1,0,0:CIRCLE 1, saved at $0401.
+    const auto superexp = testprg::Hex("01 04 17 04 0A 00 CD 20 32 3A D2 20 31 2C 31 2C 30 2C 30 3A CF 20 31 00 00 00");
+    std::ofstream(dir_ / "se.prg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(superexp.data()), static_cast<std::streamsize>(superexp.size()));
+    const struct {
+        const char* flags;
+        const char* line;
+    } cases[] = {
+        {"--dialect superexp", "10 graphic 2:color 1,1,0,0:circle 1"},
+        {"--dialect=superexp", "10 graphic 2:color 1,1,0,0:circle 1"},
+        {"--dialect 4v", "10 dopen 2:backup 1,1,0,0:record 1"},
+        {"--dialect 3", "10 rclr 2:hex$ 1,1,0,0:joy 1"},
+        {"--dialect plus4", "10 rclr 2:hex$ 1,1,0,0:joy 1"},
+        {"--machine plus4", "10 rclr 2:hex$ 1,1,0,0:joy 1"},
+        {"--dialect 2", "10 M 2:R 1,1,0,0:O 1"},  // no tokens: shifted letters
+    };
+    for (const auto& c : cases) {
+        const clitest::CliRun run = Cli(std::string(c.flags) + " --text -o - se.prg");
+        EXPECT_EQ(run.status, 0) << c.flags << ": " << run.err;
+        EXPECT_EQ(run.out.substr(0, run.out.find_first_of("\r\n")), c.line) << c.flags;
+    }
+    // The page's title names the machine and the extension.
+    const clitest::CliRun page = Cli("--dialect superexp -o - se.prg");
+    EXPECT_NE(page.out.find("<title>se (VIC-20, Super Expander)"), std::string::npos) << page.out.substr(0, 400);
+}
+
+TEST_F(DialectFlag, RefusesUnknownNamesAndListsTheKnownUnderTheirMachines) {
+    const clitest::CliRun unknown = Cli("--dialect 99 x.prg");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown BASIC version '99'; '--dialect list' lists them"), std::string::npos);
+    EXPECT_EQ(Cli("--dialect auto x.prg").status, 2);  // a choice, not a BASIC
+    EXPECT_EQ(Cli("x.prg --dialect").status, 2);
+
+    const clitest::CliRun list = Cli("--dialect list");
+    ASSERT_EQ(list.status, 0) << list.err;
+    const std::vector<std::string> lines = Lines(list.out);
+    auto at = [&](const std::string& begin) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(begin); });
+    };
+    ASSERT_NE(at("c128, 70 "), lines.end());
+    EXPECT_NE(at("c128, 70 ")->find("C128, BASIC 7.0"), std::string::npos);
+    // Each extension right under its machine or another of that machine's.
+    EXPECT_LT(at("vic20"), at("    superexp"));
+    EXPECT_LT(at("    superexp"), at("pet"));
+    EXPECT_LT(at("c64, 2"), at("    f "));
+    EXPECT_LT(at("    f "), at("c128"));
+    // Every version has its row, named as petcat names it or beside its machine's name.
+    for (const DialectRow& row : DialectRows()) {
+        const std::string key(row.key);
+        const bool named = std::any_of(lines.begin(), lines.end(), [&](std::string l) {
+            l = l.substr(0, l.find("  ", l.find_first_not_of(' ')));
+            std::erase(l, ' ');
+            return l == key || l.ends_with("," + key);
+        });
+        EXPECT_TRUE(named) << key;
+    }
 }
 
 }  // namespace
