@@ -85,7 +85,7 @@ std::optional<Dialect> DialectForKey(std::string_view key) {
 
 const KeywordTable& Keywords(Dialect d) {
     // Each table is built on its first use: a conversion reads one dialect,
-    // and building them all would touch megabytes of fresh memory it never reads.
+    // and building them all would touch close to a megabyte it never reads.
     struct Slot {
         std::once_flag once;
         std::optional<KeywordTable> table;
