@@ -255,7 +255,12 @@ EMSCRIPTEN_KEEPALIVE int listavo_is_error(const Conversion* c) { return c->kind 
 EMSCRIPTEN_KEEPALIVE int listavo_number_width(const Conversion* c) { return c->numberWidth; }
 EMSCRIPTEN_KEEPALIVE std::int32_t listavo_bytes_after(const Conversion* c) { return c->bytesAfter; }
 // The index in Machines() of the machine the program was listed as.
-EMSCRIPTEN_KEEPALIVE int listavo_machine(const Conversion* c) { return static_cast<int>(c->machine); }
+EMSCRIPTEN_KEEPALIVE int listavo_machine(const Conversion* c) {
+    // Machines() lists each machine's versions after it, so a row's place is not its value.
+    const auto rows = Machines();
+    const auto at = std::find_if(rows.begin(), rows.end(), [&](const MachineInfo& m) { return m.machine == c->machine; });
+    return static_cast<int>(at - rows.begin());
+}
 // which: 0 message, 1 page, 2 listing, 3 text, 4 snippet, 5 picture, 6 BBCode, 7 Markdown; not zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* listavo_text(const Conversion* c, int which) { return c->texts[which].data(); }
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_size(const Conversion* c, int which) {

@@ -322,7 +322,7 @@ test('a refused file is named and keeps the program loaded; the API gives the co
   assert.deepEqual(await take('jumps.html', () => page.click('#downloadBtn')), Buffer.from(shown.bytes));
   await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { lowercase: true }), /unknown option "lowercase"/);
   await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { links: 'no' }), /must be true or false/);
-  await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { machine: 'c65' }), /"machine" must be one of auto, plus4/);
+  await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { machine: 'c16' }), /"machine" must be one of auto, plus4/);
   assert.deepEqual(escaped, []);
   await page.close();
 
