@@ -1,6 +1,7 @@
 #include "listing/keywords.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace listavo {
@@ -86,13 +87,15 @@ std::optional<Dialect> DialectForKey(std::string_view key) {
 const KeywordTable& Keywords(Dialect d) {
     // Each table is built on its first use: a conversion reads one dialect,
     // and building them all would touch close to a megabyte it never reads.
+    // A slot holds a pointer, not the table, so that the slots themselves
+    // stay small.
     struct Slot {
         std::once_flag once;
-        std::optional<KeywordTable> table;
+        std::unique_ptr<const KeywordTable> table;
     };
     static std::vector<Slot> slots(DialectRows().size());
     Slot& slot = slots[static_cast<std::size_t>(d)];
-    std::call_once(slot.once, [&] { slot.table.emplace(d, Row(d)); });
+    std::call_once(slot.once, [&] { slot.table = std::make_unique<const KeywordTable>(d, Row(d)); });
     return *slot.table;
 }
 
