@@ -109,7 +109,10 @@ void PrintUsage(std::ostream& os) {
           "                      when every letter outside strings is one)\n"
           "      --machine MACHINE  list or tokenize as MACHINE's BASIC: auto (default: by\n"
           "                      the load address and tokens), plus4, c64, simons, c128,\n"
-          "                      vic20, pet\n"
+          "                      vic20, pet, cbm2, c65, mega65\n"
+          "      --dialect NAME  list or tokenize as the BASIC version petcat calls NAME\n"
+          "                      (2, 3, 40, 70, 71, superexp, f, speech, ...; see\n"
+          "                      --dialect list), on its machine; or a MACHINE\n"
           "      --select PATTERN  only an image's entries whose names match: * matches\n"
           "                      the rest of a name, ? one character (repeatable)\n"
           "      --dir           print an image's directory and convert nothing\n"
@@ -142,6 +145,21 @@ int UsageError(const std::string& text) {
     cli::PrintMessage("listavo-cli: " + text);
     cli::PrintMessage("Try 'listavo-cli --help'.");
     return kExitUsage;
+}
+
+// Every BASIC --dialect takes, under its machine: the names it answers to,
+// then what it lists as.
+std::string DialectList() {
+    std::string list;
+    for (const MachineInfo& m : Machines()) {
+        if (m.machine == Machine::Auto) continue;
+        std::string names = std::string(IsVariant(m) ? "    " : "") + std::string(m.key);
+        const std::string_view version = Row(m.dialect).key;
+        if (version != m.key && MachineForDialect(version) == m.machine) names += ", " + std::string(version);
+        names.resize(std::max<std::size_t>(names.size() + 2, 20), ' ');
+        list += names + MachineTitle(m.machine) + "\n";
+    }
+    return list;
 }
 
 int Print(cli::StandardOutput& out, const std::string& text) {
@@ -203,8 +221,21 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
             const auto machine = MachineForKey(value);
             if (!machine) {
                 std::string known;
-                for (const MachineInfo& m : Machines()) known += (known.empty() ? "" : ", ") + std::string(m.key);
-                return UsageError("unknown machine '" + std::string(value) + "'; choose one of " + known);
+                // The machines' own names; the BASIC versions go by petcat's.
+                for (const MachineInfo& m : Machines()) {
+                    if (m.key != Row(m.dialect).key) known += (known.empty() ? "" : ", ") + std::string(m.key);
+                }
+                return UsageError("unknown machine '" + std::string(value) + "'; choose one of " + known +
+                                  ", or a BASIC version with --dialect");
+            }
+            args.options.machine = *machine;
+        } else if (a == "--dialect" || a.starts_with("--dialect=")) {
+            if (a == "--dialect" && i + 1 >= argc) return UsageError("option '--dialect' needs a BASIC version");
+            const std::string_view value = a == "--dialect" ? std::string_view(argv[++i]) : a.substr(10);
+            if (value == "list") return Print(out, DialectList());
+            const auto machine = MachineForDialect(value);
+            if (!machine || *machine == Machine::Auto) {
+                return UsageError("unknown BASIC version '" + std::string(value) + "'; '--dialect list' lists them");
             }
             args.options.machine = *machine;
         } else if (a == "--load-address" || a.starts_with("--load-address=")) {

@@ -247,7 +247,12 @@ EMSCRIPTEN_KEEPALIVE const char* listavo_code(const Conversion* c) { return Code
 EMSCRIPTEN_KEEPALIVE int listavo_number_width(const Conversion* c) { return c->numberWidth; }
 EMSCRIPTEN_KEEPALIVE std::int32_t listavo_bytes_after(const Conversion* c) { return c->bytesAfter; }
 // The index in Machines() of the machine the program was listed as.
-EMSCRIPTEN_KEEPALIVE int listavo_machine(const Conversion* c) { return static_cast<int>(c->machine); }
+EMSCRIPTEN_KEEPALIVE int listavo_machine(const Conversion* c) {
+    // Machines() lists each machine's versions after it, so a row's place is not its value.
+    const auto rows = Machines();
+    const auto at = std::find_if(rows.begin(), rows.end(), [&](const MachineInfo& m) { return m.machine == c->machine; });
+    return static_cast<int>(at - rows.begin());
+}
 // which: 0 the message, 1 + k the output of row k of the output table; not zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* listavo_text(const Conversion* c, int which) { return c->texts[which].data(); }
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_size(const Conversion* c, int which) {
@@ -413,6 +418,11 @@ EMSCRIPTEN_KEEPALIVE const char* listavo_output_copied_as(int i) {
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_option() { return kMachineOptionName.script.data(); }
 EMSCRIPTEN_KEEPALIVE int listavo_machine_count() { return static_cast<int>(Machines().size()); }
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_key(int i) { return Machines()[static_cast<std::size_t>(i)].key.data(); }
+// The key of the machine whose extension or other BASIC version row `i` is;
+// its own key for a machine.
+EMSCRIPTEN_KEEPALIVE const char* listavo_machine_base(int i) {
+    return Info(Machines()[static_cast<std::size_t>(i)].base).key.data();
+}
 // For people: "Automatic", "C128, BASIC 7.0".
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_title(int i) {
     static const auto titles = [] {

@@ -40,10 +40,11 @@ inline constexpr std::string_view kSavePictureMenu = "Save as &picture\u2026";
 inline constexpr std::string_view kSavePictureTitle = "Save as picture";
 inline constexpr std::string_view kPictureFailed = "Couldn't compress the picture";
 
-// A machine as the choice names it.
+// A machine as the choice names it: an extension or other BASIC version
+// indented under its machine, which it follows.
 inline std::string MachineChoice(Machine m) {
     const MachineInfo& info = Info(m);
-    if (info.dialect == Dialect::Simons) return std::string(info.label) + " with " + std::string(Keywords(info.dialect).name);
+    if (IsVariant(info)) return "\u2003" + std::string(info.label) + " with " + std::string(Keywords(info.dialect).name);
     return std::string(info.label);
 }
 

@@ -24,7 +24,8 @@ constexpr int kMachineRole = Qt::UserRole + 1;
 // The machine's short name in our font's upper-case characters.
 QString MachineTag(Machine m) {
     std::string label(Info(m).label);
-    if (m == Machine::Simons) label += "+SIMONS";
+    // An extension or other BASIC version by its key: "C64+SIMONS", "VIC-20+SUPEREXP".
+    if (IsVariant(Info(m))) label += "+" + std::string(Info(m).key);
     QString out;
     for (const char c : label)
         out += QChar(char16_t(PETSCIItoCodePoint(static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(c))), false)));

@@ -1,9 +1,9 @@
 #pragma once
-// The keywords of each BASIC dialect, one table per dialect. Tokens are one
-// byte, or a prefix byte and a second byte (BASIC 7.0 after $CE and $FE,
-// Simons' BASIC after $64). Some texts carry one leading and/or trailing
-// blank: they say where "Format listing with spaces" puts blanks, and are
-// never part of the keyword itself.
+// The keywords of each BASIC dialect, one table per dialect, built from the
+// dialect's row (dialect_rows.cpp). Tokens are one byte, or a prefix byte and
+// a second byte (BASIC 7.0 after $CE and $FE, Simons' BASIC after $64). Some
+// texts carry one leading and/or trailing blank: they say where "Format
+// listing with spaces" puts blanks, and are never part of the keyword itself.
 
 #include <array>
 #include <cstddef>
@@ -15,10 +15,36 @@
 
 namespace listavo {
 
+// A row of DialectRows(). The rows the listing rules name have names; the
+// others are further values.
 enum class Dialect : std::uint8_t { Basic2, Basic35, Basic4, Basic7, Simons };
 
 // A one-byte token is its byte; a two-byte token is prefix << 8 | second byte.
 using TokenCode = std::uint16_t;
+
+// A dialect as data: its keywords by token, and how its editor crunches.
+struct DialectRow {
+    std::string_view key;   // petcat's name of the version: "70", "superexp"
+    std::string_view name;  // for people: "BASIC 7.0", "Super Expander"
+    std::span<const std::span<const std::string_view>> singles;  // consecutive from $80; "" for none
+    std::span<const std::uint8_t> holes;                         // prefix bytes inside the singles
+    struct Extension {
+        std::uint8_t prefix, first;  // the texts are the tokens prefix, first + i
+        std::span<const std::string_view> texts;
+    };
+    std::span<const Extension> extensions;  // two at most
+    std::span<const TokenCode> jumps;
+    bool extensionsFirst = false;  // the editor tries the extension's keywords before the common ones
+    // Tokens the editor tries before all others, where its order is not the
+    // table's: a longer keyword that begins with a shorter one of the table.
+    std::span<const TokenCode> crunchFirst;
+};
+
+// Every dialect, in the order of Dialect's values.
+std::span<const DialectRow> DialectRows();
+const DialectRow& Row(Dialect d);
+// The dialect petcat calls `key` ("70", "superexp"), if any.
+std::optional<Dialect> DialectForKey(std::string_view key);
 
 struct Keyword {
     std::string_view text;  // as stored in the table, formatting blanks included
@@ -81,8 +107,7 @@ public:
     // The token whose keyword is `word` (upper case), if any.
     std::optional<TokenCode> TokenFor(std::string_view word) const;
 
-    struct Spec;
-    explicit KeywordTable(const Spec& spec);
+    KeywordTable(Dialect d, const DialectRow& row);
 
 private:
     static constexpr std::size_t kSeconds = 128;

@@ -17,7 +17,9 @@
 namespace listavo {
 
 // Auto is a choice only: a program is always listed as one of the others.
-enum class Machine : std::uint8_t { Auto, Plus4, C64, Simons, C128, Vic20, Pet };
+// Values past the named ones are further rows: a machine with an extension
+// or another version of its BASIC (Machines() lists them all).
+enum class Machine : std::uint8_t { Auto, Plus4, C64, Simons, C128, Vic20, Pet, CbmII, C65, Mega65 };
 
 struct MachineInfo {
     Machine machine;
@@ -31,12 +33,22 @@ struct MachineInfo {
     // The VIC-20's and PET's own character ROMs have no verified source yet:
     // they borrow the C64's, the closest of those we have.
     Glyphs glyphs;
+    // The machine whose hardware this is: itself, or the machine an
+    // extension or another BASIC version runs on (Simons' BASIC's is the C64).
+    Machine base;
 };
 
-// Every choice, Auto first.
+// Every choice, Auto first, each machine followed by its extensions and
+// other BASIC versions.
 std::span<const MachineInfo> Machines();
 const MachineInfo& Info(Machine m);
 std::optional<Machine> MachineForKey(std::string_view key);
+// The row that lists `name`'s BASIC: a machine's key, or petcat's name of a
+// BASIC version ("2", "70", "superexp"); a version several machines share
+// is its first machine's ("2" is the C64's).
+std::optional<Machine> MachineForDialect(std::string_view name);
+// Whether the row is an extension or another BASIC version of its machine.
+inline bool IsVariant(const MachineInfo& m) { return m.base != m.machine; }
 
 // The machine a program was saved on, judged by its load address and, at the
 // C64's, by whether Simons' BASIC tokens appear outside strings and remarks.

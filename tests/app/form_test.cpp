@@ -364,7 +364,12 @@ TEST_F(FormTest, TheMachineChoiceShowsWhatWasFoundAndListsTheProgramAgain) {
     EXPECT_EQ(form->machineBox->currentText(), QStringLiteral("Automatic"));
     QStringList names;
     for (int i = 0; i < form->machineBox->count(); ++i) names << form->machineBox->itemText(i);
-    EXPECT_EQ(names, QStringList({"Automatic", "Plus/4", "C64", "C64 with Simons' BASIC", "C128", "VIC-20", "PET"}));
+    // Each machine, then its extensions and other BASIC versions, indented.
+    EXPECT_EQ(names.mid(0, 5), QStringList({"Automatic", "Plus/4", "C64", "\u2003C64 with Simons' BASIC",
+                                            "\u2003C64 with BASIC 4.0 extension"}));
+    EXPECT_EQ(names.size(), int(listavo::Machines().size()));
+    for (const char* machine : {"C128", "VIC-20", "PET", "CBM-II", "C65", "MEGA65"}) EXPECT_TRUE(names.contains(machine));
+    EXPECT_EQ(names.indexOf("\u2003VIC-20 with Super Expander") > names.indexOf("VIC-20"), true);
     const QStringList c64 = PreviewLines(*form);
     const int plus4 = form->machineBox->findText(QStringLiteral("Plus/4"));
     form->machineBox->setCurrentIndex(plus4);

@@ -201,9 +201,10 @@ TEST_F(TextCliTest, EachMachinesBasic) {
     EXPECT_EQ(refused.err, "big.prg: This program would be too large for a C64!\n");
     EXPECT_EQ(Cli("--listing --machine c128 big.prg").status, 0);
 
-    const CliRun unknown = Cli("--machine c65 big.prg");
+    const CliRun unknown = Cli("--machine c16 big.prg");
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_NE(unknown.err.find("unknown machine 'c65'; choose one of auto, plus4, c64, simons, c128, vic20, pet"),
+    EXPECT_NE(unknown.err.find("unknown machine 'c16'; choose one of auto, plus4, c64, simons, c128, vic20, pet, "
+                               "cbm2, c65, mega65, or a BASIC version with --dialect"),
               std::string::npos);
 }
 

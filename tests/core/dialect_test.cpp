@@ -213,6 +213,60 @@ TEST(Machines, EachChecksItsOwnMemory) {
     EXPECT_EQ(PageProgramName("NAME", Machine::Plus4), "NAME");
 }
 
+// Each BASIC version is a row on its machine's hardware.
+TEST(Machines, EveryDialectHasARowOnItsMachine) {
+    const struct {
+        const char* dialect;
+        const char* key;
+        Machine base;
+        std::string_view title;
+    } cases[] = {
+        {"2", "c64", Machine::C64, "C64, BASIC 2.0"},
+        {"3", "plus4", Machine::Plus4, "Plus/4, BASIC 3.5"},
+        {"40", "pet", Machine::Pet, "PET, BASIC 4.0"},
+        {"70", "c128", Machine::C128, "C128, BASIC 7.0"},
+        {"simon", "simons", Machine::C64, "C64, Simons' BASIC"},
+        {"simons", "simons", Machine::C64, "C64, Simons' BASIC"},
+        {"4p", "cbm2", Machine::CbmII, "CBM-II, BASIC 4.0"},
+        {"10", "c65", Machine::C65, "C65, BASIC 10"},
+        {"65", "mega65", Machine::Mega65, "MEGA65, BASIC 65"},
+        {"71", "71", Machine::C128, "C128, BASIC 7.1 extension"},
+        {"1p", "1p", Machine::Pet, "PET, BASIC 1.0"},
+        {"superexp", "superexp", Machine::Vic20, "VIC-20, Super Expander"},
+        {"f", "f", Machine::C64, "C64, Final Cartridge III"},
+    };
+    for (const auto& c : cases) {
+        const auto m = MachineForDialect(c.dialect);
+        ASSERT_TRUE(m) << c.dialect;
+        EXPECT_EQ(Info(*m).key, c.key);
+        EXPECT_EQ(Info(*m).base, c.base) << c.dialect;
+        EXPECT_EQ(MachineTitle(*m), c.title);
+    }
+    EXPECT_EQ(MachineForDialect("nope"), std::nullopt);
+    EXPECT_EQ(MachineForKey("superexp"), MachineForDialect("superexp"));
+    // Hardware and memory come from the base machine and the version's start.
+    const MachineInfo& superexp = Info(*MachineForDialect("superexp"));
+    EXPECT_EQ(superexp.loadAddress, 0x0401);
+    EXPECT_EQ(superexp.maxFileSize, 0x8000 - 0x0401);
+    EXPECT_EQ(superexp.glyphs, Info(Machine::Vic20).glyphs);
+    EXPECT_EQ(superexp.colours, Info(Machine::Vic20).colours);
+
+    // Every version is listed by some row; each row follows its machine, and its memory fits a file.
+    for (const DialectRow& row : DialectRows()) {
+        const auto m = MachineForDialect(row.key);
+        ASSERT_TRUE(m) << row.key;
+        EXPECT_EQ(Row(Info(*m).dialect).key, row.key);
+    }
+    const auto rows = Machines();
+    ASSERT_EQ(rows.front().machine, Machine::Auto);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(Info(rows[i].machine).key, rows[i].key);
+        EXPECT_TRUE(!IsVariant(rows[i]) || rows[i - 1].base == rows[i].base) << rows[i].key;
+        EXPECT_GT(rows[i].maxFileSize, 0) << rows[i].key;
+        EXPECT_LE(rows[i].maxFileSize, kMaxFileSize) << rows[i].key;
+    }
+}
+
 class TokenVectors : public testprg::TempDirTest {};
 
 // Every token of each dialect, listed by an independent lister.

@@ -71,7 +71,8 @@
       $(id).checked = typeof stored[id] === 'boolean' ? stored[id] : Listavo.defaults[id];
     }
     const choice = $('machine');
-    for (const m of Listavo.machines) choice.add(new Option(m.title, m.key));
+    // Each machine followed by its extensions and other BASIC versions, indented.
+    for (const m of Listavo.machines) choice.add(new Option((m.base === m.key ? '' : '\u2003') + m.title, m.key));
     choice.value = Listavo.machines.some((m) => m.key === stored.machine) ? stored.machine : Listavo.defaults.machine;
   }
 

@@ -322,7 +322,7 @@ test('a refused file is named and keeps the program loaded; the API gives the co
   assert.deepEqual(await take('jumps.html', () => page.click('#downloadBtn')), Buffer.from(shown.bytes));
   await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { lowercase: true }), /unknown option "lowercase"/);
   await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { links: 'no' }), /must be true or false/);
-  await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { machine: 'c65' }), /"machine" must be one of auto, plus4/);
+  await assert.rejects(convertIn(page, [1, 2, 3, 4], 'x', { machine: 'c16' }), /"machine" must be one of auto, plus4/);
   assert.deepEqual(escaped, []);
   await page.close();
 
@@ -845,6 +845,11 @@ test('the machine: found and shown, chosen from the core\'s list, kept, and used
   const choices = await page.$$eval('#machine option', (os) => os.map((o) => [o.value, o.textContent]));
   assert.deepEqual(choices.map(([key]) => key), await page.evaluate(() => Listavo.machines.map((m) => m.key)));
   assert.deepEqual(choices.slice(0, 2), [['auto', 'Automatic'], ['plus4', 'Plus/4, BASIC 3.5']]);
+  // Each machine's extensions and other BASIC versions follow it, indented.
+  const keys = choices.map(([key]) => key);
+  assert.equal(choices[keys.indexOf('superexp')][1], '\u2003VIC-20, Super Expander');
+  assert.ok(keys.indexOf('vic20') < keys.indexOf('superexp') && keys.indexOf('superexp') < keys.indexOf('pet'));
+  assert.equal(choices[keys.indexOf('c128')][1], 'C128, BASIC 7.0');
   assert.equal(await page.$eval('#machine', (m) => m.value), 'auto');
 
   // A C64 program is found as one; choosing the C128 lists it again as one.
