@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 #include <cmath>
 
 #include "about/about_form.h"
@@ -374,6 +375,12 @@ void TForm1::BuildUi() {
     Timer1 = new QTimer(this);
     Timer1->setInterval(kBlinkMs);
     Timer1->start();
+    fillTimer_ = new QTimer(this);
+    fillTimer_->setInterval(0);
+    connect(fillTimer_, &QTimer::timeout, this, [this] { FillSlice(); });
+    Memo1->beforePaint = [this] { FillInView(); };
+    // A copy takes the text as the options now make it, not as it was.
+    Memo1->beforeCopy = [this] { FillPreview(0, previewLines_.Count() - 1); };
 
     // Opens at its design size, or larger where the platform's fonts need it;
     // may shrink (the option column then scrolls) to fit small or scaled screens.
@@ -563,34 +570,119 @@ void TForm1::ShowMachine(const std::string& text) { machineFoundLbl->setText(Str
 
 // ---- Preview -----------------------------------------------------------------
 
-void TForm1::ClearPreview() { Memo1->clear(); }
+void TForm1::ClearPreview() {
+    fillTimer_->stop();
+    // Rows from the document's text again before it empties.
+    if (auto* layout = qobject_cast<ListingLayout*>(Memo1->document()->documentLayout()))
+        layout->SetRowSource(nullptr, {});
+    previewLines_.Clear();
+    Memo1->clear();
+}
 
 void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& settings) {
     const PreviewStyle style{settings.lowerCase, settings.syntaxHighlighting, settings.links, settings.xref};
+    QFont font = Memo1->font();
+    font.setPointSize(window::MetricsOf(settings).fontPoints);
+    paragraph_ = ParagraphFormat(settings.scale, settings.lineSpacing, settings.hangingIndentPoints);
+    // The titles come with the lines; the formats need no cross-reference.
+    renderer_.emplace(style);
+    QTextDocument* shown = Memo1->document();
+    auto* layout = qobject_cast<ListingLayout*>(shown->documentLayout());
+    const auto wrap = [&] {
+        if (settings.lineBreak) {
+            Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+            Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
+        } else {
+            Memo1->setLineWrapMode(QTextEdit::NoWrap);
+        }
+    };
+    if (layout && !listing.empty() && previewLines_.Count() == int(listing.size()) &&
+        shown->blockCount() == int(listing.size())) {
+        // The same program under other options: its paragraphs stay, and are
+        // brought up to date in view first (ShowPreviewAt, or the next
+        // paint), the rest while idle. The rows are the new ones at once.
+        const bool texts = previewLines_.Reset(listing, settings);
+        const int measured = layout->Measures();
+        QTextCursor first(shown);
+        if (first.blockFormat() != paragraph_) first.setBlockFormat(paragraph_);
+        Memo1->setFont(font);
+        wrap();
+        if (texts && layout->Measures() == measured) layout->RowsChanged();
+        Memo1->setTextCursor(QTextCursor(shown));
+        fillTimer_->start();
+        return;
+    }
+    fillTimer_->stop();
     WaitCursor wait;
     QCoreApplication::processEvents();
     // The rows shown stay untouched until the new document is complete: a
     // preview cleared first would stand empty and white for as long as a long
     // listing takes to fill. Filled apart and handed over whole, nothing is
     // drawn while it fills, and once shown only the paragraphs in view are shaped.
-    QFont font = Memo1->font();
-    font.setPointSize(window::MetricsOf(settings).fontPoints);
+    previewLines_.Reset(listing, settings);
     QTextDocument* doc = Memo1->NewDocument(font);
-    MemoRenderer(style, &listing).Render(*doc, listing, ParagraphFormat(settings.scale, settings.lineSpacing,
-                                                              settings.hangingIndentPoints));
+    auto& fresh = *qobject_cast<ListingLayout*>(doc->documentLayout());
+    fresh.SetRowSource(&previewLines_, [this](int paragraph) { FillPreview(paragraph, paragraph + RowsInView()); });
+    const int measured = fresh.Measures();
+    renderer_->Render(*doc, previewLines_, paragraph_);
+    if (fresh.Measures() == measured) fresh.RowsChanged();
     // The editor deletes the document it started with itself; ours are
     // children of the preview and go when they are replaced.
     const QPointer<QTextDocument> old = Memo1->document();
     Memo1->setDocument(doc);
     if (old && old->parent() == Memo1) delete old.data();
     Memo1->setFont(font);
-    if (settings.lineBreak) {
-        Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
-        Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
-    } else {
-        Memo1->setLineWrapMode(QTextEdit::NoWrap);
-    }
+    wrap();
     Memo1->setTextCursor(QTextCursor(doc));
+}
+
+void TForm1::WriteLine(QTextCursor& cursor, int paragraph, const window::PreviewLine& line) {
+    const QTextBlock block = Memo1->document()->findBlockByNumber(paragraph);
+    if (!block.isValid()) return;
+    cursor.setPosition(block.position());
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    if (cursor.blockFormat() != paragraph_) cursor.setBlockFormat(paragraph_);
+    cursor.removeSelectedText();
+    renderer_->Write(cursor, line);
+}
+
+void TForm1::FillPreview(int first, int last) {
+    if (!renderer_ || previewLines_.Complete()) return;
+    QTextCursor cursor(Memo1->document());
+    bool editing = false;
+    previewLines_.MakeRange(first, last, [&](int i, const window::PreviewLine& line) {
+        if (!editing) cursor.beginEditBlock();
+        editing = true;
+        WriteLine(cursor, i, line);
+    });
+    if (editing) cursor.endEditBlock();
+}
+
+int TForm1::RowsInView() const {
+    return int(Memo1->viewport()->height() / std::max(1.0, RowPitch())) + 1;
+}
+
+void TForm1::FillInView() {
+    if (previewLines_.Complete()) return;
+    const auto [first, last] = Memo1->ParagraphsInView();
+    FillPreview(first, last);
+}
+
+void TForm1::FillSlice() {
+    // Short turns, so that a click or a scroll waits no longer than a frame.
+    constexpr auto kTurn = std::chrono::milliseconds(4);
+    constexpr int kLinesBetweenLooks = 16;
+    if (renderer_ && !previewLines_.Complete()) {
+        const auto until = std::chrono::steady_clock::now() + kTurn;
+        QTextCursor cursor(Memo1->document());
+        cursor.beginEditBlock();
+        while (!previewLines_.MakeSome(kLinesBetweenLooks, [&](int i, const window::PreviewLine& line) {
+            WriteLine(cursor, i, line);
+        }) && std::chrono::steady_clock::now() < until) {
+        }
+        cursor.endEditBlock();
+    }
+    if (previewLines_.Complete()) fillTimer_->stop();
 }
 
 void TForm1::SetPreviewScale(int scale, bool lineSpacing, bool rebuildFollows) {
@@ -634,7 +726,11 @@ window::PreviewPlace TForm1::PreviewTop() const {
     return {top.paragraph, top.column};
 }
 
-void TForm1::ShowPreviewAt(window::PreviewPlace place) { Memo1->ShowAtTop({place.line, place.column}); }
+void TForm1::ShowPreviewAt(window::PreviewPlace place) {
+    // The reader's lines first: the place is found in their rows.
+    FillPreview(place.line, place.line + RowsInView());
+    Memo1->ShowAtTop({place.line, place.column});
+}
 
 double TForm1::RowPitch() const {
     const QTextBlockFormat f = Memo1->document()->firstBlock().blockFormat();

@@ -16,7 +16,9 @@
 #include "main/elided_label.h"
 #include "main/platform.h"
 #include "options.h"
+#include "preview/memo_render.h"
 #include "preview/preview_edit.h"
+#include "preview_rows.h"
 
 class QAction;
 class QCheckBox;
@@ -110,6 +112,10 @@ public:
     double RowPitch() const;
     double HangingIndentPoints() const;
 
+    // Whether paragraphs of the preview remain to be brought up to date
+    // while the window is idle, after an option change.
+    bool PreviewFilling() const { return !previewLines_.Complete(); }
+
     // SaveIni: false when the file had to be written and could not.
     bool SaveIni();
 
@@ -159,10 +165,23 @@ private:
     static double RowHeightPercent(int scale, bool lineSpacing);
     // The check box of an option.
     QCheckBox* BoxOf(bool Options::*member) const;
+    // Brings the preview's paragraphs first..last up to date with its lines, in one edit.
+    void FillPreview(int first, int last);
+    void FillInView();
+    int RowsInView() const;
+    // One idle turn of bringing the rest up to date.
+    void FillSlice();
+    void WriteLine(QTextCursor& cursor, int paragraph, const window::PreviewLine& line);
 
     Platform platform_;
     window::Behaviour logic_;
     bool shown_ = false;  // a window never shown has no place of its own to keep
+    // The preview's lines, one a paragraph; an option change makes those in
+    // view first and the rest while idle, and the preview's rows come from them.
+    window::PreviewLines previewLines_;
+    std::optional<MemoRenderer> renderer_;  // the formats of the settings shown
+    QTextBlockFormat paragraph_;            // every paragraph's, under those settings
+    QTimer* fillTimer_ = nullptr;
 };
 
 }  // namespace listavo::app

@@ -84,12 +84,31 @@ void ListingLayout::Measure() {
         // Rows shaped under the old metrics would sit in the wrong places.
         for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) b.clearLayout();
     }
-    // One copy of the whole text, paragraphs apart by one separator: cheaper
-    // than a copy of each paragraph.
-    const QString all = document()->toRawText();
-    rows_.Build(View(all), char16_t(QChar::ParagraphSeparator), metrics_.firstWidth, metrics_.restWidth,
-                ToFixed(metrics_.firstX), ToFixed(metrics_.restX), [this](char16_t c) { return Advance(c); });
+    const auto advance = [this](char16_t c) { return Advance(c); };
+    ++measures_;
+    if (source_) {
+        source_->CountRows(rows_, metrics_.firstWidth, metrics_.restWidth, ToFixed(metrics_.firstX),
+                           ToFixed(metrics_.restX), advance);
+    } else {
+        // One copy of the whole text, paragraphs apart by one separator:
+        // cheaper than a copy of each paragraph.
+        const QString all = document()->toRawText();
+        rows_.Build(View(all), char16_t(QChar::ParagraphSeparator), metrics_.firstWidth, metrics_.restWidth,
+                    ToFixed(metrics_.firstX), ToFixed(metrics_.restX), advance);
+    }
     widest_ = rows_.Widest() / 64.0;
+}
+
+void ListingLayout::SetRowSource(window::PreviewLines* lines, std::function<void(int)> ensure) {
+    source_ = lines;
+    ensure_ = source_ ? std::move(ensure) : nullptr;
+    RowsChanged();
+}
+
+void ListingLayout::RowsChanged() {
+    Measure();
+    emit documentSizeChanged(documentSize());
+    emit update();
 }
 
 void ListingLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
@@ -97,6 +116,17 @@ void ListingLayout::documentChanged(int from, int charsRemoved, int charsAdded) 
     const QTextDocument* doc = document();
     for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= from + charsAdded; b = b.next())
         b.clearLayout();
+    // A document emptied or filled by other hands has left the source.
+    if (source_ && doc->blockCount() != source_->Count()) {
+        source_ = nullptr;
+        ensure_ = nullptr;
+    }
+    // With a row source, paragraphs brought up to date keep the rows counted
+    // for them; only new metrics (a font, a width, a pitch) move rows.
+    if (source_ && CurrentMetrics() == metrics_) {
+        emit update();
+        return;
+    }
     Measure();
     emit documentSizeChanged(documentSize());
     emit update();
@@ -114,8 +144,9 @@ QRectF ListingLayout::frameBoundingRect(QTextFrame* frame) const {
 }
 
 QTextLayout& ListingLayout::Shaped(const QTextBlock& block) const {
-    QTextLayout& layout = *block.layout();
     const int paragraph = std::min(block.blockNumber(), rows_.ParagraphCount() - 1);
+    if (ensure_ && source_ && paragraph < source_->Count() && !source_->Made(paragraph)) ensure_(paragraph);
+    QTextLayout& layout = *block.layout();
     if (layout.lineCount() == 0) {
         // The rows were counted breaking anywhere; a word wrap would end them sooner.
         QTextOption option = document()->defaultTextOption();
@@ -171,6 +202,12 @@ qreal ListingLayout::TopOf(Row row) const {
     const QTextLayout& layout = Shaped(block);
     const QTextLine line = layout.lineForTextPosition(std::clamp(row.column, 0, block.length() - 1));
     return layout.position().y() + (line.isValid() ? line.y() : 0);
+}
+
+std::pair<int, int> ListingLayout::ParagraphsIn(qreal top, qreal bottom) const {
+    if (RowCount() == 0) return {0, -1};
+    return {rows_.ParagraphOfRow(rows_.RowAtHeight(top - metrics_.margin, metrics_.pitch)),
+            rows_.ParagraphOfRow(rows_.RowAtHeight(bottom - metrics_.margin, metrics_.pitch))};
 }
 
 int ListingLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {

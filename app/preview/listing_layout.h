@@ -15,6 +15,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "preview_rows.h"
@@ -38,6 +40,20 @@ public:
     Row RowAt(qreal y) const;
     // The top of the row that holds the character; a paragraph past the end means the last.
     qreal TopOf(Row row) const;
+    // The first and last paragraph with a row between heights `top` and `bottom`.
+    std::pair<int, int> ParagraphsIn(qreal top, qreal bottom) const;
+
+    // Rows counted from `lines`, one a paragraph, instead of the document's
+    // text: a face that brings its paragraphs up to date a few at a time
+    // (after an option change) has the rows of the new text at once, and
+    // `ensure(paragraph)` is asked to bring a paragraph up to date before it
+    // is shaped. Null goes back to the document's text.
+    void SetRowSource(window::PreviewLines* lines, std::function<void(int)> ensure);
+    // The source's characters changed: its rows are counted again.
+    void RowsChanged();
+    // How often the rows were counted so far: a face that changed metrics
+    // and characters together counts them once.
+    int Measures() const { return measures_; }
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
@@ -68,6 +84,9 @@ private:
     qint64 Advance(char16_t c) const;
 
     Metrics metrics_;
+    window::PreviewLines* source_ = nullptr;
+    int measures_ = 0;
+    std::function<void(int)> ensure_;
     window::RowIndex rows_;
     qreal widest_ = 0;            // the widest row, for the text that does not break
     mutable std::vector<qint32> advances_;  // by UTF-16 unit, 1/64 pixel, under metrics_.font; -1 unknown

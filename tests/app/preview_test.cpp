@@ -298,6 +298,9 @@ TEST_F(PreviewTest, WorkArrivingWhileThePreviewFillsWaitsOrIsDropped) {
         form->CreateHTML();
         form->LoadDroppedFile(other);
     });
+    // A whole fill, as after a load (the same listing again is brought up
+    // to date in place, without letting events through).
+    form->Memo1->clear();
     form->MemoLst();
     EXPECT_EQ(dialogsRun.size(), dialogs);  // no command started inside
     EXPECT_TRUE(messages.empty());
