@@ -128,22 +128,24 @@ std::size_t FingerprintOf(const Listing& listing) {
 }  // namespace
 
 bool PreviewLines::Reset(const Listing& listing, const PreviewSettings& settings) {
-    bool texts = true;
     // The same listing object may hold other lines by now (a format change
     // lists the program again in place): its bytes tell, in a fraction of
     // the time that counting its rows again takes.
     const std::size_t fingerprint = FingerprintOf(listing);
-    if (listing_ != nullptr && fingerprint == fingerprint_ && listing.size() == made_.size())
-        texts = settings.lowerCase != settings_.lowerCase || settings.glyphs != settings_.glyphs;
+    const bool sameBytes = listing_ != nullptr && fingerprint == fingerprint_ && listing.size() == made_.size();
+    const bool sameCharacters = sameBytes && settings.lowerCase == settings_.lowerCase && settings.glyphs == settings_.glyphs;
+    const bool sameLines = sameCharacters && settings.syntaxHighlighting == settings_.syntaxHighlighting &&
+                           settings.links == settings_.links && settings.xref == settings_.xref;
     fingerprint_ = fingerprint;
     listing_ = &listing;
     settings_ = settings;
+    if (sameLines) return false;
     styler_.emplace(settings, &listing);
     lines_.assign(listing.size(), PreviewLine{});
     made_.assign(listing.size(), false);
     unmade_ = int(listing.size());
     next_ = 0;
-    return texts;
+    return !sameCharacters;
 }
 
 void PreviewLines::Clear() {

@@ -179,9 +179,12 @@ private:
 // the listing's characters alone.
 class PreviewLines {
 public:
-    // Starts over with every line unmade. `listing` must live until the next
-    // Reset or Clear; a face resets whenever the window hands it a listing.
-    // False when every line keeps its characters (only looks and titles
+    // Takes a listing and settings: every line is to be made again, unless
+    // the listing has the same bytes and the settings differ only in how
+    // rows are laid out (breaks, size, spacing, indent), which leaves the
+    // made lines as they are. `listing` must live until the next Reset or
+    // Clear; a face resets whenever the window hands it a listing. False
+    // when every line keeps its characters (only looks and titles may
     // change), so that the rows stand as they were counted.
     bool Reset(const Listing& listing, const PreviewSettings& settings);
     void Clear();

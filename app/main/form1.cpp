@@ -583,7 +583,7 @@ void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& 
     const PreviewStyle style{settings.lowerCase, settings.syntaxHighlighting, settings.links, settings.xref};
     QFont font = Memo1->font();
     font.setPointSize(window::MetricsOf(settings).fontPoints);
-    paragraph_ = ParagraphFormat(settings.scale, settings.lineSpacing, settings.hangingIndentPoints);
+    const QTextBlockFormat paragraph = ParagraphFormat(settings.scale, settings.lineSpacing, settings.hangingIndentPoints);
     // The titles come with the lines; the formats need no cross-reference.
     renderer_.emplace(style);
     QTextDocument* shown = Memo1->document();
@@ -603,13 +603,19 @@ void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& 
         // paint), the rest while idle. The rows are the new ones at once.
         const bool texts = previewLines_.Reset(listing, settings);
         const int measured = layout->Measures();
-        QTextCursor first(shown);
-        if (first.blockFormat() != paragraph_) first.setBlockFormat(paragraph_);
+        if (paragraph != paragraph_) {
+            paragraph_ = paragraph;
+            formatStamp_ = std::max(formatStamp_, -1) + 1;
+            formatNext_ = 0;
+            // The first paragraph's format places every row.
+            QTextCursor cursor(shown);
+            FormatParagraph(cursor, shown->firstBlock());
+        }
         Memo1->setFont(font);
         wrap();
         if (texts && layout->Measures() == measured) layout->RowsChanged();
         Memo1->setTextCursor(QTextCursor(shown));
-        fillTimer_->start();
+        if (PreviewFilling()) fillTimer_->start();
         return;
     }
     fillTimer_->stop();
@@ -619,7 +625,10 @@ void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& 
     // preview cleared first would stand empty and white for as long as a long
     // listing takes to fill. Filled apart and handed over whole, nothing is
     // drawn while it fills, and once shown only the paragraphs in view are shaped.
+    paragraph_ = paragraph;
+    formatStamp_ = -1;  // what a new paragraph's user state is
     previewLines_.Reset(listing, settings);
+    formatNext_ = previewLines_.Count();
     QTextDocument* doc = Memo1->NewDocument(font);
     auto& fresh = *qobject_cast<ListingLayout*>(doc->documentLayout());
     fresh.SetRowSource(&previewLines_, [this](int paragraph) { FillPreview(paragraph, paragraph + RowsInView()); });
@@ -636,26 +645,34 @@ void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& 
     Memo1->setTextCursor(QTextCursor(doc));
 }
 
+void TForm1::FormatParagraph(QTextCursor& cursor, const QTextBlock& block) {
+    if (!block.isValid() || block.userState() == formatStamp_) return;
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(paragraph_);
+    QTextBlock(block).setUserState(formatStamp_);
+}
+
 void TForm1::WriteLine(QTextCursor& cursor, int paragraph, const window::PreviewLine& line) {
     const QTextBlock block = Memo1->document()->findBlockByNumber(paragraph);
     if (!block.isValid()) return;
+    FormatParagraph(cursor, block);
     cursor.setPosition(block.position());
     cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-    if (cursor.blockFormat() != paragraph_) cursor.setBlockFormat(paragraph_);
     cursor.removeSelectedText();
     renderer_->Write(cursor, line);
 }
 
 void TForm1::FillPreview(int first, int last) {
-    if (!renderer_ || previewLines_.Complete()) return;
+    if (!renderer_ || !PreviewFilling()) return;
     QTextCursor cursor(Memo1->document());
-    bool editing = false;
-    previewLines_.MakeRange(first, last, [&](int i, const window::PreviewLine& line) {
-        if (!editing) cursor.beginEditBlock();
-        editing = true;
-        WriteLine(cursor, i, line);
-    });
-    if (editing) cursor.endEditBlock();
+    cursor.beginEditBlock();
+    previewLines_.MakeRange(first, last, [&](int i, const window::PreviewLine& line) { WriteLine(cursor, i, line); });
+    if (formatNext_ < previewLines_.Count()) {
+        QTextBlock block = Memo1->document()->findBlockByNumber(std::max(first, 0));
+        for (int i = std::max(first, 0); i <= last && block.isValid(); ++i, block = block.next())
+            FormatParagraph(cursor, block);
+    }
+    cursor.endEditBlock();
 }
 
 int TForm1::RowsInView() const {
@@ -663,7 +680,7 @@ int TForm1::RowsInView() const {
 }
 
 void TForm1::FillInView() {
-    if (previewLines_.Complete()) return;
+    if (!PreviewFilling()) return;
     const auto [first, last] = Memo1->ParagraphsInView();
     FillPreview(first, last);
 }
@@ -672,7 +689,7 @@ void TForm1::FillSlice() {
     // Short turns, so that a click or a scroll waits no longer than a frame.
     constexpr auto kTurn = std::chrono::milliseconds(4);
     constexpr int kLinesBetweenLooks = 16;
-    if (renderer_ && !previewLines_.Complete()) {
+    if (renderer_ && PreviewFilling()) {
         const auto until = std::chrono::steady_clock::now() + kTurn;
         QTextCursor cursor(Memo1->document());
         cursor.beginEditBlock();
@@ -680,9 +697,17 @@ void TForm1::FillSlice() {
             WriteLine(cursor, i, line);
         }) && std::chrono::steady_clock::now() < until) {
         }
+        if (previewLines_.Complete() && formatNext_ < previewLines_.Count()) {
+            QTextBlock block = Memo1->document()->findBlockByNumber(formatNext_);
+            for (int n = 0; block.isValid(); block = block.next(), ++formatNext_) {
+                if (++n % 256 == 0 && std::chrono::steady_clock::now() >= until) break;
+                FormatParagraph(cursor, block);
+            }
+            if (!block.isValid()) formatNext_ = previewLines_.Count();
+        }
         cursor.endEditBlock();
     }
-    if (previewLines_.Complete()) fillTimer_->stop();
+    if (!PreviewFilling()) fillTimer_->stop();
 }
 
 void TForm1::SetPreviewScale(int scale, bool lineSpacing, bool rebuildFollows) {
@@ -717,7 +742,18 @@ double TForm1::RowHeightPercent(int scale, bool lineSpacing) {
 void TForm1::SetRowSpacing(int scale, bool lineSpacing) {
     QTextBlockFormat f;
     f.setLineHeight(RowHeightPercent(scale, lineSpacing), QTextBlockFormat::ProportionalHeight);
-    MergeIntoAllParagraphs(Memo1, f);
+    if (previewLines_.Count() == 0 || Memo1->document()->blockCount() != previewLines_.Count()) {
+        MergeIntoAllParagraphs(Memo1, f);
+    } else {
+        // The first paragraph places every row at once; the others take the
+        // new spacing in view first and the rest while idle.
+        paragraph_.merge(f);
+        formatStamp_ = std::max(formatStamp_, -1) + 1;
+        formatNext_ = 0;
+        QTextCursor cursor(Memo1->document());
+        FormatParagraph(cursor, Memo1->document()->firstBlock());
+        fillTimer_->start();
+    }
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
 }
 

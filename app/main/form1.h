@@ -114,7 +114,7 @@ public:
 
     // Whether paragraphs of the preview remain to be brought up to date
     // while the window is idle, after an option change.
-    bool PreviewFilling() const { return !previewLines_.Complete(); }
+    bool PreviewFilling() const { return !previewLines_.Complete() || formatNext_ < previewLines_.Count(); }
 
     // SaveIni: false when the file had to be written and could not.
     bool SaveIni();
@@ -172,6 +172,8 @@ private:
     // One idle turn of bringing the rest up to date.
     void FillSlice();
     void WriteLine(QTextCursor& cursor, int paragraph, const window::PreviewLine& line);
+    // Gives the paragraph paragraph_ when it has another.
+    void FormatParagraph(QTextCursor& cursor, const QTextBlock& block);
 
     Platform platform_;
     window::Behaviour logic_;
@@ -181,6 +183,10 @@ private:
     window::PreviewLines previewLines_;
     std::optional<MemoRenderer> renderer_;  // the formats of the settings shown
     QTextBlockFormat paragraph_;            // every paragraph's, under those settings
+    // A paragraph whose user state is this has paragraph_ as its format;
+    // the paragraphs from formatNext_ on may not yet.
+    int formatStamp_ = -1;
+    int formatNext_ = 0;
     QTimer* fillTimer_ = nullptr;
 };
 

@@ -17,6 +17,11 @@ namespace {
 
 qint64 ToFixed(qreal pixels) { return std::llround(pixels * 64.0); }
 
+// The paragraph's row `k`, or its last when a text of other hands has fewer.
+QTextLine RowOf(const QTextLayout& layout, int k) {
+    return layout.lineAt(std::clamp(k, 0, std::max(0, layout.lineCount() - 1)));
+}
+
 std::u16string_view View(QStringView text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
@@ -45,18 +50,23 @@ ListingLayout::Metrics ListingLayout::CurrentMetrics() const {
     m.restX = f.leftMargin();
     m.firstX = f.leftMargin() + f.textIndent();
     // Qt's layout knows its row pitch best: two one-character paragraphs
-    // under the same font and format tell it.
-    QTextDocument probe;
-    probe.setDefaultFont(m.font);
-    probe.setDocumentMargin(0);
-    QTextCursor c(&probe);
-    c.setBlockFormat(f);
-    c.insertText(QStringLiteral("A"));
-    c.insertBlock(f);
-    c.insertText(QStringLiteral("A"));
-    const QAbstractTextDocumentLayout* stock = probe.documentLayout();
-    m.pitch = stock->blockBoundingRect(probe.lastBlock()).top() - stock->blockBoundingRect(probe.firstBlock()).top();
-    m.pitch = std::max<qreal>(m.pitch, 1);  // rows are found by dividing by it
+    // under the same font and format tell it. Asked again only when either
+    // changes: a face bringing paragraphs up to date edits often.
+    if (!probe_ || !(probe_->font == m.font) || probe_->format != f) {
+        QTextDocument probe;
+        probe.setDefaultFont(m.font);
+        probe.setDocumentMargin(0);
+        QTextCursor c(&probe);
+        c.setBlockFormat(f);
+        c.insertText(QStringLiteral("A"));
+        c.insertBlock(f);
+        c.insertText(QStringLiteral("A"));
+        const QAbstractTextDocumentLayout* stock = probe.documentLayout();
+        const qreal pitch =
+            stock->blockBoundingRect(probe.lastBlock()).top() - stock->blockBoundingRect(probe.firstBlock()).top();
+        probe_ = Probe{m.font, f, std::max<qreal>(pitch, 1)};  // rows are found by dividing by it
+    }
+    m.pitch = probe_->pitch;
     const qreal page = doc->pageSize().width();
     const bool wraps = doc->defaultTextOption().wrapMode() != QTextOption::NoWrap;
     if (wraps && page > 0) {
@@ -192,7 +202,8 @@ ListingLayout::Row ListingLayout::RowAt(qreal y) const {
     const int row = rows_.RowAtHeight(y - metrics_.margin, metrics_.pitch);
     const int paragraph = rows_.ParagraphOfRow(row);
     const QTextLayout& layout = Shaped(document()->findBlockByNumber(paragraph));
-    return {paragraph, layout.lineAt(row - rows_.FirstRowOf(paragraph)).textStart()};
+    const QTextLine line = RowOf(layout, row - rows_.FirstRowOf(paragraph));
+    return {paragraph, line.isValid() ? line.textStart() : 0};
 }
 
 qreal ListingLayout::TopOf(Row row) const {
@@ -222,7 +233,8 @@ int ListingLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) c
     const int paragraph = rows_.ParagraphOfRow(row);
     const QTextBlock block = document()->findBlockByNumber(paragraph);
     const QTextLayout& layout = Shaped(block);
-    const QTextLine line = layout.lineAt(row - rows_.FirstRowOf(paragraph));
+    const QTextLine line = RowOf(layout, row - rows_.FirstRowOf(paragraph));
+    if (!line.isValid()) return -1;
     const qreal x = point.x() - layout.position().x();
     if (accuracy == Qt::FuzzyHit) return block.position() + line.xToCursor(x);
     if (x < line.x() || x > line.x() + line.naturalTextWidth()) return -1;

@@ -16,6 +16,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,12 @@ private:
     qint64 Advance(char16_t c) const;
 
     Metrics metrics_;
+    struct Probe {
+        QFont font;
+        QTextBlockFormat format;
+        qreal pitch = 0;
+    };
+    mutable std::optional<Probe> probe_;  // the row pitch last found, and what it was found for
     window::PreviewLines* source_ = nullptr;
     int measures_ = 0;
     std::function<void(int)> ensure_;

@@ -141,9 +141,10 @@ TEST_F(PreviewTest, EachOptionBoxRedrawsOrRebuildsWithItsEffect) {
     EXPECT_NE(form->Memo1->toPlainText(), before);
     form->lowerChkBox->setChecked(false);
 
+    // Rows laid out anew keep the lines they break: no rebuild.
     PlantSentinel(*form);
     form->breakChkBox->setChecked(false);
-    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_FALSE(Rebuilt(*form));
     EXPECT_EQ(form->Memo1->lineWrapMode(), QTextEdit::NoWrap);
 
     PlantSentinel(*form);
@@ -159,7 +160,7 @@ TEST_F(PreviewTest, EachOptionBoxRedrawsOrRebuildsWithItsEffect) {
 
     PlantSentinel(*form);
     form->dblsizeChkBox->setChecked(false);
-    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_FALSE(Rebuilt(*form));
     EXPECT_EQ(form->Scale(), 1);
     EXPECT_EQ(form->Memo1->font().pointSize(), 6);
     EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 1 * 3 * 6.0);
@@ -176,9 +177,10 @@ TEST_F(PreviewTest, EachOptionBoxRedrawsOrRebuildsWithItsEffect) {
     EXPECT_NE(form->CurrentListing(), listingBefore);
     EXPECT_EQ(PreviewLines(*form).first(), QStringLiteral("10 PRINT\"A\":GOTO10"));
 
+    // Line numbers of one width list the same either way: only the indent changes.
     PlantSentinel(*form);
     form->indentedChkBox->setChecked(false);
-    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_FALSE(Rebuilt(*form));
     EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 0.0);
 }
 

@@ -176,6 +176,11 @@ TEST(PreviewLinesTest, LinesMadeOnDemandEqualAFullBuild) {
         {"glyphs", [](listavo::Options&, PreviewSettings& s) { s.glyphs = listavo::Glyphs::C64; }},
         {"format", [](listavo::Options& o, PreviewSettings&) { o.format = !o.format; }},
         {"indented", [](listavo::Options& o, PreviewSettings&) { o.indented = !o.indented; }},
+        {"layout", [](listavo::Options&, PreviewSettings& s) {
+             s.lineBreak = !s.lineBreak;
+             s.scale = 2;
+             s.lineSpacing = true;
+         }},
     };
     for (const Change& change : changes) {
         for (const double place : {0.0, 0.5, 0.97}) {
@@ -195,16 +200,14 @@ TEST(PreviewLinesTest, LinesMadeOnDemandEqualAFullBuild) {
             listavo::Relist(program, options);
             if (lines.Reset(program.listing, settings)) lines.CountRows(rows, kRoom, kRest, 0, kIndent, advance);
             const int top = int(place * lines.Count());
-            std::vector<int> inView;
-            lines.MakeRange(top, top + 40, [&](int i, const PreviewLine&) { inView.push_back(i); });
-            ASSERT_FALSE(inView.empty());
-            EXPECT_EQ(inView.front(), top);
-
+            lines.MakeRange(top, top + 40);
             const PreviewStyler full(settings, &program.listing);
-            for (const int i : inView) EXPECT_EQ(lines.Line(i).text, full.Line(program.listing[std::size_t(i)]).text);
-            int slices = 0;
-            while (!lines.MakeSome(100)) ++slices;
-            EXPECT_GT(slices, 2);
+            for (int i = top; i <= std::min(top + 40, lines.Count() - 1); ++i) {
+                ASSERT_TRUE(lines.Made(i)) << i;
+                EXPECT_EQ(lines.Line(i).text, full.Line(program.listing[std::size_t(i)]).text);
+            }
+            while (!lines.MakeSome(100)) {
+            }
 
             std::u16string all;
             const std::vector<PreviewLine>& made = lines.All();
@@ -230,7 +233,7 @@ TEST(PreviewLinesTest, LinesMadeOnDemandEqualAFullBuild) {
     }
 }
 
-TEST(PreviewLinesTest, TheSameCharactersKeepTheirRows) {
+TEST(PreviewLinesTest, TheSameCharactersKeepTheirRowsAndTheSameLooksTheirLines) {
     const testprg::Bytes prg = testprg::LargestDenseProgram();
     listavo::Options options;
     listavo::LoadedProgram program = listavo::Load(listavo::ProgramSource::Program(prg), options);
@@ -244,6 +247,16 @@ TEST(PreviewLinesTest, TheSameCharactersKeepTheirRows) {
     settings.lowerCase = true;
     EXPECT_TRUE(lines.Reset(program.listing, settings));
     EXPECT_FALSE(lines.Reset(program.listing, settings));
+    // Rows laid out otherwise keep the lines made.
+    lines.MakeRange(0, 9);
+    settings.lineBreak = !settings.lineBreak;
+    settings.scale = 2;
+    EXPECT_FALSE(lines.Reset(program.listing, settings));
+    EXPECT_TRUE(lines.Made(9));
+    EXPECT_FALSE(lines.Made(10));
+    settings.links = !settings.links;
+    EXPECT_FALSE(lines.Reset(program.listing, settings));
+    EXPECT_FALSE(lines.Made(0));
     options.format = !options.format;
     listavo::Relist(program, options);
     EXPECT_TRUE(lines.Reset(program.listing, settings));
