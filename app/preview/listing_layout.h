@@ -14,6 +14,7 @@
 // of them the same), and every character the document's default font.
 
 #include <QAbstractTextDocumentLayout>
+#include <QRawFont>
 #include <QTextBlock>
 #include <functional>
 #include <optional>
@@ -81,6 +82,14 @@ private:
     Metrics CurrentMetrics() const;
     void Measure();
     QTextLayout& Shaped(const QTextBlock& block) const;
+    void DrawParagraph(QPainter& painter, const QTextBlock& block, int paragraph, int firstRow, int lastRow,
+                       const PaintContext& context) const;
+    struct Glyphs {
+        QFont font;
+        QRawFont raw;
+        qreal ascent = 0;  // from a row's top to its baseline
+    };
+    const Glyphs& GlyphsOf() const;
     int RowCount() const { return rows_.RowCount(); }
     qint64 Advance(char16_t c) const;
 
@@ -90,7 +99,8 @@ private:
         QTextBlockFormat format;
         qreal pitch = 0;
     };
-    mutable std::optional<Probe> probe_;  // the row pitch last found, and what it was found for
+    mutable std::optional<Probe> probe_;
+    mutable std::optional<Glyphs> glyphs_;  // the font's glyphs, for the font of metrics_  // the row pitch last found, and what it was found for
     window::PreviewLines* source_ = nullptr;
     int measures_ = 0;
     std::function<void(int)> ensure_;
