@@ -631,7 +631,7 @@ void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& 
     formatNext_ = previewLines_.Count();
     QTextDocument* doc = Memo1->NewDocument(font);
     auto& fresh = *qobject_cast<ListingLayout*>(doc->documentLayout());
-    fresh.SetRowSource(&previewLines_, [this](int paragraph) { FillPreview(paragraph, paragraph + RowsInView()); });
+    fresh.SetRowSource(&previewLines_, [this](int paragraph) { FillPreview(paragraph, LastInView(paragraph)); });
     const int measured = fresh.Measures();
     renderer_->Render(*doc, previewLines_, paragraph_);
     if (fresh.Measures() == measured) fresh.RowsChanged();
@@ -675,8 +675,9 @@ void TForm1::FillPreview(int first, int last) {
     cursor.endEditBlock();
 }
 
-int TForm1::RowsInView() const {
-    return int(Memo1->viewport()->height() / std::max(1.0, RowPitch())) + 1;
+int TForm1::LastInView(int first) const {
+    const auto* layout = qobject_cast<const ListingLayout*>(Memo1->document()->documentLayout());
+    return layout ? layout->LastParagraphIn(first, Memo1->viewport()->height()) : first;
 }
 
 void TForm1::FillInView() {
@@ -764,7 +765,7 @@ window::PreviewPlace TForm1::PreviewTop() const {
 
 void TForm1::ShowPreviewAt(window::PreviewPlace place) {
     // The reader's lines first: the place is found in their rows.
-    FillPreview(place.line, place.line + RowsInView());
+    FillPreview(place.line, LastInView(place.line));
     Memo1->ShowAtTop({place.line, place.column});
 }
 

@@ -168,7 +168,8 @@ private:
     // Brings the preview's paragraphs first..last up to date with its lines, in one edit.
     void FillPreview(int first, int last);
     void FillInView();
-    int RowsInView() const;
+    // The last paragraph in view when `first` is at the top.
+    int LastInView(int first) const;
     // One idle turn of bringing the rest up to date.
     void FillSlice();
     void WriteLine(QTextCursor& cursor, int paragraph, const window::PreviewLine& line);

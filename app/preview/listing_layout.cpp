@@ -222,6 +222,12 @@ std::pair<int, int> ListingLayout::ParagraphsIn(qreal top, qreal bottom) const {
             rows_.ParagraphOfRow(rows_.RowAtHeight(bottom - metrics_.margin, metrics_.pitch))};
 }
 
+int ListingLayout::LastParagraphIn(int first, qreal height) const {
+    if (RowCount() == 0) return -1;
+    const int row = rows_.FirstRowOf(std::clamp(first, 0, rows_.ParagraphCount() - 1)) + int(height / metrics_.pitch);
+    return rows_.ParagraphOfRow(std::min(row, RowCount() - 1));
+}
+
 int ListingLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
     if (RowCount() == 0) return -1;
     const qreal y = point.y() - metrics_.margin;

@@ -44,6 +44,8 @@ public:
     qreal TopOf(Row row) const;
     // The first and last paragraph with a row between heights `top` and `bottom`.
     std::pair<int, int> ParagraphsIn(qreal top, qreal bottom) const;
+    // The last paragraph with a row in `height` below the top of paragraph `first`'s first row.
+    int LastParagraphIn(int first, qreal height) const;
 
     // Rows counted from `lines`, one a paragraph, instead of the document's
     // text: a face that brings its paragraphs up to date a few at a time
