@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 #include "wide.h"
@@ -13,8 +14,12 @@ namespace listavo::win32 {
 
 namespace {
 
-constexpr char16_t kSeparator = u'\u2029';  // no byte of a line shows as it
 constexpr int kWheelRows = 3;
+// The timer that makes the lines out of view; it fires only when no other
+// message waits, and each turn stays well inside a frame.
+constexpr UINT_PTR kFillTimer = 1;
+constexpr auto kFillTurn = std::chrono::milliseconds(4);
+constexpr int kLinesATurnCheck = 64;  // lines made between looks at the clock
 
 COLORREF Colour(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -105,32 +110,28 @@ template <class Row>
 void PreviewView::RowsOf(int line, Row row) const {
     const std::int64_t advance = std::int64_t(cell_) * 64;
     int k = 0;
-    window::ForEachRow(lines_[std::size_t(line)].text, Room(true), Room(false), [advance](char16_t) { return advance; },
+    window::ForEachRow(lines_.Line(line).text, Room(true), Room(false), [advance](char16_t) { return advance; },
                        [&](int start, int length, std::int64_t) { row(k++, start, length); });
-}
-
-void PreviewView::JoinLines() {
-    std::size_t size = lines_.size();
-    for (const window::PreviewLine& line : lines_) size += line.text.size();
-    all_.clear();
-    all_.reserve(size);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (i) all_ += kSeparator;
-        all_ += lines_[i].text;
-    }
 }
 
 void PreviewView::Relayout() {
     const std::int64_t advance = std::int64_t(cell_) * 64;
-    rows_.Build(all_, kSeparator, Room(true), Room(false), 0, std::int64_t(indent_) * 64,
-                [advance](char16_t) { return advance; });
+    lines_.CountRows(rows_, Room(true), Room(false), 0, std::int64_t(indent_) * 64,
+                     [advance](char16_t) { return advance; });
     UpdateScrollBars();
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+void PreviewView::FillSlice() {
+    const auto until = std::chrono::steady_clock::now() + kFillTurn;
+    while (!lines_.MakeSome(kLinesATurnCheck) && std::chrono::steady_clock::now() < until) {
+    }
+    if (lines_.Complete() && hwnd_) KillTimer(hwnd_, kFillTimer);
+}
+
 void PreviewView::Clear() {
-    lines_.clear();
-    all_.clear();
+    lines_.Clear();
+    if (hwnd_) KillTimer(hwnd_, kFillTimer);
     SetTip({});
     anchor_ = caret_ = {};
     topRow_ = left_ = 0;
@@ -139,16 +140,10 @@ void PreviewView::Clear() {
 
 void PreviewView::Show(const Listing& listing, const window::PreviewSettings& settings) {
     settings_ = settings;
-    styler_ = window::PreviewStyler(settings);
-    lines_.clear();
-    lines_.reserve(listing.size());
-    {
-        // The cross-reference serves the titles only while the lines are made.
-        const window::PreviewStyler titled(settings, &listing);
-        for (const ListingLine& line : listing) lines_.push_back(titled.Line(line));
-    }
+    // Only the lines drawn are made now; the rest follow while idle.
+    lines_.Reset(listing, settings);
+    if (hwnd_ && !lines_.Complete()) SetTimer(hwnd_, kFillTimer, USER_TIMER_MINIMUM, nullptr);
     SetTip({});  // the rows it named are gone
-    JoinLines();
     anchor_ = caret_ = {};
     topRow_ = left_ = 0;
     Measure();
@@ -167,8 +162,8 @@ void PreviewView::SetScale(int scale, bool lineSpacing, bool clear) {
     settings_.scale = scale;
     settings_.lineSpacing = lineSpacing;
     if (clear) {
-        lines_.clear();
-        all_.clear();
+        lines_.Clear();
+        if (hwnd_) KillTimer(hwnd_, kFillTimer);
     }
     const window::PreviewPlace place = Top();
     Measure();
@@ -214,8 +209,8 @@ void PreviewView::ScrollTo(int row, int x) {
 }
 
 window::PreviewPlace PreviewView::Top() const {
-    if (lines_.empty() || rows_.RowCount() == 0) return {};
-    const int line = std::min(rows_.ParagraphOfRow(topRow_), int(lines_.size()) - 1);
+    if (lines_.Count() == 0 || rows_.RowCount() == 0) return {};
+    const int line = std::min(rows_.ParagraphOfRow(topRow_), lines_.Count() - 1);
     const int k = topRow_ - rows_.FirstRowOf(line);
     int column = 0;
     RowsOf(line, [&](int row, int start, int) {
@@ -225,8 +220,8 @@ window::PreviewPlace PreviewView::Top() const {
 }
 
 void PreviewView::ShowAt(window::PreviewPlace place) {
-    if (lines_.empty()) return ScrollTo(0, left_);
-    const int line = std::clamp(place.line, 0, int(lines_.size()) - 1);
+    if (lines_.Count() == 0) return ScrollTo(0, left_);
+    const int line = std::clamp(place.line, 0, lines_.Count() - 1);
     int found = 0;
     RowsOf(line, [&](int k, int start, int) {
         if (start <= place.column) found = k;
@@ -235,10 +230,10 @@ void PreviewView::ShowAt(window::PreviewPlace place) {
 }
 
 PreviewView::Spot PreviewView::HitTest(int x, int y) const {
-    if (lines_.empty()) return {};
+    if (lines_.Count() == 0) return {};
     const int fromTop = y - margin_;
     const int row = std::clamp(topRow_ + (fromTop < 0 ? -1 : fromTop / pitch_), 0, rows_.RowCount() - 1);
-    const int line = std::min(rows_.ParagraphOfRow(row), int(lines_.size()) - 1);
+    const int line = std::min(rows_.ParagraphOfRow(row), lines_.Count() - 1);
     const int k = row - rows_.FirstRowOf(line);
     Spot spot{line, 0};
     RowsOf(line, [&](int r, int start, int length) {
@@ -250,18 +245,18 @@ PreviewView::Spot PreviewView::HitTest(int x, int y) const {
 }
 
 std::string PreviewView::TitleAt(int x, int y) const {
-    if (lines_.empty() || y < margin_) return {};
+    if (lines_.Count() == 0 || y < margin_) return {};
     const int row = topRow_ + (y - margin_) / pitch_;
     if (row >= rows_.RowCount()) return {};
     const int line = rows_.ParagraphOfRow(row);
-    if (line < 0 || line >= int(lines_.size())) return {};
+    if (line < 0 || line >= lines_.Count()) return {};
     const int k = row - rows_.FirstRowOf(line);
     int column = -1;
     RowsOf(line, [&](int r, int start, int length) {
         const int x0 = margin_ + (r ? indent_ : 0) - left_;
         if (r == k && x >= x0 && x < x0 + length * cell_) column = start + (x - x0) / cell_;
     });
-    for (const window::StyledRun& run : lines_[std::size_t(line)].runs)
+    for (const window::StyledRun& run : lines_.Line(line).runs)
         if (column >= run.start && column < run.start + run.length) return run.title;
     return {};
 }
@@ -281,16 +276,17 @@ void PreviewView::SetTip(std::wstring title) {
 
 void PreviewView::SelectAll() {
     anchor_ = {};
-    caret_ = lines_.empty() ? Spot{} : Spot{int(lines_.size()) - 1, int(lines_.back().text.size())};
+    const int last = lines_.Count() - 1;
+    caret_ = last < 0 ? Spot{} : Spot{last, int(lines_.Line(last).text.size())};
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 std::wstring PreviewView::SelectedText() const {
     const Spot from = std::min(anchor_, caret_), to = std::max(anchor_, caret_);
     std::wstring out;
-    if (lines_.empty() || from == to) return out;
-    for (int line = from.line; line <= to.line && line < int(lines_.size()); ++line) {
-        const std::u16string& text = lines_[std::size_t(line)].text;
+    if (lines_.Count() == 0 || from == to) return out;
+    for (int line = from.line; line <= to.line && line < lines_.Count(); ++line) {
+        const std::u16string& text = lines_.Line(line).text;
         const std::size_t a = line == from.line ? std::min<std::size_t>(std::size_t(from.column), text.size()) : 0;
         const std::size_t b = line == to.line ? std::min<std::size_t>(std::size_t(to.column), text.size()) : text.size();
         if (line != from.line) out += L"\r\n";
@@ -300,7 +296,7 @@ std::wstring PreviewView::SelectedText() const {
 }
 
 void PreviewView::PaintLine(HDC dc, int line, int clientHeight) {
-    const window::PreviewLine& shown = lines_[std::size_t(line)];
+    const window::PreviewLine& shown = lines_.Line(line);
     const Spot from = std::min(anchor_, caret_), to = std::max(anchor_, caret_);
     int selA = INT_MAX, selB = INT_MAX;
     if (from != to && line >= from.line && line <= to.line) {
@@ -325,7 +321,7 @@ void PreviewView::PaintLine(HDC dc, int line, int clientHeight) {
             int stop = end;
             if (r) stop = std::min(stop, std::max(i + 1, r->start + r->length));
             stop = std::min(stop, selected ? selB : (i < selA ? selA : stop));
-            const window::SpanLook& look = r ? styler_.LookOf(*r) : styler_.LookOf(0);
+            const window::SpanLook& look = r ? lines_.Styler().LookOf(*r) : lines_.Styler().LookOf(0);
             COLORREF ink = look.coloured ? Colour(look.rgb) : RGB(0, 0, 0);
             const int x = x0 + (i - start) * cell_;
             const RECT box{x, y, x + (stop - i) * cell_, y + pitch_};
@@ -354,11 +350,11 @@ void PreviewView::PaintLine(HDC dc, int line, int clientHeight) {
 
 void PreviewView::Paint(HDC dc, const RECT& area) {
     FillSolid(dc, area, RGB(255, 255, 255));
-    if (lines_.empty() || rows_.RowCount() == 0) return;
+    if (lines_.Count() == 0 || rows_.RowCount() == 0) return;
     const HGDIOBJ old = SelectObject(dc, font_);
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
-    for (int line = rows_.ParagraphOfRow(topRow_); line < int(lines_.size()); ++line) {
+    for (int line = rows_.ParagraphOfRow(topRow_); line < lines_.Count(); ++line) {
         if (margin_ + (rows_.FirstRowOf(line) - topRow_) * pitch_ >= area.bottom) break;
         PaintLine(dc, line, area.bottom);
     }
@@ -369,6 +365,10 @@ LRESULT PreviewView::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_ERASEBKGND:
         return 1;
+    case WM_TIMER:
+        if (wp != kFillTimer) break;
+        FillSlice();
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         const HDC dc = BeginPaint(hwnd_, &ps);

@@ -43,8 +43,12 @@ public:
     window::PreviewPlace Top() const;
     void ShowAt(window::PreviewPlace place);
 
-    // What the control holds and how it lays it out, in device pixels.
-    const std::vector<window::PreviewLine>& Lines() const { return lines_; }
+    // What the control holds and how it lays it out, in device pixels. The
+    // lines are made as they come into view, the rest while the window is
+    // idle; asking for all of them makes them now.
+    const std::vector<window::PreviewLine>& Lines() const { return lines_.All(); }
+    // Whether lines remain to be made while idle.
+    bool Filling() const { return !lines_.Complete(); }
     const window::RowIndex& Rows() const { return rows_; }
     int TopRow() const { return topRow_; }
     int CellPixels() const { return cell_; }
@@ -64,8 +68,9 @@ private:
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
 
     void Measure();      // sizes from the metrics and the screen
-    void JoinLines();    // all_ from lines_
     void Relayout();     // rows for the current width
+    // Makes lines not yet made, for as long as one idle turn may take.
+    void FillSlice();
     void UpdateScrollBars();
     void ScrollTo(int row, int x);
     int VisibleRows() const;
@@ -87,9 +92,8 @@ private:
     std::wstring family_;
     HFONT font_ = nullptr;
     window::PreviewSettings settings_;
-    window::PreviewStyler styler_{window::PreviewSettings{}};
-    std::vector<window::PreviewLine> lines_;
-    std::u16string all_;  // the lines, apart by one separator each, as the row index reads them
+    // Made when first drawn, hit or copied, which const members do too.
+    mutable window::PreviewLines lines_;
     window::RowIndex rows_;
     int dpi_ = 96;
     int cell_ = 8, pitch_ = 8, indent_ = 0, margin_ = 4;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "charmap/petscii.h"
 #include "listing/span_classes.h"
@@ -76,6 +77,24 @@ PreviewLine PreviewStyler::Line(const ListingLine& line) const {
     return out;
 }
 
+void PreviewStyler::TextOf(const ListingLine& line, std::u16string& out) const {
+    out.clear();
+    // Line's walk, without the runs: a zero opens a span (its class byte
+    // follows) or closes the open one.
+    bool open = false;
+    const std::size_t n = line.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<std::uint8_t>(line[i]);
+        if (b != 0) {
+            out += chars_[b];
+        } else if (open) {
+            open = false;
+        } else if (++i < n) {
+            open = SpanClassNumber(static_cast<std::uint8_t>(line[i])) > 0;
+        }
+    }
+}
+
 bool IsBlank(char16_t c) {
     // Unicode's white space in the Basic Multilingual Plane.
     switch (c) {
@@ -96,6 +115,59 @@ int RowIndex::ParagraphOfRow(int row) const {
 int RowIndex::RowAtHeight(double y, double pitch) const {
     if (RowCount() == 0) return 0;
     return std::clamp(int(std::floor(y / pitch)), 0, RowCount() - 1);
+}
+
+namespace {
+
+std::size_t FingerprintOf(const Listing& listing) {
+    std::size_t h = listing.size();
+    for (const ListingLine& line : listing) h = h * 1000003u ^ std::hash<std::string_view>{}(line);
+    return h;
+}
+
+}  // namespace
+
+bool PreviewLines::Reset(const Listing& listing, const PreviewSettings& settings) {
+    // The same listing object may hold other lines by now (a format change
+    // lists the program again in place): its bytes tell, in a fraction of
+    // the time that counting its rows again takes.
+    const std::size_t fingerprint = FingerprintOf(listing);
+    const bool sameBytes = listing_ != nullptr && fingerprint == fingerprint_ && listing.size() == made_.size();
+    const bool sameCharacters = sameBytes && settings.lowerCase == settings_.lowerCase && settings.glyphs == settings_.glyphs;
+    const bool sameLines = sameCharacters && settings.syntaxHighlighting == settings_.syntaxHighlighting &&
+                           settings.links == settings_.links && settings.xref == settings_.xref;
+    fingerprint_ = fingerprint;
+    listing_ = &listing;
+    settings_ = settings;
+    if (sameLines) return false;
+    styler_.emplace(settings, &listing);
+    lines_.assign(listing.size(), PreviewLine{});
+    made_.assign(listing.size(), false);
+    unmade_ = int(listing.size());
+    next_ = 0;
+    return !sameCharacters;
+}
+
+void PreviewLines::Clear() {
+    listing_ = nullptr;
+    lines_.clear();
+    made_.clear();
+    unmade_ = next_ = 0;
+}
+
+const PreviewLine& PreviewLines::Line(int i) {
+    const auto at = std::size_t(i);
+    if (!made_[at]) {
+        lines_[at] = styler_->Line((*listing_)[at]);
+        made_[at] = true;
+        --unmade_;
+    }
+    return lines_[at];
+}
+
+const std::vector<PreviewLine>& PreviewLines::All() {
+    MakeSome(Count());
+    return lines_;
 }
 
 }  // namespace listavo::window

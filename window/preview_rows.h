@@ -9,6 +9,7 @@
 // only the paragraphs in view.
 
 #include <cstdint>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ public:
     // The look of a run: its class's, or the page's for a target that names no line.
     const SpanLook& LookOf(const StyledRun& run) const;
     PreviewLine Line(const ListingLine& line) const;
+    // The characters of the line alone, as Line gives them, into `out`: what
+    // the rows need, without the runs and their titles.
+    void TextOf(const ListingLine& line, std::u16string& out) const;
 
 private:
     std::string TitleOf(int spanClass, std::string_view spanText) const;
@@ -116,21 +120,36 @@ public:
     template <class Advance>
     void Build(std::u16string_view text, char16_t separator, std::int64_t firstWidth, std::int64_t restWidth,
                std::int64_t firstOffset, std::int64_t restOffset, Advance advance) {
+        std::size_t at = 0;
+        BuildEach(
+            [&](std::u16string_view& paragraph) {
+                if (at > text.size()) return false;
+                const std::size_t end = std::min(text.find(separator, at), text.size());
+                paragraph = text.substr(at, end - at);
+                at = end + 1;
+                return true;
+            },
+            firstWidth, restWidth, firstOffset, restOffset, advance);
+    }
+
+    // The same from paragraphs handed over one at a time: `next(view)` sets
+    // the view to the next paragraph and says whether there was one. A view
+    // need live only until the next call.
+    template <class Next, class Advance>
+    void BuildEach(Next next, std::int64_t firstWidth, std::int64_t restWidth, std::int64_t firstOffset,
+                   std::int64_t restOffset, Advance advance) {
         firstRow_.clear();
         int rows = 0;
         std::int64_t widest = 0;
-        std::size_t at = 0;
-        for (;;) {
-            const std::size_t end = std::min(text.find(separator, at), text.size());
+        std::u16string_view paragraph;
+        while (next(paragraph)) {
             firstRow_.push_back(rows);
             bool first = true;
-            ForEachRow(text.substr(at, end - at), firstWidth, restWidth, advance, [&](int, int, std::int64_t width) {
+            ForEachRow(paragraph, firstWidth, restWidth, advance, [&](int, int, std::int64_t width) {
                 widest = std::max(widest, width + (first ? firstOffset : restOffset));
                 first = false;
                 ++rows;
             });
-            if (end >= text.size()) break;
-            at = end + 1;
         }
         firstRow_.push_back(rows);
         widest_ = widest;
@@ -150,6 +169,96 @@ public:
 private:
     std::vector<int> firstRow_;  // per paragraph, the number of its first row; then the total
     std::int64_t widest_ = 0;
+};
+
+// The preview's lines of one listing under one set of settings, each made
+// when it is first asked for. An option change on a long listing would
+// otherwise make ten thousand lines, with their runs and titles, for the
+// forty in view: a face makes those first, paints, and makes the rest a
+// slice at a time while it is idle. Rows need no made lines: they come from
+// the listing's characters alone.
+class PreviewLines {
+public:
+    // Takes a listing and settings: every line is to be made again, unless
+    // the listing has the same bytes and the settings differ only in how
+    // rows are laid out (breaks, size, spacing, indent), which leaves the
+    // made lines as they are. `listing` must live until the next Reset or
+    // Clear; a face resets whenever the window hands it a listing. False
+    // when every line keeps its characters (only looks and titles may
+    // change), so that the rows stand as they were counted.
+    bool Reset(const Listing& listing, const PreviewSettings& settings);
+    void Clear();
+
+    int Count() const { return int(made_.size()); }
+    bool Made(int i) const { return made_[std::size_t(i)]; }
+    bool Complete() const { return unmade_ == 0; }
+    const PreviewSettings& Settings() const { return settings_; }
+    // Looks by class; titles need the line's runs.
+    const PreviewStyler& Styler() const { return *styler_; }
+
+    // The line, made now if it is not yet.
+    const PreviewLine& Line(int i);
+    // Makes the unmade lines among first..last (clamped to the listing),
+    // calling made(i, line) for each; how many it made.
+    template <class Made>
+    int MakeRange(int first, int last, Made made) {
+        first = std::max(first, 0);
+        last = std::min(last, Count() - 1);
+        int count = 0;
+        for (int i = first; i <= last; ++i) {
+            if (made_[std::size_t(i)]) continue;
+            made(i, Line(i));
+            ++count;
+        }
+        return count;
+    }
+    int MakeRange(int first, int last) { return MakeRange(first, last, [](int, const PreviewLine&) {}); }
+    // An idle slice: makes up to `count` of the unmade lines from the front;
+    // true when none is left.
+    template <class Made>
+    bool MakeSome(int count, Made made) {
+        for (; next_ < Count() && count > 0; ++next_) {
+            if (made_[std::size_t(next_)]) continue;
+            made(next_, Line(next_));
+            --count;
+        }
+        return Complete();
+    }
+    bool MakeSome(int count) { return MakeSome(count, [](int, const PreviewLine&) {}); }
+    // Every line, made now.
+    const std::vector<PreviewLine>& All();
+
+    // The rows of every line, as RowIndex::Build counts them from the
+    // lines' characters, without making a line.
+    template <class Advance>
+    void CountRows(RowIndex& rows, std::int64_t firstWidth, std::int64_t restWidth, std::int64_t firstOffset,
+                   std::int64_t restOffset, Advance advance) const {
+        std::size_t i = 0;
+        std::u16string text;
+        rows.BuildEach(
+            [&](std::u16string_view& paragraph) {
+                if (i >= made_.size()) return false;
+                if (made_[i]) {
+                    paragraph = lines_[i].text;
+                } else {
+                    styler_->TextOf((*listing_)[i], text);
+                    paragraph = text;
+                }
+                ++i;
+                return true;
+            },
+            firstWidth, restWidth, firstOffset, restOffset, advance);
+    }
+
+private:
+    const Listing* listing_ = nullptr;
+    PreviewSettings settings_;
+    std::optional<PreviewStyler> styler_{PreviewSettings{}};
+    std::vector<PreviewLine> lines_;
+    std::vector<bool> made_;
+    int unmade_ = 0;
+    int next_ = 0;  // no line before it is unmade
+    std::size_t fingerprint_ = 0;  // of the listing's bytes at the last Reset
 };
 
 }  // namespace listavo::window

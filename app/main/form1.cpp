@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 #include <cmath>
 
 #include "about/about_form.h"
@@ -341,6 +342,12 @@ void TForm1::BuildUi() {
     Timer1 = new QTimer(this);
     Timer1->setInterval(kBlinkMs);
     Timer1->start();
+    fillTimer_ = new QTimer(this);
+    fillTimer_->setInterval(0);
+    connect(fillTimer_, &QTimer::timeout, this, [this] { FillSlice(); });
+    Memo1->beforePaint = [this] { FillInView(); };
+    // A copy takes the text as the options now make it, not as it was.
+    Memo1->beforeCopy = [this] { FillPreview(0, previewLines_.Count() - 1); };
 
     // Opens at its design size, or larger where the platform's fonts need it;
     // may shrink (the option column then scrolls) to fit small or scaled screens.
@@ -530,35 +537,146 @@ void TForm1::ShowMachine(const std::string& text) { machineFoundLbl->setText(Str
 
 // ---- Preview -----------------------------------------------------------------
 
-void TForm1::ClearPreview() { Memo1->clear(); }
+void TForm1::ClearPreview() {
+    fillTimer_->stop();
+    // Rows from the document's text again before it empties.
+    if (auto* layout = qobject_cast<ListingLayout*>(Memo1->document()->documentLayout()))
+        layout->SetRowSource(nullptr, {});
+    previewLines_.Clear();
+    Memo1->clear();
+}
 
 void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& settings) {
     const PreviewStyle style{settings.lowerCase, settings.syntaxHighlighting, settings.links, settings.xref,
                              settings.glyphs};
+    QFont font = Memo1->font();
+    font.setPointSize(window::MetricsOf(settings).fontPoints);
+    const QTextBlockFormat paragraph = ParagraphFormat(settings.scale, settings.lineSpacing, settings.hangingIndentPoints);
+    // The titles come with the lines; the formats need no cross-reference.
+    renderer_.emplace(style);
+    QTextDocument* shown = Memo1->document();
+    auto* layout = qobject_cast<ListingLayout*>(shown->documentLayout());
+    const auto wrap = [&] {
+        if (settings.lineBreak) {
+            Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+            Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
+        } else {
+            Memo1->setLineWrapMode(QTextEdit::NoWrap);
+        }
+    };
+    if (layout && !listing.empty() && previewLines_.Count() == int(listing.size()) &&
+        shown->blockCount() == int(listing.size())) {
+        // The same program under other options: its paragraphs stay, and are
+        // brought up to date in view first (ShowPreviewAt, or the next
+        // paint), the rest while idle. The rows are the new ones at once.
+        const bool texts = previewLines_.Reset(listing, settings);
+        const int measured = layout->Measures();
+        if (paragraph != paragraph_) {
+            paragraph_ = paragraph;
+            formatStamp_ = std::max(formatStamp_, -1) + 1;
+            formatNext_ = 0;
+            // The first paragraph's format places every row.
+            QTextCursor cursor(shown);
+            FormatParagraph(cursor, shown->firstBlock());
+        }
+        Memo1->setFont(font);
+        wrap();
+        if (texts && layout->Measures() == measured) layout->RowsChanged();
+        Memo1->setTextCursor(QTextCursor(shown));
+        if (PreviewFilling()) fillTimer_->start();
+        return;
+    }
+    fillTimer_->stop();
     WaitCursor wait;
     QCoreApplication::processEvents();
     // The rows shown stay untouched until the new document is complete: a
     // preview cleared first would stand empty and white for as long as a long
     // listing takes to fill. Filled apart and handed over whole, nothing is
     // drawn while it fills, and once shown only the paragraphs in view are shaped.
-    QFont font = Memo1->font();
-    font.setPointSize(window::MetricsOf(settings).fontPoints);
+    paragraph_ = paragraph;
+    formatStamp_ = -1;  // what a new paragraph's user state is
+    previewLines_.Reset(listing, settings);
+    formatNext_ = previewLines_.Count();
     QTextDocument* doc = Memo1->NewDocument(font);
-    MemoRenderer(style, &listing).Render(*doc, listing, ParagraphFormat(settings.scale, settings.lineSpacing,
-                                                              settings.hangingIndentPoints));
+    auto& fresh = *qobject_cast<ListingLayout*>(doc->documentLayout());
+    fresh.SetRowSource(&previewLines_, [this](int paragraph) { FillPreview(paragraph, LastInView(paragraph)); });
+    const int measured = fresh.Measures();
+    renderer_->Render(*doc, previewLines_, paragraph_);
+    if (fresh.Measures() == measured) fresh.RowsChanged();
     // The editor deletes the document it started with itself; ours are
     // children of the preview and go when they are replaced.
     const QPointer<QTextDocument> old = Memo1->document();
     Memo1->setDocument(doc);
     if (old && old->parent() == Memo1) delete old.data();
     Memo1->setFont(font);
-    if (settings.lineBreak) {
-        Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
-        Memo1->setWordWrapMode(QTextOption::WrapAnywhere);
-    } else {
-        Memo1->setLineWrapMode(QTextEdit::NoWrap);
-    }
+    wrap();
     Memo1->setTextCursor(QTextCursor(doc));
+}
+
+void TForm1::FormatParagraph(QTextCursor& cursor, const QTextBlock& block) {
+    if (!block.isValid() || block.userState() == formatStamp_) return;
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(paragraph_);
+    QTextBlock(block).setUserState(formatStamp_);
+}
+
+void TForm1::WriteLine(QTextCursor& cursor, int paragraph, const window::PreviewLine& line) {
+    const QTextBlock block = Memo1->document()->findBlockByNumber(paragraph);
+    if (!block.isValid()) return;
+    FormatParagraph(cursor, block);
+    cursor.setPosition(block.position());
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    renderer_->Write(cursor, line);
+}
+
+void TForm1::FillPreview(int first, int last) {
+    if (!renderer_ || !PreviewFilling()) return;
+    QTextCursor cursor(Memo1->document());
+    cursor.beginEditBlock();
+    previewLines_.MakeRange(first, last, [&](int i, const window::PreviewLine& line) { WriteLine(cursor, i, line); });
+    if (formatNext_ < previewLines_.Count()) {
+        QTextBlock block = Memo1->document()->findBlockByNumber(std::max(first, 0));
+        for (int i = std::max(first, 0); i <= last && block.isValid(); ++i, block = block.next())
+            FormatParagraph(cursor, block);
+    }
+    cursor.endEditBlock();
+}
+
+int TForm1::LastInView(int first) const {
+    const auto* layout = qobject_cast<const ListingLayout*>(Memo1->document()->documentLayout());
+    return layout ? layout->LastParagraphIn(first, Memo1->viewport()->height()) : first;
+}
+
+void TForm1::FillInView() {
+    if (!PreviewFilling()) return;
+    const auto [first, last] = Memo1->ParagraphsInView();
+    FillPreview(first, last);
+}
+
+void TForm1::FillSlice() {
+    // Short turns, so that a click or a scroll waits no longer than a frame.
+    constexpr auto kTurn = std::chrono::milliseconds(4);
+    constexpr int kLinesBetweenLooks = 16;
+    if (renderer_ && PreviewFilling()) {
+        const auto until = std::chrono::steady_clock::now() + kTurn;
+        QTextCursor cursor(Memo1->document());
+        cursor.beginEditBlock();
+        while (!previewLines_.MakeSome(kLinesBetweenLooks, [&](int i, const window::PreviewLine& line) {
+            WriteLine(cursor, i, line);
+        }) && std::chrono::steady_clock::now() < until) {
+        }
+        if (previewLines_.Complete() && formatNext_ < previewLines_.Count()) {
+            QTextBlock block = Memo1->document()->findBlockByNumber(formatNext_);
+            for (int n = 0; block.isValid(); block = block.next(), ++formatNext_) {
+                if (++n % 256 == 0 && std::chrono::steady_clock::now() >= until) break;
+                FormatParagraph(cursor, block);
+            }
+            if (!block.isValid()) formatNext_ = previewLines_.Count();
+        }
+        cursor.endEditBlock();
+    }
+    if (!PreviewFilling()) fillTimer_->stop();
 }
 
 void TForm1::SetPreviewScale(int scale, bool lineSpacing, bool rebuildFollows) {
@@ -593,7 +711,18 @@ double TForm1::RowHeightPercent(int scale, bool lineSpacing) {
 void TForm1::SetRowSpacing(int scale, bool lineSpacing) {
     QTextBlockFormat f;
     f.setLineHeight(RowHeightPercent(scale, lineSpacing), QTextBlockFormat::ProportionalHeight);
-    MergeIntoAllParagraphs(Memo1, f);
+    if (previewLines_.Count() == 0 || Memo1->document()->blockCount() != previewLines_.Count()) {
+        MergeIntoAllParagraphs(Memo1, f);
+    } else {
+        // The first paragraph places every row at once; the others take the
+        // new spacing in view first and the rest while idle.
+        paragraph_.merge(f);
+        formatStamp_ = std::max(formatStamp_, -1) + 1;
+        formatNext_ = 0;
+        QTextCursor cursor(Memo1->document());
+        FormatParagraph(cursor, Memo1->document()->firstBlock());
+        fillTimer_->start();
+    }
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
 }
 
@@ -602,7 +731,11 @@ window::PreviewPlace TForm1::PreviewTop() const {
     return {top.paragraph, top.column};
 }
 
-void TForm1::ShowPreviewAt(window::PreviewPlace place) { Memo1->ShowAtTop({place.line, place.column}); }
+void TForm1::ShowPreviewAt(window::PreviewPlace place) {
+    // The reader's lines first: the place is found in their rows.
+    FillPreview(place.line, LastInView(place.line));
+    Memo1->ShowAtTop({place.line, place.column});
+}
 
 double TForm1::RowPitch() const {
     const QTextBlockFormat f = Memo1->document()->firstBlock().blockFormat();

@@ -18,7 +18,9 @@
 #include "main/platform.h"
 #include "option_table.h"
 #include "options.h"
+#include "preview/memo_render.h"
 #include "preview/preview_edit.h"
+#include "preview_rows.h"
 
 class QAction;
 class QCheckBox;
@@ -95,6 +97,10 @@ public:
     double RowPitch() const;
     double HangingIndentPoints() const;
 
+    // Whether paragraphs of the preview remain to be brought up to date
+    // while the window is idle, after an option change.
+    bool PreviewFilling() const { return !previewLines_.Complete() || formatNext_ < previewLines_.Count(); }
+
     // SaveIni: false when the file had to be written and could not.
     bool SaveIni();
 
@@ -145,10 +151,30 @@ private:
     QTextBlockFormat ParagraphFormat(int scale, bool lineSpacing, double hangingIndentPoints) const;
     static double RowHeightPercent(int scale, bool lineSpacing);
     // The check box of an option.
+    // Brings the preview's paragraphs first..last up to date with its lines, in one edit.
+    void FillPreview(int first, int last);
+    void FillInView();
+    // The last paragraph in view when `first` is at the top.
+    int LastInView(int first) const;
+    // One idle turn of bringing the rest up to date.
+    void FillSlice();
+    void WriteLine(QTextCursor& cursor, int paragraph, const window::PreviewLine& line);
+    // Gives the paragraph paragraph_ when it has another.
+    void FormatParagraph(QTextCursor& cursor, const QTextBlock& block);
 
     Platform platform_;
     window::Behaviour logic_;
     bool shown_ = false;  // a window never shown has no place of its own to keep
+    // The preview's lines, one a paragraph; an option change makes those in
+    // view first and the rest while idle, and the preview's rows come from them.
+    window::PreviewLines previewLines_;
+    std::optional<MemoRenderer> renderer_;  // the formats of the settings shown
+    QTextBlockFormat paragraph_;            // every paragraph's, under those settings
+    // A paragraph whose user state is this has paragraph_ as its format;
+    // the paragraphs from formatNext_ on may not yet.
+    int formatStamp_ = -1;
+    int formatNext_ = 0;
+    QTimer* fillTimer_ = nullptr;
 };
 
 }  // namespace listavo::app

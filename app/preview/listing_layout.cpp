@@ -1,6 +1,7 @@
 #include "preview/listing_layout.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -16,6 +17,11 @@ namespace listavo::app {
 namespace {
 
 qint64 ToFixed(qreal pixels) { return std::llround(pixels * 64.0); }
+
+// The paragraph's row `k`, or its last when a text of other hands has fewer.
+QTextLine RowOf(const QTextLayout& layout, int k) {
+    return layout.lineAt(std::clamp(k, 0, std::max(0, layout.lineCount() - 1)));
+}
 
 std::u16string_view View(QStringView text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
@@ -45,18 +51,23 @@ ListingLayout::Metrics ListingLayout::CurrentMetrics() const {
     m.restX = f.leftMargin();
     m.firstX = f.leftMargin() + f.textIndent();
     // Qt's layout knows its row pitch best: two one-character paragraphs
-    // under the same font and format tell it.
-    QTextDocument probe;
-    probe.setDefaultFont(m.font);
-    probe.setDocumentMargin(0);
-    QTextCursor c(&probe);
-    c.setBlockFormat(f);
-    c.insertText(QStringLiteral("A"));
-    c.insertBlock(f);
-    c.insertText(QStringLiteral("A"));
-    const QAbstractTextDocumentLayout* stock = probe.documentLayout();
-    m.pitch = stock->blockBoundingRect(probe.lastBlock()).top() - stock->blockBoundingRect(probe.firstBlock()).top();
-    m.pitch = std::max<qreal>(m.pitch, 1);  // rows are found by dividing by it
+    // under the same font and format tell it. Asked again only when either
+    // changes: a face bringing paragraphs up to date edits often.
+    if (!probe_ || !(probe_->font == m.font) || probe_->format != f) {
+        QTextDocument probe;
+        probe.setDefaultFont(m.font);
+        probe.setDocumentMargin(0);
+        QTextCursor c(&probe);
+        c.setBlockFormat(f);
+        c.insertText(QStringLiteral("A"));
+        c.insertBlock(f);
+        c.insertText(QStringLiteral("A"));
+        const QAbstractTextDocumentLayout* stock = probe.documentLayout();
+        const qreal pitch =
+            stock->blockBoundingRect(probe.lastBlock()).top() - stock->blockBoundingRect(probe.firstBlock()).top();
+        probe_ = Probe{m.font, f, std::max<qreal>(pitch, 1)};  // rows are found by dividing by it
+    }
+    m.pitch = probe_->pitch;
     const qreal page = doc->pageSize().width();
     const bool wraps = doc->defaultTextOption().wrapMode() != QTextOption::NoWrap;
     if (wraps && page > 0) {
@@ -84,12 +95,31 @@ void ListingLayout::Measure() {
         // Rows shaped under the old metrics would sit in the wrong places.
         for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) b.clearLayout();
     }
-    // One copy of the whole text, paragraphs apart by one separator: cheaper
-    // than a copy of each paragraph.
-    const QString all = document()->toRawText();
-    rows_.Build(View(all), char16_t(QChar::ParagraphSeparator), metrics_.firstWidth, metrics_.restWidth,
-                ToFixed(metrics_.firstX), ToFixed(metrics_.restX), [this](char16_t c) { return Advance(c); });
+    const auto advance = [this](char16_t c) { return Advance(c); };
+    ++measures_;
+    if (source_) {
+        source_->CountRows(rows_, metrics_.firstWidth, metrics_.restWidth, ToFixed(metrics_.firstX),
+                           ToFixed(metrics_.restX), advance);
+    } else {
+        // One copy of the whole text, paragraphs apart by one separator:
+        // cheaper than a copy of each paragraph.
+        const QString all = document()->toRawText();
+        rows_.Build(View(all), char16_t(QChar::ParagraphSeparator), metrics_.firstWidth, metrics_.restWidth,
+                    ToFixed(metrics_.firstX), ToFixed(metrics_.restX), advance);
+    }
     widest_ = rows_.Widest() / 64.0;
+}
+
+void ListingLayout::SetRowSource(window::PreviewLines* lines, std::function<void(int)> ensure) {
+    source_ = lines;
+    ensure_ = source_ ? std::move(ensure) : nullptr;
+    RowsChanged();
+}
+
+void ListingLayout::RowsChanged() {
+    Measure();
+    emit documentSizeChanged(documentSize());
+    emit update();
 }
 
 void ListingLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
@@ -97,6 +127,17 @@ void ListingLayout::documentChanged(int from, int charsRemoved, int charsAdded) 
     const QTextDocument* doc = document();
     for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= from + charsAdded; b = b.next())
         b.clearLayout();
+    // A document emptied or filled by other hands has left the source.
+    if (source_ && doc->blockCount() != source_->Count()) {
+        source_ = nullptr;
+        ensure_ = nullptr;
+    }
+    // With a row source, paragraphs brought up to date keep the rows counted
+    // for them; only new metrics (a font, a width, a pitch) move rows.
+    if (source_ && CurrentMetrics() == metrics_) {
+        emit update();
+        return;
+    }
     Measure();
     emit documentSizeChanged(documentSize());
     emit update();
@@ -114,8 +155,9 @@ QRectF ListingLayout::frameBoundingRect(QTextFrame* frame) const {
 }
 
 QTextLayout& ListingLayout::Shaped(const QTextBlock& block) const {
-    QTextLayout& layout = *block.layout();
     const int paragraph = std::min(block.blockNumber(), rows_.ParagraphCount() - 1);
+    if (ensure_ && source_ && paragraph < source_->Count() && !source_->Made(paragraph)) ensure_(paragraph);
+    QTextLayout& layout = *block.layout();
     if (layout.lineCount() == 0) {
         // The rows were counted breaking anywhere; a word wrap would end them sooner.
         QTextOption option = document()->defaultTextOption();
@@ -161,7 +203,8 @@ ListingLayout::Row ListingLayout::RowAt(qreal y) const {
     const int row = rows_.RowAtHeight(y - metrics_.margin, metrics_.pitch);
     const int paragraph = rows_.ParagraphOfRow(row);
     const QTextLayout& layout = Shaped(document()->findBlockByNumber(paragraph));
-    return {paragraph, layout.lineAt(row - rows_.FirstRowOf(paragraph)).textStart()};
+    const QTextLine line = RowOf(layout, row - rows_.FirstRowOf(paragraph));
+    return {paragraph, line.isValid() ? line.textStart() : 0};
 }
 
 qreal ListingLayout::TopOf(Row row) const {
@@ -171,6 +214,18 @@ qreal ListingLayout::TopOf(Row row) const {
     const QTextLayout& layout = Shaped(block);
     const QTextLine line = layout.lineForTextPosition(std::clamp(row.column, 0, block.length() - 1));
     return layout.position().y() + (line.isValid() ? line.y() : 0);
+}
+
+std::pair<int, int> ListingLayout::ParagraphsIn(qreal top, qreal bottom) const {
+    if (RowCount() == 0) return {0, -1};
+    return {rows_.ParagraphOfRow(rows_.RowAtHeight(top - metrics_.margin, metrics_.pitch)),
+            rows_.ParagraphOfRow(rows_.RowAtHeight(bottom - metrics_.margin, metrics_.pitch))};
+}
+
+int ListingLayout::LastParagraphIn(int first, qreal height) const {
+    if (RowCount() == 0) return -1;
+    const int row = rows_.FirstRowOf(std::clamp(first, 0, rows_.ParagraphCount() - 1)) + int(height / metrics_.pitch);
+    return rows_.ParagraphOfRow(std::min(row, RowCount() - 1));
 }
 
 int ListingLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
@@ -185,59 +240,135 @@ int ListingLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) c
     const int paragraph = rows_.ParagraphOfRow(row);
     const QTextBlock block = document()->findBlockByNumber(paragraph);
     const QTextLayout& layout = Shaped(block);
-    const QTextLine line = layout.lineAt(row - rows_.FirstRowOf(paragraph));
+    const QTextLine line = RowOf(layout, row - rows_.FirstRowOf(paragraph));
+    if (!line.isValid()) return -1;
     const qreal x = point.x() - layout.position().x();
     if (accuracy == Qt::FuzzyHit) return block.position() + line.xToCursor(x);
     if (x < line.x() || x > line.x() + line.naturalTextWidth()) return -1;
     return block.position() + line.xToCursor(x, QTextLine::CursorOnCharacter);
 }
 
-namespace {
-
-// Underlines one pixel thin in the text's last pixel row: the font's own, at
-// double size, reaches into the row below.
-void DrawUnderlines(QPainter& painter, const QTextBlock& block, const QTextLayout& layout, const QPalette& palette) {
-    for (const QTextLayout::FormatRange& r : block.textFormats()) {
-        if (!r.format.fontUnderline()) continue;
-        const QBrush& brush = r.format.foreground().style() == Qt::NoBrush ? palette.text() : r.format.foreground();
-        const int end = r.start + r.length;
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            const int from = std::max(r.start, line.textStart());
-            const int to = std::min(end, line.textStart() + line.textLength());
-            if (from >= to) continue;
-            const qreal x1 = line.cursorToX(from), x2 = line.cursorToX(to);
-            const qreal baseline = layout.position().y() + line.y() + line.ascent();
-            painter.fillRect(QRectF(QPointF(std::min(x1, x2) + layout.position().x(), std::round(baseline)),
-                                    QSizeF(std::abs(x2 - x1), 1.0)),
-                             brush);
-        }
-    }
-}
-
-}  // namespace
-
 void ListingLayout::draw(QPainter* painter, const PaintContext& context) {
     if (RowCount() == 0) return;
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(), documentSize());
     const int firstRow = rows_.RowAtHeight(clip.top() - metrics_.margin, metrics_.pitch);
-    painter->setPen(context.palette.color(QPalette::Text));
-    for (QTextBlock block = document()->findBlockByNumber(rows_.ParagraphOfRow(firstRow)); block.isValid();
-         block = block.next()) {
-        const QTextLayout& layout = Shaped(block);
-        if (layout.position().y() > clip.bottom()) break;
-        const int start = block.position(), end = start + block.length();
-        QList<QTextLayout::FormatRange> selections;
-        for (const Selection& s : context.selections) {
-            const int from = std::max(s.cursor.selectionStart(), start);
-            const int to = std::min(s.cursor.selectionEnd(), end);
-            if (from < to) selections.append({from - start, to - from, s.format});
-        }
-        layout.draw(painter, QPointF(), selections, clip);
-        DrawUnderlines(*painter, block, layout, context.palette);
-        if (context.cursorPosition >= start && context.cursorPosition < end)
-            layout.drawCursor(painter, QPointF(), context.cursorPosition - start);
+    const int lastRow = rows_.RowAtHeight(clip.bottom() - metrics_.margin, metrics_.pitch);
+    const int firstParagraph = rows_.ParagraphOfRow(firstRow), lastParagraph = rows_.ParagraphOfRow(lastRow);
+    // Paragraphs brought up to date before any is drawn: one edit, not one a paragraph.
+    if (ensure_ && source_)
+        for (int p = firstParagraph; p <= lastParagraph && p < source_->Count(); ++p)
+            if (!source_->Made(p)) ensure_(p);
+    QTextBlock block = document()->findBlockByNumber(firstParagraph);
+    for (int p = firstParagraph; p <= lastParagraph && block.isValid(); ++p, block = block.next())
+        DrawParagraph(*painter, block, p, firstRow, lastRow, context);
+}
+
+const ListingLayout::Glyphs& ListingLayout::GlyphsOf() const {
+    if (!glyphs_ || !(glyphs_->font == metrics_.font)) {
+        Glyphs g;
+        g.font = metrics_.font;
+        g.raw = QRawFont::fromFont(metrics_.font);
+        // Where Qt's own layout puts the baseline in a row: below its top by
+        // the font's ascent, the extra room of the row staying below.
+        QTextLayout probe(QStringLiteral("A"), metrics_.font);
+        probe.beginLayout();
+        const QTextLine line = probe.createLine();
+        probe.endLayout();
+        g.ascent = line.isValid() ? line.ascent() : QFontMetricsF(metrics_.font).ascent();
+        glyphs_ = std::move(g);
     }
+    return *glyphs_;
+}
+
+void ListingLayout::DrawParagraph(QPainter& painter, const QTextBlock& block, int paragraph, int firstRow, int lastRow,
+                                  const PaintContext& context) const {
+    // Every character has its advance and every row its place: the glyphs go
+    // straight to their cells, a run of one look at a time, without shaping
+    // the paragraph (which, for long lines dense with spans, took most of an
+    // option change's time).
+    const Glyphs& g = GlyphsOf();
+    const QString text = block.text();
+    const QList<quint32> glyphs = g.raw.isValid() ? g.raw.glyphIndexesForString(text) : QList<quint32>();
+    if (glyphs.size() != text.size()) return;
+    struct Look {
+        int start = 0, end = 0;
+        QColor ink;
+        bool underline = false, strikeOut = false;
+    };
+    std::vector<Look> looks;
+    const int base = block.position();
+    const QColor plain = context.palette.color(QPalette::Text);
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const QTextCharFormat format = f.charFormat();
+        const QBrush brush = format.foreground();
+        looks.push_back({f.position() - base, f.position() - base + f.length(),
+                         brush.style() == Qt::NoBrush ? plain : brush.color(), format.fontUnderline(),
+                         format.fontStrikeOut()});
+    }
+    // The selection, as Qt's layout draws it: its background, its text colour.
+    int selFrom = 0, selTo = 0;
+    QTextCharFormat selection;
+    for (const Selection& s : context.selections) {
+        const int from = std::max(s.cursor.selectionStart() - base, 0), to = std::min(s.cursor.selectionEnd() - base, int(text.size()) + 1);
+        if (from < to) {
+            selFrom = from;
+            selTo = to;
+            selection = s.format;
+        }
+    }
+    const auto advance = [this](char16_t c) { return Advance(c); };
+    const int top = rows_.FirstRowOf(paragraph);
+    int k = 0;
+    QList<QPointF> positions;
+    window::ForEachRow(View(text), metrics_.firstWidth, metrics_.restWidth, advance, [&](int start, int length, qint64) {
+        const int row = top + k;
+        const bool first = k++ == 0;
+        if (row < firstRow || row > lastRow) return;
+        const qreal y = metrics_.margin + row * metrics_.pitch;
+        const qreal baseline = y + g.ascent;
+        std::vector<qreal> xs(std::size_t(length) + 1);
+        xs[0] = metrics_.margin + (first ? metrics_.firstX : metrics_.restX);
+        qint64 at = 0;
+        for (int i = 0; i < length; ++i) {
+            at += Advance(text[start + i].unicode());
+            xs[std::size_t(i) + 1] = xs[0] + at / 64.0;
+        }
+        const int end = start + length;
+        // A selected line end shows as a cell, as in Qt's layout.
+        if (selTo > selFrom && end >= selFrom && end < selTo && end == text.size() && selection.background().style() != Qt::NoBrush)
+            painter.fillRect(QRectF(xs.back(), y, Advance(u' ') / 64.0, metrics_.pitch), selection.background());
+        std::size_t look = 0;
+        for (int i = start; i < end;) {
+            while (look + 1 < looks.size() && looks[look].end <= i) ++look;
+            const Look* l = looks.empty() ? nullptr : &looks[look];
+            const bool selected = i >= selFrom && i < selTo;
+            int stop = l ? std::min(end, std::max(i + 1, l->end)) : end;
+            stop = std::min(stop, selected ? selTo : (i < selFrom ? selFrom : stop));
+            const qreal x1 = xs[std::size_t(i - start)], x2 = xs[std::size_t(stop - start)];
+            QColor ink = l ? l->ink : plain;
+            if (selected) {
+                if (selection.background().style() != Qt::NoBrush)
+                    painter.fillRect(QRectF(x1, y, x2 - x1, metrics_.pitch), selection.background());
+                if (selection.foreground().style() != Qt::NoBrush) ink = selection.foreground().color();
+            }
+            positions.resize(stop - i);
+            for (int c = i; c < stop; ++c) positions[c - i] = QPointF(xs[std::size_t(c - start)], baseline);
+            QGlyphRun run;
+            run.setRawFont(g.raw);
+            run.setGlyphIndexes(glyphs.mid(i, stop - i));
+            run.setPositions(positions);
+            run.setStrikeOut(l && l->strikeOut);
+            painter.setPen(ink);
+            painter.drawGlyphRun(QPointF(), run);
+            // Underlines one pixel thin in the text's last pixel row: the
+            // font's own, at double size, reaches into the row below.
+            if (l && l->underline) painter.fillRect(QRectF(x1, std::round(baseline), x2 - x1, 1.0), ink);
+            i = stop;
+        }
+    });
+    if (context.cursorPosition >= base && context.cursorPosition < base + block.length())
+        Shaped(block).drawCursor(&painter, QPointF(), context.cursorPosition - base);
 }
 
 }  // namespace listavo::app

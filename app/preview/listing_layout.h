@@ -14,7 +14,11 @@
 // of them the same), and every character the document's default font.
 
 #include <QAbstractTextDocumentLayout>
+#include <QRawFont>
 #include <QTextBlock>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "preview_rows.h"
@@ -38,6 +42,22 @@ public:
     Row RowAt(qreal y) const;
     // The top of the row that holds the character; a paragraph past the end means the last.
     qreal TopOf(Row row) const;
+    // The first and last paragraph with a row between heights `top` and `bottom`.
+    std::pair<int, int> ParagraphsIn(qreal top, qreal bottom) const;
+    // The last paragraph with a row in `height` below the top of paragraph `first`'s first row.
+    int LastParagraphIn(int first, qreal height) const;
+
+    // Rows counted from `lines`, one a paragraph, instead of the document's
+    // text: a face that brings its paragraphs up to date a few at a time
+    // (after an option change) has the rows of the new text at once, and
+    // `ensure(paragraph)` is asked to bring a paragraph up to date before it
+    // is shaped. Null goes back to the document's text.
+    void SetRowSource(window::PreviewLines* lines, std::function<void(int)> ensure);
+    // The source's characters changed: its rows are counted again.
+    void RowsChanged();
+    // How often the rows were counted so far: a face that changed metrics
+    // and characters together counts them once.
+    int Measures() const { return measures_; }
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
@@ -64,10 +84,28 @@ private:
     Metrics CurrentMetrics() const;
     void Measure();
     QTextLayout& Shaped(const QTextBlock& block) const;
+    void DrawParagraph(QPainter& painter, const QTextBlock& block, int paragraph, int firstRow, int lastRow,
+                       const PaintContext& context) const;
+    struct Glyphs {
+        QFont font;
+        QRawFont raw;
+        qreal ascent = 0;  // from a row's top to its baseline
+    };
+    const Glyphs& GlyphsOf() const;
     int RowCount() const { return rows_.RowCount(); }
     qint64 Advance(char16_t c) const;
 
     Metrics metrics_;
+    struct Probe {
+        QFont font;
+        QTextBlockFormat format;
+        qreal pitch = 0;
+    };
+    mutable std::optional<Probe> probe_;
+    mutable std::optional<Glyphs> glyphs_;  // the font's glyphs, for the font of metrics_  // the row pitch last found, and what it was found for
+    window::PreviewLines* source_ = nullptr;
+    int measures_ = 0;
+    std::function<void(int)> ensure_;
     window::RowIndex rows_;
     qreal widest_ = 0;            // the widest row, for the text that does not break
     mutable std::vector<qint32> advances_;  // by UTF-16 unit, 1/64 pixel, under metrics_.font; -1 unknown

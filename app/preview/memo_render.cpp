@@ -51,25 +51,45 @@ void MemoRenderer::Render(QTextDocument& document, const Listing& listing, const
         } else {
             cursor.insertBlock(paragraph, plain_);
         }
-        const window::PreviewLine shown = styler_.Line(line);
-        for (const window::StyledRun& run : shown.runs) {
-            const QString text = QString::fromUtf16(shown.text.data() + run.start, run.length);
-            if (run.title.empty()) {
-                cursor.insertText(text, FormatFor(run.spanClass));
-                continue;
-            }
-            QTextCharFormat titled = FormatFor(run.spanClass);
-            titled.setToolTip(QString::fromStdString(run.title));
-            if (run.missingTarget) {
-                const window::SpanLook& look = styler_.LookOf(run);
-                titled.setForeground(QColor::fromRgb(look.rgb));
-                titled.setFontUnderline(look.underline);
-                titled.setFontStrikeOut(look.strikeOut);
-            }
-            cursor.insertText(text, titled);
-        }
+        Write(cursor, styler_.Line(line));
     }
     cursor.endEditBlock();
+}
+
+void MemoRenderer::Render(QTextDocument& document, window::PreviewLines& lines, const QTextBlockFormat& paragraph) {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    bool first = document.isEmpty();
+    for (const window::PreviewLine& line : lines.All()) {
+        if (first) {
+            if (cursor.blockFormat() != paragraph) cursor.setBlockFormat(paragraph);
+            first = false;
+        } else {
+            cursor.insertBlock(paragraph, plain_);
+        }
+        Write(cursor, line);
+    }
+    cursor.endEditBlock();
+}
+
+void MemoRenderer::Write(QTextCursor& cursor, const window::PreviewLine& shown) const {
+    for (const window::StyledRun& run : shown.runs) {
+        const QString text = QString::fromUtf16(shown.text.data() + run.start, run.length);
+        if (run.title.empty()) {
+            cursor.insertText(text, FormatFor(run.spanClass));
+            continue;
+        }
+        QTextCharFormat titled = FormatFor(run.spanClass);
+        titled.setToolTip(QString::fromStdString(run.title));
+        if (run.missingTarget) {
+            const window::SpanLook& look = styler_.LookOf(run);
+            titled.setForeground(QColor::fromRgb(look.rgb));
+            titled.setFontUnderline(look.underline);
+            titled.setFontStrikeOut(look.strikeOut);
+        }
+        cursor.insertText(text, titled);
+    }
 }
 
 }  // namespace listavo::app

@@ -10,6 +10,7 @@
 #include "listing/listing.h"
 #include "preview_rows.h"
 
+class QTextCursor;
 class QTextDocument;
 
 namespace listavo::app {
@@ -33,6 +34,10 @@ public:
     // coloured, however many a line holds; a span left open at the end of its
     // line is not.
     void Render(QTextDocument& document, const Listing& listing, const QTextBlockFormat& paragraph);
+    // The same from lines made by the window's layer, every one made now.
+    void Render(QTextDocument& document, window::PreviewLines& lines, const QTextBlockFormat& paragraph);
+    // One line's runs at the cursor, each in its format.
+    void Write(QTextCursor& cursor, const window::PreviewLine& shown) const;
 
     // The character format of span class 1..5 under this style, or the plain
     // format when the class is not drawn (or unknown).

@@ -60,6 +60,23 @@ QString PreviewEdit::ToolTipAt(const QPoint& point) const {
     return c.charFormat().toolTip();
 }
 
+std::pair<int, int> PreviewEdit::ParagraphsInView() const {
+    const ListingLayout* layout = Layout();
+    if (!layout) return {0, -1};
+    const qreal top = verticalScrollBar()->value();
+    return layout->ParagraphsIn(top, top + viewport()->height());
+}
+
+void PreviewEdit::paintEvent(QPaintEvent* event) {
+    if (beforePaint) beforePaint();
+    QTextEdit::paintEvent(event);
+}
+
+QMimeData* PreviewEdit::createMimeDataFromSelection() const {
+    if (beforeCopy) beforeCopy();
+    return QTextEdit::createMimeDataFromSelection();
+}
+
 bool PreviewEdit::viewportEvent(QEvent* event) {
     // A text edit shows no tooltips of its characters by itself.
     if (event->type() == QEvent::ToolTip) {

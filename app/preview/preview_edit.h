@@ -6,6 +6,8 @@
 // the keyboard focus.
 
 #include <QTextEdit>
+#include <functional>
+#include <utility>
 
 #include "preview/listing_layout.h"
 
@@ -31,8 +33,17 @@ public:
     void ShowAtTop(TopLine line);
     // The tooltip of the character at `point` of the viewport; empty when it has none.
     QString ToolTipAt(const QPoint& point) const;
+    // The paragraphs with a row in view, first and last.
+    std::pair<int, int> ParagraphsInView() const;
+
+    // Run before the view paints and before a selection is copied: the
+    // window brings the paragraphs concerned up to date there.
+    std::function<void()> beforePaint;
+    std::function<void()> beforeCopy;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextEdit>
 
@@ -73,6 +74,9 @@ testprg::Bytes SmallProgram() {
 }
 
 QStringList PreviewLines(const TForm1& form) {
+    // As the preview stands once the window has been idle: after an option
+    // change, the paragraphs out of view follow then.
+    for (int turns = 0; form.PreviewFilling() && turns < 100000; ++turns) QCoreApplication::processEvents();
     const QString text = form.Memo1->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(u'\n');
 }

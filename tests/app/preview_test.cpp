@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -141,9 +142,10 @@ TEST_F(PreviewTest, EachOptionBoxRedrawsOrRebuildsWithItsEffect) {
     EXPECT_NE(form->Memo1->toPlainText(), before);
     form->BoxOf(&listavo::Options::lowerCase)->setChecked(false);
 
+    // Rows laid out anew keep the lines they break: no rebuild.
     PlantSentinel(*form);
     form->BoxOf(&listavo::Options::lineBreak)->setChecked(false);
-    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_FALSE(Rebuilt(*form));
     EXPECT_EQ(form->Memo1->lineWrapMode(), QTextEdit::NoWrap);
 
     PlantSentinel(*form);
@@ -159,7 +161,7 @@ TEST_F(PreviewTest, EachOptionBoxRedrawsOrRebuildsWithItsEffect) {
 
     PlantSentinel(*form);
     form->BoxOf(&listavo::Options::dblSize)->setChecked(false);
-    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_FALSE(Rebuilt(*form));
     EXPECT_EQ(form->Scale(), 1);
     EXPECT_EQ(form->Memo1->font().pointSize(), 6);
     EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 1 * 3 * 6.0);
@@ -176,9 +178,10 @@ TEST_F(PreviewTest, EachOptionBoxRedrawsOrRebuildsWithItsEffect) {
     EXPECT_NE(form->CurrentListing(), listingBefore);
     EXPECT_EQ(PreviewLines(*form).first(), QStringLiteral("10 PRINT\"A\":GOTO10"));
 
+    // Line numbers of one width list the same either way: only the indent changes.
     PlantSentinel(*form);
     form->BoxOf(&listavo::Options::indented)->setChecked(false);
-    EXPECT_TRUE(Rebuilt(*form));
+    EXPECT_FALSE(Rebuilt(*form));
     EXPECT_DOUBLE_EQ(form->HangingIndentPoints(), 0.0);
 }
 
@@ -298,6 +301,9 @@ TEST_F(PreviewTest, WorkArrivingWhileThePreviewFillsWaitsOrIsDropped) {
         form->CreateHTML();
         form->LoadDroppedFile(other);
     });
+    // A whole fill, as after a load (the same listing again is brought up
+    // to date in place, without letting events through).
+    form->Memo1->clear();
     form->MemoLst();
     EXPECT_EQ(dialogsRun.size(), dialogs);  // no command started inside
     EXPECT_TRUE(messages.empty());
@@ -367,6 +373,76 @@ TEST_F(PreviewTest, RowsAreExactlyAsTallAsThePagesAndUnderlinesStayInTheirRow) {
                 }
             }
             EXPECT_EQ(greenRows, 7 * cell / 8 + 1) << "row " << r;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// What the preview holds, paragraph by paragraph: the text, the paragraph's
+// format and the character formats in runs, neighbours of one format joined
+// (a document may keep them apart or together).
+struct Paragraph {
+    QString text;
+    QTextBlockFormat format;
+    std::vector<std::pair<int, QTextCharFormat>> runs;  // length, format
+    bool operator==(const Paragraph&) const = default;
+};
+
+std::vector<Paragraph> Snapshot(const QTextDocument& doc) {
+    std::vector<Paragraph> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        Paragraph p{b.text(), b.blockFormat(), {}};
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!p.runs.empty() && p.runs.back().second == f.charFormat())
+                p.runs.back().first += f.length();
+            else
+                p.runs.emplace_back(f.length(), f.charFormat());
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// After any option change, wherever the reader was, the preview brought up
+// to date in view first and the rest while idle holds exactly what a whole
+// fill under the same options does; the reader's line stays at the top.
+TEST_F(PreviewTest, AnOptionChangeBroughtUpToDateInPlaceEqualsAWholeFill) {
+    auto form = Loaded(testprg::LargestDenseProgram());
+    form->resize(1008, 700);
+    form->show();
+    QApplication::processEvents();
+    const int lines = form->Memo1->document()->blockCount();
+    ASSERT_GT(lines, 500);
+    for (QCheckBox* box : {form->BoxOf(&listavo::Options::links), form->BoxOf(&listavo::Options::lowerCase), form->BoxOf(&listavo::Options::dblSize), form->BoxOf(&listavo::Options::format),
+                           form->BoxOf(&listavo::Options::lineBreak), form->BoxOf(&listavo::Options::indented), form->BoxOf(&listavo::Options::syntaxHighlighting), form->BoxOf(&listavo::Options::lineSpacing),
+                           form->BoxOf(&listavo::Options::xref)}) {
+        for (const int top : {0, lines / 2, lines - 30}) {
+            SCOPED_TRACE(box->objectName().toStdString() + " at " + std::to_string(top));
+            form->Memo1->ShowAtTop({top, 0});
+            const int shownTop = form->Memo1->LineAtTop().paragraph;
+            box->toggle();
+            form->Memo1->viewport()->repaint();
+            // Near the end, larger rows may leave it lower: the text's end stops the view.
+            const QScrollBar* bar = form->Memo1->verticalScrollBar();
+            if (bar->value() < bar->maximum()) EXPECT_EQ(form->Memo1->LineAtTop().paragraph, shownTop);
+            const auto [first, last] = form->Memo1->ParagraphsInView();
+            // The lines in view are the new ones before any idle turn.
+            const std::vector<Paragraph> early = Snapshot(*form->Memo1->document());
+            PreviewLines(*form);  // idle until done
+            const std::vector<Paragraph> settled = Snapshot(*form->Memo1->document());
+            for (int i = first; i <= last; ++i) ASSERT_EQ(early[std::size_t(i)], settled[std::size_t(i)]) << i;
+
+            form->Memo1->clear();
+            form->MemoLst();
+            const std::vector<Paragraph> whole = Snapshot(*form->Memo1->document());
+            ASSERT_EQ(settled.size(), whole.size());
+            for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(settled[i], whole[i]) << "paragraph " << i;
         }
     }
 }

@@ -2,8 +2,10 @@
 // row belongs to, and how each span looks.
 #include <gtest/gtest.h>
 
+#include "convert/load.h"
 #include "preview_metrics.h"
 #include "preview_rows.h"
+#include "test_programs.h"
 
 namespace windowtest {
 namespace {
@@ -151,6 +153,117 @@ TEST(PreviewMetrics, MatchThePageAtEachScale) {
         EXPECT_EQ(m.hangingIndentPixels, c.want.hangingIndentPixels) << c.scale << c.spacing;
     }
     EXPECT_DOUBLE_EQ(MetricsOf(1, true).RowHeightPercent(), 112.5);
+}
+
+// A face's way with lines made on demand, against every line made at once:
+// after an option change it counts the rows again only when Reset says the
+// characters moved, makes the lines in view, then the rest in idle slices.
+// Whatever the option and wherever the reader was, the end is the same lines,
+// runs, titles and rows, and the lines in view are right before any slice.
+TEST(PreviewLinesTest, LinesMadeOnDemandEqualAFullBuild) {
+    const testprg::Bytes prg = testprg::LargestDenseProgram();
+    const auto advance = [](char16_t c) { return c == u' ' ? 7 : 8; };
+    constexpr std::int64_t kRoom = 8 * 37, kRest = 8 * 30, kIndent = 8 * 7;
+    struct Change {
+        const char* name;
+        void (*apply)(listavo::Options&, PreviewSettings&);
+    } changes[] = {
+        {"none", [](listavo::Options&, PreviewSettings&) {}},
+        {"lower case", [](listavo::Options&, PreviewSettings& s) { s.lowerCase = !s.lowerCase; }},
+        {"syntax", [](listavo::Options&, PreviewSettings& s) { s.syntaxHighlighting = !s.syntaxHighlighting; }},
+        {"links", [](listavo::Options&, PreviewSettings& s) { s.links = !s.links; }},
+        {"xref", [](listavo::Options&, PreviewSettings& s) { s.xref = !s.xref; }},
+        {"glyphs", [](listavo::Options&, PreviewSettings& s) { s.glyphs = listavo::Glyphs::C64; }},
+        {"format", [](listavo::Options& o, PreviewSettings&) { o.format = !o.format; }},
+        {"indented", [](listavo::Options& o, PreviewSettings&) { o.indented = !o.indented; }},
+        {"layout", [](listavo::Options&, PreviewSettings& s) {
+             s.lineBreak = !s.lineBreak;
+             s.scale = 2;
+             s.lineSpacing = true;
+         }},
+    };
+    for (const Change& change : changes) {
+        for (const double place : {0.0, 0.5, 0.97}) {
+            SCOPED_TRACE(std::string(change.name) + " at " + std::to_string(place));
+            listavo::Options options;
+            PreviewSettings settings;
+            listavo::LoadedProgram program = listavo::Load(listavo::ProgramSource::Program(prg), options);
+            ASSERT_TRUE(program.Loaded());
+            PreviewLines lines;
+            RowIndex rows;
+            lines.Reset(program.listing, settings);
+            lines.CountRows(rows, kRoom, kRest, 0, kIndent, advance);
+            lines.MakeRange(0, 40);
+
+            // The change, on the same listing object as the window keeps it.
+            change.apply(options, settings);
+            listavo::Relist(program, options);
+            if (lines.Reset(program.listing, settings)) lines.CountRows(rows, kRoom, kRest, 0, kIndent, advance);
+            const int top = int(place * lines.Count());
+            lines.MakeRange(top, top + 40);
+            const PreviewStyler full(settings, &program.listing);
+            for (int i = top; i <= std::min(top + 40, lines.Count() - 1); ++i) {
+                ASSERT_TRUE(lines.Made(i)) << i;
+                EXPECT_EQ(lines.Line(i).text, full.Line(program.listing[std::size_t(i)]).text);
+            }
+            while (!lines.MakeSome(100)) {
+            }
+
+            std::u16string all;
+            const std::vector<PreviewLine>& made = lines.All();
+            ASSERT_EQ(made.size(), program.listing.size());
+            for (std::size_t i = 0; i < made.size(); ++i) {
+                const PreviewLine want = full.Line(program.listing[i]);
+                ASSERT_EQ(made[i].text, want.text) << "line " << i;
+                ASSERT_EQ(made[i].runs.size(), want.runs.size()) << "line " << i;
+                for (std::size_t r = 0; r < want.runs.size(); ++r) {
+                    const StyledRun &a = made[i].runs[r], &b = want.runs[r];
+                    ASSERT_EQ(std::tie(a.start, a.length, a.spanClass, a.title, a.missingTarget),
+                              std::tie(b.start, b.length, b.spanClass, b.title, b.missingTarget))
+                        << "line " << i << " run " << r;
+                }
+                all += (i ? u"\u2029" : u"") + want.text;
+            }
+            RowIndex want;
+            want.Build(all, u'\u2029', kRoom, kRest, 0, kIndent, advance);
+            ASSERT_EQ(rows.RowCount(), want.RowCount());
+            for (int p = 0; p <= want.ParagraphCount(); ++p) ASSERT_EQ(rows.FirstRowOf(p), want.FirstRowOf(p)) << p;
+            EXPECT_EQ(rows.Widest(), want.Widest());
+        }
+    }
+}
+
+TEST(PreviewLinesTest, TheSameCharactersKeepTheirRowsAndTheSameLooksTheirLines) {
+    const testprg::Bytes prg = testprg::LargestDenseProgram();
+    listavo::Options options;
+    listavo::LoadedProgram program = listavo::Load(listavo::ProgramSource::Program(prg), options);
+    ASSERT_TRUE(program.Loaded());
+    PreviewLines lines;
+    PreviewSettings settings;
+    EXPECT_TRUE(lines.Reset(program.listing, settings));  // a first listing
+    settings.syntaxHighlighting = settings.links = false;
+    settings.xref = true;
+    EXPECT_FALSE(lines.Reset(program.listing, settings));
+    settings.lowerCase = true;
+    EXPECT_TRUE(lines.Reset(program.listing, settings));
+    EXPECT_FALSE(lines.Reset(program.listing, settings));
+    // Rows laid out otherwise keep the lines made.
+    lines.MakeRange(0, 9);
+    settings.lineBreak = !settings.lineBreak;
+    settings.scale = 2;
+    EXPECT_FALSE(lines.Reset(program.listing, settings));
+    EXPECT_TRUE(lines.Made(9));
+    EXPECT_FALSE(lines.Made(10));
+    settings.links = !settings.links;
+    EXPECT_FALSE(lines.Reset(program.listing, settings));
+    EXPECT_FALSE(lines.Made(0));
+    options.format = !options.format;
+    listavo::Relist(program, options);
+    EXPECT_TRUE(lines.Reset(program.listing, settings));
+    const listavo::Listing copy = program.listing;  // another object with the same lines
+    EXPECT_FALSE(lines.Reset(copy, settings));
+    lines.Clear();
+    EXPECT_TRUE(lines.Reset(copy, settings));
 }
 
 }  // namespace

@@ -42,14 +42,11 @@ echo "== the native window under wine"
 on_x() { wineserver -w; xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; local s=$?; wineserver -w; return $s; }
 if command -v xvfb-run >/dev/null; then
   on_x wine "$win/tests/win32/win32_window_tests.exe" --gtest_brief=1 || status=1
-  echo "== the native window's speed under wine (indicative; an option change is meant to take under 50 ms)"
-  on_x wine "$win/tests/win32/win32_window_bench.exe" ||
-    echo "the benchmark did not finish"
+  echo "== the native window's speed under wine (indicative; an option change is meant to take under 16 ms of CPU)"
+  # The largest program a file may hold, and the largest real one beside it.
   largest=$(find "$corpus" -name '*.prg' -printf '%s\t%p\n' 2>/dev/null | sort -n | tail -1 | cut -f2 || true)
-  if [ -n "$largest" ]; then
-    on_x wine "$win/tests/win32/win32_window_bench.exe" "$(winepath -w "$largest")" |
-      grep -F "fill with" || echo "the benchmark did not finish"
-  fi
+  on_x wine "$win/tests/win32/win32_window_bench.exe" ${largest:+"$(winepath -w "$largest")"} ||
+    echo "the benchmark did not finish"
 else
   echo "xvfb-run is not installed: the native window's tests were not run"
 fi
