@@ -38,9 +38,20 @@ std::span<const MachineInfo> Machines();
 const MachineInfo& Info(Machine m);
 std::optional<Machine> MachineForKey(std::string_view key);
 
-// The machine a program was saved on, judged by its load address and, at the
-// C64's, by whether Simons' BASIC tokens appear outside strings and remarks.
-// Reads only the image's bytes read.
+// The machine a program was saved on and why, for people ("pokes the VIC
+// chip", "token $FE 02", "by its load address").
+struct Detection {
+    Machine machine = Machine::Plus4;
+    std::string reason;
+};
+
+// Judged by the chips and memory the program pokes, peeks, waits on, calls or
+// names with a number (an I/O chip's only), then by the tokens it uses outside
+// strings, remarks and DATA (one that a machine's dialects all lack counts
+// against it), then by its load address; a tie goes to the earlier row of
+// Machines(). An extension's row is chosen only when its tokens leave no
+// doubt, else the machine's first. Reads only the image's bytes read, once.
+Detection Detect(const ProgramImage& image);
 Machine DetectMachine(const ProgramImage& image);
 
 // `choice`, or the detected machine for Auto.
