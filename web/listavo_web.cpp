@@ -58,7 +58,7 @@ constexpr auto kScriptOptions = [] {
 }();
 constexpr int kOptionNameCount = static_cast<int>(kScriptOptions.second);
 
-enum Text { kMessage, kPage, kListing, kText, kSnippet, kPicture, kBBCode, kMarkdown, kTextCount };
+enum Text { kMessage, kPage, kListing, kText, kSnippet, kPicture, kBBCode, kMarkdown, kMachineShown, kTextCount };
 
 struct Conversion {
     bool ok = false;
@@ -114,6 +114,7 @@ void Finish(Conversion& c, const LoadedProgram& p, std::string_view name, const 
     c.ok = true;
     c.numberWidth = p.numberWidth;
     c.machine = p.machine;
+    c.texts[kMachineShown] = MachineShown(p, o.machine);
     const OutputRequest request{p, name, o, {}, scale, false, assets::WebFont(), assets::GlyphBitmaps(), nullptr};
     static constexpr std::pair<Part, std::pair<Text, OutputKind>> kParts[] = {
         {kPagePart, {kPage, OutputKind::Page}},         {kListingPart, {kListing, OutputKind::Listing}},
@@ -256,7 +257,8 @@ EMSCRIPTEN_KEEPALIVE int listavo_number_width(const Conversion* c) { return c->n
 EMSCRIPTEN_KEEPALIVE std::int32_t listavo_bytes_after(const Conversion* c) { return c->bytesAfter; }
 // The index in Machines() of the machine the program was listed as.
 EMSCRIPTEN_KEEPALIVE int listavo_machine(const Conversion* c) { return static_cast<int>(c->machine); }
-// which: 0 message, 1 page, 2 listing, 3 text, 4 snippet, 5 picture, 6 BBCode, 7 Markdown; not zero-terminated.
+// which: 0 message, 1 page, 2 listing, 3 text, 4 snippet, 5 picture, 6 BBCode, 7 Markdown, 8 the
+// machine shown ("Found: C64, BASIC 2.0 (…)"); not zero-terminated.
 EMSCRIPTEN_KEEPALIVE const char* listavo_text(const Conversion* c, int which) { return c->texts[which].data(); }
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_size(const Conversion* c, int which) {
     return static_cast<std::uint32_t>(c->texts[which].size());
@@ -389,6 +391,16 @@ EMSCRIPTEN_KEEPALIVE const char* listavo_option_name(int i) {
 EMSCRIPTEN_KEEPALIVE int listavo_option_default(int i) {
     return Options{}.*kScriptOptions.first[static_cast<std::size_t>(i)]->member;
 }
+// The machine line, in `message`, of a program tokenized from a text and
+// listed as `machine` when `choice` was chosen (both indices of Machines()).
+EMSCRIPTEN_KEEPALIVE Reply* listavo_text_machine_shown(std::uint32_t machine, std::uint32_t choice) {
+    auto r = std::make_unique<Reply>();
+    r->ok = true;
+    r->kind = MessageKind::Information;
+    r->message = MachineShown(OptionsFrom(0, 0, machine).machine, OptionsFrom(0, 0, choice).machine, true, {});
+    return r.release();
+}
+
 // The machine choice: its name in the options object, and its values.
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_option() { return kMachineOptionName.script.data(); }
 EMSCRIPTEN_KEEPALIVE int listavo_machine_count() { return static_cast<int>(Machines().size()); }

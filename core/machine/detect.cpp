@@ -82,8 +82,11 @@ struct AddressUse {
 // and the addresses it uses.
 struct Evidence {
     std::vector<Pair> pairs;
-    std::vector<std::uint32_t> uses;        // indices in pairs, line after line
-    std::vector<std::size_t> lineEnds;      // in uses, one per line
+    // Indices in pairs of those that begin a statement, line after line: a
+    // token stands there, or a variable, so a byte from $80 on that a dialect
+    // has no token for rules it out. A shifted letter after PRINT does not.
+    std::vector<std::uint32_t> starts;
+    std::vector<std::size_t> lineEnds;  // in starts, one per line
     std::vector<AddressUse> addresses;
 };
 
@@ -153,13 +156,17 @@ Evidence Gather(const ProgramImage& image) {
     std::int64_t line = 2;
     // Follows the links while each one moves forward; any other link ends the look.
     while (line + 4 < end && (at[line] | at[line + 1]) != 0) {
-        bool quote = false, data = false;
+        bool quote = false, data = false, start = true;
         for (std::int64_t i = line + 4; i < end && at[i] != 0; ++i) {
             const std::uint8_t b = at[i];
             if (b == kQuote) quote = !quote;
-            if (quote || b == kQuote) continue;
+            if (quote || b == kQuote) {
+                start = false;
+                continue;
+            }
             if (data) {
                 data = b != kColon;
+                start = !data;
                 continue;
             }
             if (b == token::Rem) break;
@@ -169,12 +176,13 @@ Evidence Gather(const ProgramImage& image) {
                 e.pairs.push_back({b, at[i + 1]});
                 slot = static_cast<std::uint32_t>(e.pairs.size());
             }
-            e.uses.push_back(slot - 1);
+            if (start && b != ' ') e.starts.push_back(slot - 1);
+            start = b == kColon || b == token::Then || (start && b == ' ');
             if (const auto use = AddressKeyword(b)) {
                 if (const auto address = at.Number(i + 1)) e.addresses.push_back({*address, *use});
             }
         }
-        e.lineEnds.push_back(e.uses.size());
+        e.lineEnds.push_back(e.starts.size());
         const std::int64_t next = (at[line] | at[line + 1] << 8) - load + 2;
         if (next <= line) break;
         line = next;
@@ -210,13 +218,16 @@ std::string Tokens(const Evidence& e, const KeywordTable& table, Shows shows) {
 struct Candidate {
     Machine machine;
     std::vector<std::size_t> rows;  // indices in Machines()
-    int chips = 0;                  // its chips and memories that the program uses
-    // More than one line in twenty holds a token that its best dialect lacks:
-    // a line or two may hold shifted letters typed outside a string.
+    // Its chips and memories that the program uses, when its BASIC memory
+    // holds the program: else they are a coincidence.
+    int chips = 0;
+    // More than one line in twenty begins a statement with a token that its
+    // best dialect lacks: a line or two may hold shifted letters typed
+    // outside a string.
     bool ruledOut = false;
     int load = 0;            // 2: its row's load address; 1: another of its usual ones
     bool ownTokens = false;  // tokens that some other machine's dialects lack
-    int lacking = 0;         // lines holding a token its best dialect lacks
+    int lacking = 0;         // lines with a statement its best dialect has no token for
     bool atOwnAddress = false;  // load counts 1 but for the want of its own tokens
     const Chip* firstChip = nullptr;
     Use firstUse = Use::Poke;
@@ -252,11 +263,12 @@ Detection Detect(const ProgramImage& image) {
     }
 
     // Which rows read each pair as a token, and which lack a token it must be
-    // (a byte from $80 on, but for pi).
+    // where it begins a statement (a byte from $80 on, but for pi).
     const std::size_t pairs = e.pairs.size();
     std::vector<std::vector<bool>> reads(machines.size(), std::vector<bool>(pairs));
     std::vector<std::vector<bool>> machineReads(candidates.size(), std::vector<bool>(pairs));
     std::vector<std::vector<std::size_t>> lackedBy(pairs);
+    std::vector<bool> lacksAny(machines.size());
     for (const Candidate& c : candidates) {
         for (const std::size_t r : c.rows) {
             const KeywordTable& k = Keywords(machines[r].dialect);
@@ -266,6 +278,7 @@ Detection Detect(const ProgramImage& image) {
                     machineReads[candidateOf[r]][p] = true;
                 } else if (e.pairs[p][0] >= 0x80 && e.pairs[p][0] != kPi) {
                     lackedBy[p].push_back(r);
+                    lacksAny[r] = true;
                 }
             }
         }
@@ -275,7 +288,7 @@ Detection Detect(const ProgramImage& image) {
     std::vector<std::size_t> counted(machines.size(), SIZE_MAX);
     for (std::size_t line = 0, u = 0; line < e.lineEnds.size(); ++line) {
         for (; u < e.lineEnds[line]; ++u) {
-            for (const std::size_t r : lackedBy[e.uses[u]]) {
+            for (const std::size_t r : lackedBy[e.starts[u]]) {
                 if (counted[r] != line) ++lacking[r];
                 counted[r] = line;
             }
@@ -288,12 +301,14 @@ Detection Detect(const ProgramImage& image) {
     const std::size_t lines = e.lineEnds.size();
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         Candidate& c = candidates[i];
+        const bool holds =
+            std::ranges::any_of(c.rows, [&](std::size_t r) { return image.byteCount <= machines[r].maxFileSize; });
         c.lacking = lacking[c.rows.front()];
         for (const std::size_t r : c.rows) c.lacking = std::min(c.lacking, lacking[r]);
         c.ruledOut = static_cast<std::size_t>(c.lacking) * 20 > lines;
         for (std::size_t p = 0; p < pairs && !c.ownTokens; ++p) c.ownTokens = machineReads[i][p] && !readByAll(p);
         for (const Chip& chip : kChips) {
-            if (chip.machine != c.machine) continue;
+            if (chip.machine != c.machine || !holds) continue;
             const auto hit = std::ranges::find_if(e.addresses, [&](const AddressUse& a) {
                 return a.address >= chip.first && a.address <= chip.last && !(chip.memory && a.use == Use::Named);
             });
@@ -333,7 +348,7 @@ Detection Detect(const ProgramImage& image) {
     std::optional<std::size_t> extension;
     int extensions = 0;
     for (const std::size_t r : won.rows) {
-        if (r == won.rows.front() || lacking[r] != 0) continue;
+        if (r == won.rows.front() || lacksAny[r]) continue;
         for (std::size_t p = 0; p < pairs; ++p) {
             if (own(r, p)) {
                 extension = r;
@@ -371,5 +386,12 @@ Detection Detect(const ProgramImage& image) {
 }
 
 Machine DetectMachine(const ProgramImage& image) { return Detect(image).machine; }
+
+Machine MachineForLoadAddress(std::uint16_t address) {
+    const auto probe = std::make_unique<ProgramImage>();
+    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8)};
+    FillFromBuffer(*probe, bytes);
+    return DetectMachine(*probe);
+}
 
 }  // namespace listavo
