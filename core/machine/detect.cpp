@@ -228,7 +228,7 @@ struct Candidate {
     int load = 0;            // 2: its row's load address; 1: another of its usual ones
     bool ownTokens = false;  // tokens that some other machine's dialects lack
     int lacking = 0;         // lines with a statement its best dialect has no token for
-    bool atOwnAddress = false;  // load counts 1 but for the want of its own tokens
+    bool atOwnAddress = false;  // at one of its load addresses, whether that counted or not
     const Chip* firstChip = nullptr;
     Use firstUse = Use::Poke;
 };
