@@ -113,6 +113,12 @@ TEST(Detect, SuperExpanderProgramsAreTheVic20s) {
     EXPECT_EQ(Info(DetectIn(prg).machine).label, "VIC-20");
 }
 
+// The largest program a file holds, at $1001, with BASIC 3.5's TRAP and a
+// POKE 53280: no C128 holds it, so the C128's VIC-II tells nothing.
+TEST(Detect, ChipsOfAMachineTooSmallForTheProgramTellNothing) {
+    EXPECT_EQ(DetectIn(testprg::LargestDenseProgram()).machine, Machine::Plus4);
+}
+
 TEST(Detect, LoadAddressesAloneAsBefore) {
     EXPECT_EQ(MachineForLoadAddress(0x1001), Machine::Plus4);
     EXPECT_EQ(MachineForLoadAddress(0x0801), Machine::C64);
