@@ -315,6 +315,7 @@ LoadedProgram Convert(const std::string& path, const Options& o) {
     LoadedProgram program = LoadFile(path, o);
     if (!program.status) cli::PrintMessage(path + ": " + program.status.message().text);
     for (const Message& note : program.notes) cli::PrintMessage(path + ": warning: " + note.text);
+    if (const std::string found = MachineFoundNote(program, o.machine); !found.empty()) cli::PrintMessage(path + ": " + found);
     return program;
 }
 

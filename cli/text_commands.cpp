@@ -116,6 +116,7 @@ int WriteProgramTexts(const std::vector<std::string>& programs, const std::optio
             status = 1;
             continue;
         }
+        if (const std::string found = MachineFoundNote(program, choice); !found.empty()) Complain(path, found);
         const ProgramImage& image = *program.image;
         const Machine machine = program.machine;
         if (!Emit(results, path, targets.For(path), targets.ToStdout(true), ProgramText(image, LetterCase::Lower, Info(machine).dialect,

@@ -67,6 +67,7 @@ constexpr std::uint32_t PartOf(OutputKind kind) { return 1u << static_cast<unsig
 struct Conversion {
     bool ok = false;
     Code code = Code::None;  // why it was refused
+    std::string machineShown;  // "Found: C64, BASIC 2.0 (…)"
     MessageKind kind = MessageKind::Error;
     std::string texts[kTextCount];
     int numberWidth = 0;
@@ -109,6 +110,7 @@ void Finish(Conversion& c, const LoadedProgram& p, std::string_view name, const 
     c.ok = true;
     c.numberWidth = p.numberWidth;
     c.machine = p.machine;
+    c.machineShown = MachineShown(p, o.machine);
     const OutputRequest request{p, name, o, {}, scale, false, assets::WebFont(), assets::GlyphBitmaps(), nullptr};
     for (const OutputRow& row : kOutputTable)
         if ((parts & PartOf(row.kind)) && row.kind != OutputKind::Png)
@@ -242,6 +244,8 @@ EMSCRIPTEN_KEEPALIVE void listavo_png_file(Conversion* c, const char* zlib, std:
 EMSCRIPTEN_KEEPALIVE void listavo_free(Conversion* c) { std::unique_ptr<Conversion> owned(c); }
 EMSCRIPTEN_KEEPALIVE int listavo_ok(const Conversion* c) { return c->ok; }
 EMSCRIPTEN_KEEPALIVE int listavo_is_error(const Conversion* c) { return c->kind == MessageKind::Error; }
+// The machine line for people: "Found: C64, BASIC 2.0 (pokes the VIC-II)".
+EMSCRIPTEN_KEEPALIVE const char* listavo_machine_shown(const Conversion* c) { return c->machineShown.c_str(); }
 // Why it was refused, as CodeName names it ("none" when it was not).
 EMSCRIPTEN_KEEPALIVE const char* listavo_code(const Conversion* c) { return CodeName(c->code).data(); }
 EMSCRIPTEN_KEEPALIVE int listavo_number_width(const Conversion* c) { return c->numberWidth; }
@@ -414,6 +418,16 @@ EMSCRIPTEN_KEEPALIVE const char* listavo_output_copy_caption(int i) {
 EMSCRIPTEN_KEEPALIVE const char* listavo_output_copied_as(int i) {
     return kOutputTable[static_cast<std::size_t>(i)].copiedAs.data();
 }
+// The machine line, in `message`, of a program tokenized from a text and
+// listed as `machine` when `choice` was chosen (both indices of Machines()).
+EMSCRIPTEN_KEEPALIVE Reply* listavo_text_machine_shown(std::uint32_t machine, std::uint32_t choice) {
+    auto r = std::make_unique<Reply>();
+    r->ok = true;
+    r->kind = MessageKind::Information;
+    r->message = MachineShown(OptionsFrom(0, 0, machine).machine, OptionsFrom(0, 0, choice).machine, true, {});
+    return r.release();
+}
+
 // The machine choice: its name in the options object, and its values.
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_option() { return kMachineOptionName.script.data(); }
 EMSCRIPTEN_KEEPALIVE int listavo_machine_count() { return static_cast<int>(Machines().size()); }

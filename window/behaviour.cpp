@@ -247,7 +247,7 @@ bool Behaviour::JudgeImage() {
 }
 
 void Behaviour::ShowMachine() {
-    face_.ShowMachine(programLoaded_ ? text::MachineShown(options_.machine, program_.machine, program_.fromText) : std::string());
+    face_.ShowMachine(programLoaded_ ? MachineShown(program_, options_.machine) : std::string());
 }
 
 bool Behaviour::LoadPrgFile(const std::string& path, bool drawPreview, const std::string& entry) {

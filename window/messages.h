@@ -48,12 +48,6 @@ inline std::string MachineChoice(Machine m) {
     return std::string(info.label);
 }
 
-// Which machine the program shown is listed as: found by Automatic, or
-// chosen. A text listing has no load address to find one by.
-inline std::string MachineShown(Machine choice, Machine listedAs, bool fromText = false) {
-    return (choice == Machine::Auto && !fromText ? "Found: " : "Listed as ") + MachineTitle(listedAs);
-}
-
 // A message box's title: the window's, marked for errors.
 inline std::string BoxCaption(bool error) {
     return std::string(product::kTitle) + (error ? " - Error" : "");

@@ -22,7 +22,18 @@ LoadedProgram Refused(Status status) {
 void Judge(LoadedProgram& p, const Options& options) {
     p.listing.clear();
     p.numberWidth = 0;
-    p.machine = ResolveMachine(options.machine, *p.image);
+    p.foundBecause.clear();
+    if (options.machine != Machine::Auto) {
+        p.machine = options.machine;
+    } else if (p.fromText) {
+        // Tokenized for the machine its load address names; what the text
+        // does was read with that machine's keywords, and tells no other.
+        p.machine = MachineForLoadAddress(p.image->LoadAddress());
+    } else {
+        Detection found = Detect(*p.image);
+        p.machine = found.machine;
+        p.foundBecause = std::move(found.reason);
+    }
     if (Status fits = CheckMachineSize(*p.image, p.machine); !fits) {
         p.status = std::move(fits);
         return;
@@ -68,14 +79,7 @@ Status Named(Status s, std::string_view name) {
 
 Machine TextMachine(const TextChoice& choice) {
     if (choice.machine != Machine::Auto) return choice.machine;
-    if (choice.loadAddress) {
-        ProgramImage probe;
-        const std::uint8_t address[2] = {static_cast<std::uint8_t>(*choice.loadAddress & 0xFF),
-                                         static_cast<std::uint8_t>(*choice.loadAddress >> 8)};
-        FillFromBuffer(probe, address);
-        return DetectMachine(probe);
-    }
-    return Machine::Plus4;
+    return choice.loadAddress ? MachineForLoadAddress(*choice.loadAddress) : Machine::Plus4;
 }
 
 TokenizeOptions TokenizeOptionsFor(const TextChoice& choice) {
@@ -111,6 +115,24 @@ LoadedProgram Load(const ProgramSource& source, const Options& options, TextChoi
     if (!read) return Refused(std::move(read));
     Judge(p, options);
     return p;
+}
+
+std::string MachineShown(Machine listedAs, Machine choice, bool fromText, std::string_view foundBecause) {
+    const std::string title = MachineTitle(listedAs);
+    if (choice != Machine::Auto) return "Listed as " + title;
+    if (fromText) return "Listed as " + title + " (a text listing names no machine)";
+    return "Found: " + title + (foundBecause.empty() ? "" : " (" + std::string(foundBecause) + ")");
+}
+
+std::string MachineShown(const LoadedProgram& program, Machine choice) {
+    return MachineShown(program.machine, choice, program.fromText, program.foundBecause);
+}
+
+std::string MachineFoundNote(const LoadedProgram& program, Machine choice) {
+    if (choice != Machine::Auto || program.fromText || !program.Loaded() ||
+        program.machine == MachineForLoadAddress(program.image->LoadAddress()))
+        return {};
+    return MachineShown(program, choice);
 }
 
 LoadedProgram LoadFile(const std::string& path, const Options& options) {

@@ -69,6 +69,8 @@ struct LoadedProgram {
     // again, and the page offers them for download. Null when nothing was read.
     std::unique_ptr<ProgramImage> image;
     Machine machine = Machine::Plus4;  // the one it is listed as
+    // Why Automatic found that machine ("pokes the VIC chip"); empty when chosen.
+    std::string foundBecause;
     // Tokenized from a text, which names no machine: Automatic could not
     // find one, it took the Plus/4's (or the one a load address said).
     bool fromText = false;
@@ -84,6 +86,16 @@ struct LoadedProgram {
 // numbered-list style). A text listing is tokenized for `text` (its machine
 // defaulting to the options' choice).
 LoadedProgram Load(const ProgramSource& source, const Options& options, TextChoice text = {});
+
+// Which machine the program is listed as and how, the line every face
+// shows: "Found: VIC-20, BASIC 2.0 (pokes the VIC chip)", "Listed as C128,
+// BASIC 7.0". `choice` is the one the program was loaded or judged with.
+std::string MachineShown(const LoadedProgram& program, Machine choice);
+std::string MachineShown(Machine listedAs, Machine choice, bool fromText, std::string_view foundBecause);
+
+// The same line when Automatic found another machine than the load address
+// alone names, which the converter says of itself; empty otherwise.
+std::string MachineFoundNote(const LoadedProgram& program, Machine choice);
 
 // A file on disk: a text listing when its name says so (.txt, .bas), else a
 // program. Images are told apart before this (ReadMediaFile).

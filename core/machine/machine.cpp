@@ -108,31 +108,6 @@ const Rows& AllRows() {
     return rows;
 }
 
-constexpr std::uint8_t kQuote = 0x22, kSimonsPrefix = 0x64;
-
-bool HasSimonsTokens(const ProgramImage& image) {
-    const KeywordTable& simons = Keywords(Dialect::Simons);
-    const std::int64_t load = image.LoadAddress();
-    const std::int64_t end = image.byteCount;
-    std::int64_t at = 2;
-    // Follows the links while each one moves forward; any other link ends the search.
-    while (at + 4 < end && (image.At(at) | image.At(at + 1)) != 0) {
-        const std::int64_t next = (image.At(at) | image.At(at + 1) << 8) - load + 2;
-        bool quote = false;
-        for (std::int64_t i = at + 4; i + 1 < end && image.At(i) != 0; ++i) {
-            const std::uint8_t b = image.At(i);
-            if (b == kQuote) quote = !quote;
-            if (quote) continue;
-            if (b == token::Rem) break;
-            const std::uint8_t pair[2] = {b, image.At(i + 1)};
-            if (b == kSimonsPrefix && simons.At(pair).size == 2) return true;
-        }
-        if (next <= at) return false;
-        at = next;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::span<const MachineInfo> Machines() { return AllRows().shown; }
@@ -154,18 +129,6 @@ std::optional<Machine> MachineForDialect(std::string_view name) {
         if (m.machine != Machine::Auto && m.dialect == *d) return m.machine;
     }
     return std::nullopt;
-}
-
-Machine DetectMachine(const ProgramImage& image) {
-    if (image.byteCount < 2) return Machine::Plus4;
-    switch (image.LoadAddress()) {
-        case 0x0801: return HasSimonsTokens(image) ? Machine::Simons : Machine::C64;
-        case 0x1C01: return Machine::C128;
-        case 0x0401: return Machine::Pet;
-        case 0x1201: return Machine::Vic20;
-        // $1001 is also an unexpanded VIC-20's, whose BASIC 2.0 lists the same as 3.5.
-        default: return Machine::Plus4;
-    }
 }
 
 Machine ResolveMachine(Machine choice, const ProgramImage& image) {

@@ -50,10 +50,25 @@ std::optional<Machine> MachineForDialect(std::string_view name);
 // Whether the row is an extension or another BASIC version of its machine.
 inline bool IsVariant(const MachineInfo& m) { return m.base != m.machine; }
 
-// The machine a program was saved on, judged by its load address and, at the
-// C64's, by whether Simons' BASIC tokens appear outside strings and remarks.
-// Reads only the image's bytes read.
+// The machine a program was saved on and why, for people ("pokes the VIC
+// chip", "token $FE 02", "by its load address").
+struct Detection {
+    Machine machine = Machine::Plus4;
+    std::string reason;
+};
+
+// Judged by the chips and memory the program pokes, peeks, waits on, calls
+// or names with a number (an I/O chip's only; of a machine whose memory
+// holds the program); then by the tokens that begin its statements outside
+// strings, remarks and DATA (one that all of a machine's dialects lack, in
+// more than a line in twenty, rules it out); then by its load address, and
+// by the tokens only some machines have. A tie goes to the earlier row of
+// Machines(). An extension's row is chosen only when its tokens leave no
+// doubt, else the machine's first. Reads only the image's bytes read, once.
+Detection Detect(const ProgramImage& image);
 Machine DetectMachine(const ProgramImage& image);
+// The machine a program at `address` is found as when nothing else tells.
+Machine MachineForLoadAddress(std::uint16_t address);
 
 // `choice`, or the detected machine for Auto.
 Machine ResolveMachine(Machine choice, const ProgramImage& image);

@@ -360,7 +360,7 @@ TEST_F(FormTest, TheMachineChoiceShowsWhatWasFoundAndListsTheProgramAgain) {
     dialogAnswers.push_back(WriteFile(QStringLiteral("c64.prg"), testprg::Program({{10, testprg::Hex("99 CC")}}, 0x0801)));
     form->OpenPrgfile();
     ASSERT_TRUE(form->ProgramLoaded());
-    EXPECT_EQ(form->machineFoundLbl->text(), QStringLiteral("Found: C64, BASIC 2.0"));
+    EXPECT_EQ(form->machineFoundLbl->text(), QStringLiteral("Found: C64, BASIC 2.0 (by its load address)"));
     EXPECT_EQ(form->machineBox->currentText(), QStringLiteral("Automatic"));
     QStringList names;
     for (int i = 0; i < form->machineBox->count(); ++i) names << form->machineBox->itemText(i);

@@ -1,6 +1,8 @@
 // listavo-cli --text and --tokenize, run as users run them.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +208,24 @@ TEST_F(TextCliTest, EachMachinesBasic) {
     EXPECT_NE(unknown.err.find("unknown machine 'c16'; choose one of auto, plus4, c64, simons, c128, vic20, pet, "
                                "cbm2, c65, mega65, or a BASIC version with --dialect"),
               std::string::npos);
+}
+
+// Automatic says why when it finds another machine than the load address
+// names; the load address alone goes without a word.
+TEST_F(TextCliTest, SaysWhyAProgramIsAnotherMachineThanItsAddressNames) {
+    // 10 GRAPHIC 1:BANK 15 at $4001, where the Plus/4 puts BASIC after GRAPHIC too.
+    Put("moved.prg", testprg::Program({{10, Hex("DE 20 31 3A FE 02 20 31 35")}}, 0x4001));
+    for (const char* kind : {"--text", "--listing --no-indented"}) {
+        const CliRun r = Cli(std::string(kind) + " moved.prg");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string listed = r.out;
+        for (char& c : listed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(listed.substr(0, 20), "10 GRAPHIC 1:BANK 15") << kind;
+        EXPECT_EQ(r.err, "moved.prg: Found: C128, BASIC 7.0 (token $FE 02)\n") << kind;
+        EXPECT_EQ(Cli(std::string(kind) + " --machine c128 moved.prg").err, "") << kind;
+    }
+    Put("plain.prg", testprg::Program({{10, Hex("99")}}, 0x0801));
+    EXPECT_EQ(Cli("--text plain.prg").err, "");
 }
 
 }  // namespace

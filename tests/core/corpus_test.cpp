@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "chain/line_chain.h"
@@ -80,6 +82,43 @@ TEST(Corpus, EveryProgramListsLikeTheReference) {
     EXPECT_GT(programs, 100);
     RecordProperty("programs", programs);
     RecordProperty("compared_lines", comparedLines);
+}
+
+// Each folder holds one machine's programs; "other" holds the traps, each
+// named here, and "synthetic" test vectors found by their load address.
+TEST(Corpus, EveryProgramIsFoundAsItsMachine) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
+    const std::map<std::string, Machine> folders = {
+        {"plus4", Machine::Plus4}, {"c64", Machine::C64}, {"c128", Machine::C128}};
+    const std::map<std::string, Machine> others = {
+        {"c128-astronave-farmer", Machine::C128},
+        {"c64repo-grafica-3d-at-4001", Machine::C64},  // names the VIC-II chip at the Plus/4's $4001
+        {"c64repo-pp-2-at-1001", Machine::C64},        // pokes the VIC-II chip at the Plus/4's $1001
+        {"vic20-brain-warp", Machine::Vic20},          // names the VIC chip at $1001
+        {"vic20-space-shot", Machine::Vic20},          // pokes the VIC chip at $1001
+        {"vic20-super-vic-word-match", Machine::Vic20},
+        // Extension keywords and nothing of the VIC-20's own: BASIC 3.5 has those tokens too.
+        {"vic20-minigrafik-3dfun", Machine::Plus4},
+        {"vic20-superexpander-kangaroo", Machine::Plus4},
+    };
+    int programs = 0;
+    for (const char* folder : {"plus4", "c64", "c128", "synthetic", "other"}) {
+        if (!fs::is_directory(kCorpus / folder)) continue;
+        for (const auto& entry : fs::directory_iterator(kCorpus / folder)) {
+            if (entry.path().extension() != ".prg") continue;
+            SCOPED_TRACE(entry.path().string());
+            ProgramImage image;
+            ASSERT_TRUE(ReadPrg(image, entry.path().string()).ok());
+            std::optional<Machine> expected;
+            if (const auto f = folders.find(folder); f != folders.end()) expected = f->second;
+            if (const auto o = others.find(entry.path().stem().string()); o != others.end()) expected = o->second;
+            if (std::string(folder) == "synthetic") expected = MachineForLoadAddress(image.LoadAddress());
+            if (!expected) continue;  // a program added since: no machine to hold it to
+            EXPECT_EQ(Info(DetectMachine(image)).key, Info(*expected).key) << Detect(image).reason;
+            ++programs;
+        }
+    }
+    EXPECT_GT(programs, 100);
 }
 
 }  // namespace

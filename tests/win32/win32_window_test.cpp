@@ -582,7 +582,7 @@ std::wstring TextOf(HWND w) {
 TEST_F(Win32WindowTest, TheMachineChoiceRelistsAndIsKept) {
     Open();
     const Machine found = window->Logic().ListedMachine();
-    EXPECT_EQ(Utf8(TextOf(window->MachineFound())), window::text::MachineShown(Machine::Auto, found));
+    EXPECT_EQ(Utf8(TextOf(window->MachineFound())), MachineShown(window->Logic().Program(), Machine::Auto));
     const Machine other = found == Machine::C64 ? Machine::Vic20 : Machine::C64;
     const HWND box = window->MachineBox();
     ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), LRESULT(Machines().size()));
@@ -596,7 +596,7 @@ TEST_F(Win32WindowTest, TheMachineChoiceRelistsAndIsKept) {
     SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(kCmdMachine, CBN_SELCHANGE), LPARAM(box));
     Pump();
     EXPECT_EQ(window->Logic().ListedMachine(), other);
-    EXPECT_EQ(Utf8(TextOf(window->MachineFound())), window::text::MachineShown(other, other));
+    EXPECT_EQ(Utf8(TextOf(window->MachineFound())), MachineShown(window->Logic().Program(), other));
     ExpectLayersRows();
     window.reset();
     Open();

@@ -145,7 +145,7 @@ TEST_F(LoadTest, ATextListingIsTokenized) {
     b->LoadDroppedFile(text);
     ASSERT_TRUE(b->ProgramLoaded()) << testing::PrintToString(face.Texts());
     EXPECT_EQ(face.rows, (std::vector<std::string>{"10 PRINT \"HI\"", "20 GOTO 10"}));
-    EXPECT_EQ(face.machineShown, "Listed as Plus/4, BASIC 3.5") << "a text has no load address to find a machine by";
+    EXPECT_EQ(face.machineShown, "Listed as Plus/4, BASIC 3.5 (a text listing names no machine)");
 
     // Lines no editor stores load with their warnings said once, in one box.
     face.messages.clear();
@@ -408,7 +408,7 @@ TEST_F(LoadTest, TheMachineChoiceListsTheProgramAgainAndIsKept) {
     const std::string prg = WriteFile("game.prg", testprg::Program({{10, testprg::Hex("99 CC")}}, 0x0801));
     {
         auto b = Started({prg});
-        EXPECT_EQ(face.machineShown, "Found: C64, BASIC 2.0");
+        EXPECT_EQ(face.machineShown, "Found: C64, BASIC 2.0 (by its load address)");
         const std::vector<std::string> c64 = face.rows;
         face.top = {0, 0};
         b->SetMachine(listavo::Machine::Plus4);
@@ -427,6 +427,15 @@ TEST_F(LoadTest, TheMachineChoiceListsTheProgramAgainAndIsKept) {
     EXPECT_EQ(face.machineShown, "Listed as C128, BASIC 7.0");
 }
 
+TEST_F(LoadTest, TheMachineFoundSaysWhy) {
+    // At the Plus/4's load address, but poking the VIC-20's VIC chip.
+    auto b = Started({WriteFile("vic.prg", testprg::Program({{10, testprg::Hex("97 33 36 38 37 39 2C 38")}}, 0x1001))});
+    EXPECT_EQ(b->ListedMachine(), listavo::Machine::Vic20);
+    EXPECT_EQ(face.machineShown, "Found: VIC-20, BASIC 2.0 (pokes the VIC chip)");
+    b->SetMachine(listavo::Machine::Plus4);
+    EXPECT_EQ(face.machineShown, "Listed as Plus/4, BASIC 3.5");
+}
+
 TEST_F(LoadTest, AMachineTooSmallForTheProgramRefusesItAndTheNextTakesItBack) {
     auto b = Started({WriteFile("big.prg", testprg::LargestDenseProgram())});
     ASSERT_TRUE(b->ProgramLoaded());
@@ -438,7 +447,7 @@ TEST_F(LoadTest, AMachineTooSmallForTheProgramRefusesItAndTheNextTakesItBack) {
     b->SetMachine(listavo::Machine::Auto);
     EXPECT_TRUE(b->ProgramLoaded());
     EXPECT_FALSE(face.rows.empty());
-    EXPECT_EQ(face.machineShown, "Found: Plus/4, BASIC 3.5");
+    EXPECT_EQ(face.machineShown, "Found: Plus/4, BASIC 3.5 (by its load address)");
     // An unknown value in the file is the default.
     WriteText("listavo.ini", "[Settings]\nMachine=amiga\n");
     EXPECT_EQ(Make()->CurrentOptions().machine, listavo::Machine::Auto);

@@ -419,12 +419,10 @@
     return r;
   }
 
-  // The machine the program was listed as, and whether it was found or chosen.
+  // The machine the program was listed as, and whether it was found (and why) or chosen.
   // A text listing has no load address: Automatic takes the Plus/4 for it.
   function showMachine(r, p) {
-    const auto = $('machine').value === 'auto';
-    const how = !auto ? '' : p.text ? ' (a text listing names no machine)' : ' (found by its load address and keywords)';
-    $('machineFound').textContent = `${machineTitle(r.machine)}${how}`;
+    $('machineFound').textContent = p.text ? Listavo.textMachineShown(r.machine, currentOptions()) : r.machineShown;
   }
 
   function updateButtons() {

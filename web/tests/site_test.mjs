@@ -855,12 +855,12 @@ test('the machine: found and shown, chosen from the core\'s list, kept, and used
   // A C64 program is found as one; choosing the C128 lists it again as one.
   const c64 = writeProgram('c64.prg', program([[10, hex('99 22 48 49 22 3A 89 31 30')]], 0x0801));
   let shown = await previewBytes(page, await uploadFile(page, c64));
-  assert.equal(await page.$eval('#machineFound', (m) => m.textContent), 'C64, BASIC 2.0 (found by its load address and keywords)');
+  assert.equal(await page.$eval('#machineFound', (m) => m.textContent), 'Found: C64, BASIC 2.0 (by its load address)');
   await page.select('#machine', 'c128');
   shown = await previewBytes(page, shown.src);
   const options = { ...(await siteOptions(page)), machine: 'c128' };
   assert.deepEqual(Buffer.from(shown.bytes), cliPage(c64, options, ['--single-file']));
-  assert.equal(await page.$eval('#machineFound', (m) => m.textContent), 'C128, BASIC 7.0');
+  assert.equal(await page.$eval('#machineFound', (m) => m.textContent), 'Listed as C128, BASIC 7.0');
 
   // A text is tokenized with the chosen machine's keywords and load address,
   // again when the choice changes.
