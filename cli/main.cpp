@@ -194,7 +194,7 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
         } else if (a == "--upper-case") {
             args.tokenizeOptions.letters = LetterCase::Upper;
         } else if (a == "--c64-colours") {
-            args.tokenizeOptions.colours = ColourNames::C64;
+            args.tokenizeOptions.names = TextNames::C64;
             args.coloursGiven = true;
         } else if (const std::string flag = "--" + std::string(kMachineOptionName.flag);
                    a == flag || (a.starts_with(flag) && a.substr(flag.size()).starts_with("="))) {
@@ -262,7 +262,7 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
         // A text has no load address of its own: the one given, else the machine's, tells the machine.
         TextChoice choice{args.options.machine, std::nullopt, std::nullopt, args.tokenizeOptions.letters};
         if (args.loadAddressGiven) choice.loadAddress = args.tokenizeOptions.loadAddress;
-        if (args.coloursGiven) choice.colours = args.tokenizeOptions.colours;
+        if (args.coloursGiven) choice.names = args.tokenizeOptions.names;
         choice.strict = args.tokenizeOptions.strict;
         args.textChoice = choice;
     }
@@ -409,7 +409,7 @@ int main(int argc, char** argv) {
         }
         if (args.kind == OutputKind::Page && args.options.withProgram && !args.options.singleFile) {
             const MachineInfo& info = Info(c.machine);
-            const std::string programText = ProgramText(*c.image, LetterCase::Lower, info.dialect, info.colours);
+            const std::string programText = ProgramText(*c.image, LetterCase::Lower, info.dialect, info.names);
             if (!WriteProgramBeside(path, target, programName, *c.image, programText, results)) status = kExitRefused;
         }
         // A page sent to a device (-o NUL, -o /dev/null) has no folder to put a font in.

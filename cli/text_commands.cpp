@@ -119,7 +119,7 @@ int WriteProgramTexts(const std::vector<std::string>& programs, const std::optio
         const ProgramImage& image = *program.image;
         const Machine machine = program.machine;
         if (!Emit(results, path, targets.For(path), targets.ToStdout(true), ProgramText(image, LetterCase::Lower, Info(machine).dialect,
-                                                                              Info(machine).colours))) {
+                                                                              Info(machine).names))) {
             status = 1;
         } else if (const std::int32_t rest = BytesAfterProgram(image)) {
             Complain(path, "warning: the " + std::to_string(rest) +

@@ -26,12 +26,12 @@ Options Shown(const OutputRequest& r) {
 
 TextCharacters UnicodeCharacters(const OutputRequest& r) {
     const MachineInfo& info = Info(r.program.machine);
-    return {r.options.lowerCase, info.glyphs, true, info.colours};
+    return {r.options.lowerCase, info.glyphs, true, info.names};
 }
 
 std::string ProgramTextOf(const OutputRequest& r) {
     const MachineInfo& info = Info(r.program.machine);
-    return ProgramText(*r.program.image, LetterCase::Lower, info.dialect, info.colours);
+    return ProgramText(*r.program.image, LetterCase::Lower, info.dialect, info.names);
 }
 
 int PictureScale(const OutputRequest& r) { return r.pictureScale > 0 ? r.pictureScale : r.options.scale(); }

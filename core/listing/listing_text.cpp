@@ -18,7 +18,7 @@ TextCharTable MakeTextCharTable(const TextCharacters& how) {
         const auto byte = static_cast<std::uint8_t>(b);
         std::string& text = table[static_cast<std::size_t>(b)];
         if (how.standard && PrivateUse(PETSCIItoCodePoint(byte, how.lowerCase, how.glyphs, true))) {
-            const std::string_view name = MnemonicFor(byte, how.colours);
+            const std::string_view name = MnemonicFor(byte, how.names);
             if (!name.empty()) {
                 text = "{" + std::string(name) + "}";
             } else {

@@ -20,7 +20,7 @@ struct TextCharacters {
     // which only our font draws, reaches a forum, a README or a terminal.
     // Off: every glyph at the font's own code points.
     bool standard = false;
-    ColourNames colours = ColourNames::Plus4;
+    TextNames names = TextNames::Plus4;
 };
 
 // The text of each of the 256 bytes, made once for a whole listing.

@@ -90,7 +90,7 @@ ImageListing ListImage(const Media& media, const Directory& dir, const Options& 
         first = false;
         text += EntryDisplayName(e.name) + "\n";
         const MachineInfo& info = Info(c.machine);
-        text += BuildListingText(c.listing, {options.lowerCase, info.glyphs, options.standardCharacters, info.colours});
+        text += BuildListingText(c.listing, {options.lowerCase, info.glyphs, options.standardCharacters, info.names});
         work += text.size();
         if (work > limit) return overLimit(e);
         if (e.type == FileType::Prg) byPlace.at(SameFileKey(media, e)).listed = true;

@@ -134,7 +134,7 @@ ControlTitles MakeControlTitles(const Options& o) {
     if (!o.standardCharacters) return titles;
     for (int b = 0; b < 256; ++b) {
         if ((b & 0x7F) >= 0x20) continue;
-        const std::string_view name = MnemonicFor(static_cast<std::uint8_t>(b), Info(o.machine).colours);
+        const std::string_view name = MnemonicFor(static_cast<std::uint8_t>(b), Info(o.machine).names);
         constexpr char kHex[] = "0123456789ABCDEF";
         titles[b] = name.empty() ? std::string{'{', '$', kHex[b >> 4], kHex[b & 0xF], '}'}
                                  : "{" + std::string(name) + "}";

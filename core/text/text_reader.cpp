@@ -23,6 +23,8 @@ constexpr unsigned kMostRepeats = 1000;
 
 struct Refusal {
     std::string what;
+    // Not a refusal: a name of another machine's keys, read as that machine reads it.
+    std::string foreignName;
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -39,6 +41,17 @@ std::string Printable(std::string_view s) {
 std::string HexByte(unsigned b) {
     static constexpr char kDigits[] = "0123456789abcdef";
     return {'$', kDigits[(b >> 4) & 15], kDigits[b & 15]};
+}
+
+// A name that another machine's keyboard gives a byte: the listing may have
+// been written for that machine, and its byte may mean something else here.
+std::string ForeignName(std::string_view name, const NamedByte& read, TextNames own) {
+    std::string s = "{" + std::string(name) + "} is the " + std::string(NameSetLabel(*read.foreign)) + "'s name of " +
+                    HexByte(read.byte) + ", read as that";
+    const std::string_view ours = MnemonicFor(read.byte, own);
+    s += ours.empty() ? "; the " + std::string(NameSetLabel(own)) + " has no key of its own for it"
+                      : "; the " + std::string(NameSetLabel(own)) + " calls it {" + std::string(ours) + "}";
+    return s;
 }
 
 // The byte of one typed character, also the pound sign and pi that people
@@ -83,8 +96,9 @@ bool DecodeBraces(std::string_view inside, const TokenizeOptions& options, Lette
             return false;
         }
         byte = static_cast<std::uint8_t>(value);
-    } else if (const auto b = ByteForMnemonic(name, options.colours)) {
-        byte = *b;
+    } else if (const auto b = ByteForMnemonic(name, options.names)) {
+        byte = b->byte;
+        if (b->foreign && refusal.foreignName.empty()) refusal.foreignName = ForeignName(name, *b, options.names);
     } else {
         refusal.what = "unknown mnemonic {" + std::string(inside) + "}";
         return false;
@@ -250,6 +264,8 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         units.clear();
         Refusal refusal;
         if (!DecodeText(line.substr(i), i, options, letters, units, refusal)) return refuseLine(refusal.what);
+        if (!refusal.foreignName.empty() && options.strict) return refuseLine(refusal.foreignName);
+        if (!refusal.foreignName.empty()) warnings.push_back(basic + refusal.foreignName);
         if (units.empty()) return refuseLine("no text after the line number (typed so, it would delete the line)");
         const std::vector<std::uint8_t> crunched = Crunch(units, keywords);
 

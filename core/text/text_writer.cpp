@@ -27,15 +27,15 @@ Piece ByNumber(std::uint8_t b) { return {HexEscape(b), {{b, false}}, b, 1}; }
 
 struct Form {
     LetterCase letters;
-    ColourNames colours;
+    TextNames names;
     const KeywordTable& keywords;
 };
 
 // Names read well where the byte acts as a character: inside strings, and for
 // control codes anywhere. Elsewhere a byte from the token range is a token in
 // the machine's own listing, and a name of its character would mislead.
-Piece ByName(std::uint8_t b, bool inQuotes, ColourNames colours) {
-    const std::string_view name = MnemonicFor(b, colours);
+Piece ByName(std::uint8_t b, bool inQuotes, TextNames names) {
+    const std::string_view name = MnemonicFor(b, names);
     if (name.empty() || (!inQuotes && b >= 0x80)) return ByNumber(b);
     return {"{" + std::string(name) + "}", {{b, false}}, b, 1};
 }
@@ -55,7 +55,7 @@ Piece DefaultPiece(const std::uint8_t* p, bool crunching, bool inQuotes, const F
         }
     }
     if (const char c = CharForByte(b, form.letters)) return {std::string(1, c), {{b, true}}, b, 1};
-    return ByName(b, inQuotes, form.colours);
+    return ByName(b, inQuotes, form.names);
 }
 
 // Whether the tokenizer, meeting pieces[k] and what follows, stores what the
@@ -74,8 +74,8 @@ bool ComesBack(std::span<const Piece> pieces, std::size_t k, const KeywordTable&
 }  // namespace
 
 std::string LineText(unsigned number, std::span<const std::uint8_t> text, LetterCase letters, Dialect dialect,
-                     ColourNames colours) {
-    const Form form{letters, colours, Keywords(dialect)};
+                     TextNames names) {
+    const Form form{letters, names, Keywords(dialect)};
     // A copy with the closing zero, so that a prefix byte at the end can look behind itself.
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
     bytes.push_back(0);
@@ -127,7 +127,7 @@ std::int32_t BytesAfterProgram(const ProgramImage& image) {
     return static_cast<std::int32_t>(std::max<std::int64_t>(0, image.byteCount - (at + 2)));
 }
 
-std::string ProgramText(const ProgramImage& image, LetterCase letters, Dialect dialect, ColourNames colours) {
+std::string ProgramText(const ProgramImage& image, LetterCase letters, Dialect dialect, TextNames names) {
     std::string out;
     const std::int64_t load = image.LoadAddress();
     auto word = [&](std::int64_t i) { return static_cast<std::int64_t>(image.At(i) | (image.At(i + 1) << 8)); };
@@ -139,7 +139,7 @@ std::string ProgramText(const ProgramImage& image, LetterCase letters, Dialect d
         text.clear();
         std::int64_t i = at + 4;
         while (i < kImageSize && image.At(i) != 0) text.push_back(image.At(i++));
-        out += LineText(number, text, letters, dialect, colours);
+        out += LineText(number, text, letters, dialect, names);
         out += '\n';
         const std::int64_t following = next - load + 2;
         if (following <= at || following >= kImageSize) break;  // the chain check rules this out

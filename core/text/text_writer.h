@@ -20,12 +20,12 @@ namespace listavo {
 // The text of one stored line (its text bytes, without link, number and the
 // closing zero), without a line end.
 std::string LineText(unsigned number, std::span<const std::uint8_t> text, LetterCase letters = LetterCase::Lower,
-                     Dialect dialect = Dialect::Basic35, ColourNames colours = ColourNames::Plus4);
+                     Dialect dialect = Dialect::Basic35, TextNames names = TextNames::Plus4);
 
 // Every line of an image that the line chain check accepted, each ended by
 // '\n'. Walks the chain like the listing builder and never reads outside the image.
 std::string ProgramText(const ProgramImage& image, LetterCase letters = LetterCase::Lower,
-                        Dialect dialect = Dialect::Basic35, ColourNames colours = ColourNames::Plus4);
+                        Dialect dialect = Dialect::Basic35, TextNames names = TextNames::Plus4);
 
 // Bytes a file holds after the program's end marker (often machine code that
 // the program calls), which its text cannot carry. For a checked image.

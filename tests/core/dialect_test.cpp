@@ -158,12 +158,12 @@ TEST(Dialects, EveryTokenComesBackFromItsText) {
     }
 }
 
-TEST(Dialects, C64TextsUseTheC64sColourNames) {
+TEST(Dialects, C64TextsUseTheC64sTextNames) {
     const Bytes prg = testprg::Program({{10, Hex("99 22 97 99 9A 9B 22")}}, 0x0801);
     const auto image = Image(prg);
-    const std::string text = ProgramText(*image, LetterCase::Lower, Dialect::Basic2, ColourNames::C64);
+    const std::string text = ProgramText(*image, LetterCase::Lower, Dialect::Basic2, TextNames::C64);
     EXPECT_EQ(text, "10 print\"{gry1}{lgrn}{lblu}{gry3}\"\n");
-    EXPECT_EQ(TokenizeText(text, {.loadAddress = 0x0801, .colours = ColourNames::C64}).bytes, prg);
+    EXPECT_EQ(TokenizeText(text, {.loadAddress = 0x0801, .names = TextNames::C64}).bytes, prg);
     // The Plus/4's names for the same bytes stay as they were.
     EXPECT_EQ(ProgramText(*image), "10 print\"{pink}{lblu}{$9a}{lgrn}\"\n");
 }
