@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "image/program_image.h"
+#include "listing/checksum.h"
+#include "chain/line_chain.h"
 #include "shell.h"
 #include "temp_dir.h"
 #include "test_programs.h"
@@ -185,6 +187,43 @@ TEST_F(PetcatText, EachMachineNamesItsKeysAsPetcatDoes) {
             EXPECT_EQ(ours, expected) << "byte " << number;
         }
     }
+}
+
+// Every line of every corpus program has petcat's checksum of each kind.
+TEST_F(PetcatText, ChecksumsArePetcatsOnEveryCorpusProgram) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
+    int programs = 0, lines = 0;
+    for (const char* folder : {"plus4", "c64", "c128", "synthetic", "other"}) {
+        if (!fs::is_directory(kCorpus / folder)) continue;
+        for (const auto& entry : fs::directory_iterator(kCorpus / folder)) {
+            if (entry.path().extension() != ".prg") continue;
+            listavo::ProgramImage image;
+            if (!listavo::ReadPrg(image, entry.path().string()).ok() || !listavo::ChkPrg(image).status.ok()) continue;
+            ++programs;
+            for (const listavo::ChecksumInfo& kind : listavo::Checksums()) {
+                if (kind.kind == listavo::Checksum::Off) continue;
+                const fs::path txt = dir_ / "sums.txt";
+                ASSERT_EQ(testprg::RunShell(ShellQuote(Petcat()) + " -2 -C" + std::string(kind.key) + " -nh -o " +
+                                            ShellQuote(txt) + " -- " + ShellQuote(entry.path()) + " 2>/dev/null"),
+                          0);
+                std::vector<std::string> petcats;
+                std::istringstream in(testprg::Slurp(txt));
+                for (std::string l; std::getline(in, l);) {
+                    const std::size_t at = l.rfind("|| <");
+                    if (at == std::string::npos) continue;
+                    std::string sum = l.substr(at + 4);
+                    std::erase(sum, '>');
+                    if (sum.starts_with("sh/sp")) sum.erase(0, 5);  // the Dossier's key for the column
+                    petcats.push_back(sum);
+                }
+                const std::vector<std::string> ours = listavo::ProgramChecksums(image, kind.kind);
+                EXPECT_EQ(ours, petcats) << entry.path().filename() << " " << kind.key;
+                lines += static_cast<int>(ours.size());
+            }
+        }
+    }
+    std::cout << lines << " line checksums of " << programs << " programs equal petcat's\n";
+    EXPECT_GT(programs, 100);
 }
 
 }  // namespace
