@@ -34,6 +34,10 @@ std::string ProgramTextOf(const OutputRequest& r) {
     return ProgramText(*r.program.image, LetterCase::Lower, info.dialect, info.names);
 }
 
+std::vector<std::string> ChecksumsOf(const OutputRequest& r) {
+    return ProgramChecksums(*r.program.image, r.options.checksum);
+}
+
 int PictureScale(const OutputRequest& r) { return r.pictureScale > 0 ? r.pictureScale : r.options.scale(); }
 
 std::string HexColour(std::uint32_t rgb) {
@@ -68,7 +72,7 @@ Status WriteSnippet(const OutputRequest& r, const ByteSink& put) {
 Status WriteListing(const OutputRequest& r, const ByteSink& put) {
     TextCharacters how = UnicodeCharacters(r);
     how.standard = r.options.standardCharacters;
-    put(BuildListingText(r.program.listing, how));
+    put(BuildListingText(r.program.listing, how, ChecksumsOf(r)));
     return Status::Success();
 }
 
@@ -122,7 +126,8 @@ Status WriteMarkdown(const OutputRequest& r, const ByteSink& put) {
 }
 
 Status WriteText(const OutputRequest& r, const ByteSink& put) {
-    put(ProgramTextOf(r));
+    const MachineInfo& info = Info(r.program.machine);
+    put(ProgramText(*r.program.image, LetterCase::Lower, info.dialect, info.names, r.options.checksum));
     return Status::Success();
 }
 

@@ -47,11 +47,12 @@ void AppendLineText(std::string& out, std::string_view line, const TextCharTable
     }
 }
 
-std::string BuildListingText(const Listing& listing, const TextCharacters& how) {
+std::string BuildListingText(const Listing& listing, const TextCharacters& how, std::span<const std::string> checksums) {
     const TextCharTable table = MakeTextCharTable(how);
     std::string out;
-    for (const ListingLine& line : listing) {
-        AppendLineText(out, line, table);
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        AppendLineText(out, listing[i], table);
+        if (i < checksums.size()) out += "\t<" + checksums[i] + ">";
         out += '\n';
     }
     return out;

@@ -2,6 +2,7 @@
 // The listing as plain UTF-8 text, one line per program line.
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "charmap/petscii.h"
@@ -30,7 +31,9 @@ TextCharTable MakeTextCharTable(const TextCharacters& how);
 // One line's characters without span markers.
 void AppendLineText(std::string& out, std::string_view line, const TextCharTable& table);
 
-// Every listing line, each ended by LF.
-std::string BuildListingText(const Listing& listing, const TextCharacters& how);
+// Every listing line, each ended by LF; with `checksums` (one per line), each
+// line's type-in checksum last, after a tab, as the text form writes it.
+std::string BuildListingText(const Listing& listing, const TextCharacters& how,
+                             std::span<const std::string> checksums = {});
 
 }  // namespace listavo

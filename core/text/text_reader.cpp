@@ -1,5 +1,6 @@
 #include "text/text_reader.h"
 
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -179,6 +180,19 @@ std::string_view NextLine(std::string_view text, std::size_t& pos) {
     return line;
 }
 
+// A type-in checksum after a tab ends a line as the text writer puts it:
+// "<042>", "<a4>", "<7c19>". The tokenizer takes the line without it.
+std::string_view WithoutChecksum(std::string_view line) {
+    const std::size_t tab = line.rfind('\t');
+    if (tab == std::string_view::npos) return line;
+    const std::string_view sum = line.substr(tab + 1);
+    if (sum.size() < 4 || sum.size() > 6 || sum.front() != '<' || sum.back() != '>') return line;
+    for (const char c : sum.substr(1, sum.size() - 2)) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return line;
+    }
+    return line.substr(0, tab);
+}
+
 }  // namespace
 
 LetterCase GuessLetterCase(std::string_view text) {
@@ -230,7 +244,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
     std::vector<TextUnit> units;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::string_view line = NextLine(text, pos);
+        const std::string_view line = WithoutChecksum(NextLine(text, pos));
         ++textLine;
 
         const std::string where = "Line " + std::to_string(textLine);

@@ -127,7 +127,10 @@ std::int32_t BytesAfterProgram(const ProgramImage& image) {
     return static_cast<std::int32_t>(std::max<std::int64_t>(0, image.byteCount - (at + 2)));
 }
 
-std::string ProgramText(const ProgramImage& image, LetterCase letters, Dialect dialect, TextNames names) {
+std::string ChecksumSuffix(std::string_view sum) { return "\t<" + std::string(sum) + ">"; }
+
+std::string ProgramText(const ProgramImage& image, LetterCase letters, Dialect dialect, TextNames names,
+                        Checksum checksum) {
     std::string out;
     const std::int64_t load = image.LoadAddress();
     auto word = [&](std::int64_t i) { return static_cast<std::int64_t>(image.At(i) | (image.At(i + 1) << 8)); };
@@ -140,6 +143,7 @@ std::string ProgramText(const ProgramImage& image, LetterCase letters, Dialect d
         std::int64_t i = at + 4;
         while (i < kImageSize && image.At(i) != 0) text.push_back(image.At(i++));
         out += LineText(number, text, letters, dialect, names);
+        if (checksum != Checksum::Off) out += ChecksumSuffix(LineChecksum(checksum, number, text));
         out += '\n';
         const std::int64_t following = next - load + 2;
         if (following <= at || following >= kImageSize) break;  // the chain check rules this out

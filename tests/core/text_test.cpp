@@ -167,6 +167,22 @@ TEST(TextForm, UpperCaseFormSwapsTheLetters) {
     EXPECT_EQ(LineText(10, Hex("99 20 22 48 c9 22 3a 89 31 30"), LetterCase::Upper), "10 PRINT \"Hi\":GOTO10");
 }
 
+// Checksums close each line after a tab, and the tokenizer passes over them;
+// a tab before anything else is still no character of a line.
+TEST(TextForm, ChecksumsEndTheLinesAndReadBackAsNothing) {
+    const Bytes prg = testprg::Program({{10, Hex("99 22 41 20 20 22")}, {20, Hex("80")}});
+    ProgramImage image;
+    FillFromBuffer(image, prg);
+    const std::string text = ProgramText(image, LetterCase::Lower, Dialect::Basic35, TextNames::Plus4, Checksum::F64);
+    EXPECT_EQ(text, "10 print\"a  \"\t<" + LineChecksum(Checksum::F64, 10, Hex("99 22 41 20 20 22")) + ">\n20 end\t<" +
+                        LineChecksum(Checksum::F64, 20, Hex("80")) + ">\n");
+    const TokenizedText back = TokenizeText(text);
+    ASSERT_TRUE(back.status.ok()) << back.status.message().text;
+    EXPECT_EQ(back.bytes, prg);
+    EXPECT_FALSE(TokenizeText("10 a\t<12x>").status.ok());
+    EXPECT_FALSE(TokenizeText("10 a\t<>").status.ok());
+}
+
 TEST(TextForm, ProgramsGetTheirLoadAddressAndLinks) {
     const TokenizedText t = TokenizeText("\xEF\xBB\xBF" "10 end\r\n\n20 ?\n20 stop", {.loadAddress = 0x4001});
     ASSERT_TRUE(t.status.ok()) << t.status.message().text;
