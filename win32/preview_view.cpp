@@ -145,7 +145,7 @@ void PreviewView::Show(const Listing& listing, const window::PreviewSettings& se
     {
         // The cross-reference serves the titles only while the lines are made.
         const window::PreviewStyler titled(settings, &listing);
-        for (const ListingLine& line : listing) lines_.push_back(titled.Line(line));
+        for (std::size_t i = 0; i < listing.size(); ++i) lines_.push_back(titled.Line(listing[i], i));
     }
     SetTip({});  // the rows it named are gone
     JoinLines();

@@ -8,7 +8,8 @@
 
 namespace listavo::window {
 
-PreviewStyler::PreviewStyler(const PreviewSettings& settings, const Listing* listing) {
+PreviewStyler::PreviewStyler(const PreviewSettings& settings, const Listing* listing)
+    : checksums_(settings.checksums), checksumTitle_(settings.checksumTitle) {
     if (settings.xref && listing != nullptr) xref_.emplace(*listing);
     for (int b = 0; b < 256; ++b)
         chars_[b] = static_cast<char16_t>(PETSCIItoCodePoint(static_cast<std::uint8_t>(b), settings.lowerCase, settings.glyphs));
@@ -38,7 +39,7 @@ std::string PreviewStyler::TitleOf(int spanClass, std::string_view spanText) con
     return {};
 }
 
-PreviewLine PreviewStyler::Line(const ListingLine& line) const {
+PreviewLine PreviewStyler::Line(const ListingLine& line, std::size_t index) const {
     PreviewLine out;
     out.text.reserve(line.size());
     int openClass = 0;
@@ -73,6 +74,17 @@ PreviewLine PreviewStyler::Line(const ListingLine& line) const {
     }
     // An unclosed span's text shows, but plain.
     close(0, n);
+    if (index < checksums_.size()) {
+        // Apart from the line, as a magazine printed it: "  <042>".
+        const int start = int(out.text.size());
+        const std::string shown = "  <" + checksums_[index] + ">";
+        for (const char c : shown) {
+            // Hex letters as the font's letters, which ASCII's capitals are in PETSCII.
+            const char petscii = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+            out.text += chars_[static_cast<std::uint8_t>(petscii)];
+        }
+        out.runs.push_back({start, int(out.text.size()) - start, 0, checksumTitle_});
+    }
     return out;
 }
 

@@ -9,6 +9,7 @@
 // only the paragraphs in view.
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,7 +61,8 @@ public:
     const SpanLook& LookOf(int spanClass) const;
     // The look of a run: its class's, or the page's for a target that names no line.
     const SpanLook& LookOf(const StyledRun& run) const;
-    PreviewLine Line(const ListingLine& line) const;
+    // `index`: the line's place in the listing, which finds its checksum.
+    PreviewLine Line(const ListingLine& line, std::size_t index = SIZE_MAX) const;
 
 private:
     std::string TitleOf(int spanClass, std::string_view spanText) const;
@@ -69,6 +71,8 @@ private:
     SpanLook looks_[6]{};  // index = class number, 0 = plain
     SpanLook missingLook_{true, kMissingTargetRgb, false, true};
     std::optional<CrossReference> xref_;
+    std::vector<std::string> checksums_;
+    std::string checksumTitle_;
 };
 
 // Whether the character is a blank, as rows break: blanks hang past the edge.

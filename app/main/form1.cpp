@@ -566,7 +566,8 @@ void TForm1::ShowMachine(const std::string& text) { machineFoundLbl->setText(Str
 void TForm1::ClearPreview() { Memo1->clear(); }
 
 void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& settings) {
-    const PreviewStyle style{settings.lowerCase, settings.syntaxHighlighting, settings.links, settings.xref};
+    const PreviewStyle style{settings.lowerCase, settings.syntaxHighlighting, settings.links, settings.xref,
+                             settings.checksums, settings.checksumTitle};
     WaitCursor wait;
     QCoreApplication::processEvents();
     // The rows shown stay untouched until the new document is complete: a

@@ -16,6 +16,8 @@ window::PreviewSettings SettingsOf(PreviewStyle style) {
     s.syntaxHighlighting = style.syntaxHighlighting;
     s.links = style.links;
     s.xref = style.xref;
+    s.checksums = std::move(style.checksums);
+    s.checksumTitle = std::move(style.checksumTitle);
     return s;
 }
 
@@ -43,14 +45,15 @@ void MemoRenderer::Render(QTextDocument& document, const Listing& listing, const
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     bool first = document.isEmpty();
-    for (const ListingLine& line : listing) {
+    for (std::size_t index = 0; index < listing.size(); ++index) {
+        const ListingLine& line = listing[index];
         if (first) {
             if (cursor.blockFormat() != paragraph) cursor.setBlockFormat(paragraph);
             first = false;
         } else {
             cursor.insertBlock(paragraph, plain_);
         }
-        const window::PreviewLine shown = styler_.Line(line);
+        const window::PreviewLine shown = styler_.Line(line, index);
         for (const window::StyledRun& run : shown.runs) {
             const QString text = QString::fromUtf16(shown.text.data() + run.start, run.length);
             if (run.title.empty()) {

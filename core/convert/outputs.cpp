@@ -60,7 +60,8 @@ Status WritePage(const OutputRequest& r, const ByteSink& put) {
                                    programText};
     }
     StreamHTMLPageText(put, r.program.listing, PageProgramName(r.name, r.program.machine), shown,
-                       r.program.numberWidth, r.options.scale(), r.webFont, download ? &*download : nullptr);
+                       r.program.numberWidth, r.options.scale(), r.webFont, download ? &*download : nullptr,
+                       ChecksumsOf(r));
     return Status::Success();
 }
 
