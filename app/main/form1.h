@@ -65,6 +65,7 @@ public:
     QCheckBox* browserChkBox = nullptr;
     QCheckBox* xrefChkBox = nullptr;
     QCheckBox* withProgramChkBox = nullptr;
+    QComboBox* checksumBox = nullptr;
     QComboBox* machineBox = nullptr;
     QLabel* machineFoundLbl = nullptr;
     ElidedLabel* prgNameLbl = nullptr;
