@@ -2,7 +2,8 @@
 # The command line at scale, and one conversion beside a reference lister:
 #   bench/cli_speed.sh BUILD [PETCAT]
 # BUILD is a build tree with listavo-cli and make_cli_inputs; PETCAT, when
-# given, lists the same 60 KB program to a file for comparison. Prints seconds:
+# given, lists the same 60 KB program to a file for comparison with the page
+# and with --text. Prints seconds:
 # wall clock, and CPU time (user + system) in brackets.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -50,17 +51,22 @@ loop() { for ((i = 0; i < runs; ++i)); do "$@"; done; }
 # Each round's pages get names of their own, so that every one of them is new.
 page_new() { "$cli" -o "new${round}_$i.html" big.prg; }
 page_again() { "$cli" big.prg; }
+# The plain-text listing, petcat's own kind of output, to a new file each time.
+text_new() { "$cli" --text -o "new${round}_$i.txt" big.prg; }
 petcat_list() { "$petcat" -3 -o big.txt -- big.prg; }
 "$cli" big.prg  # the page to replace
-names=(page_new page_again)
+names=(page_new page_again text_new)
 [ -n "$petcat" ] && names+=(petcat_list)
 for round in 1 2 3 4 5; do
   for name in "${names[@]}"; do keep_best "$name" loop "$name"; done
 done
 echo "60 KB program, new page, x$runs:      $(shown page_new) s"
 echo "60 KB program, page replaced, x$runs: $(shown page_again) s"
+echo "60 KB program, --text, x$runs:        $(shown text_new) s"
 if [ -n "$petcat" ]; then
   echo "petcat -3 listing it, x$runs:         $(shown petcat_list) s"
   awk -v w="${wall[page_new]}" -v c="${cpu[page_new]}" -v pw="${wall[petcat_list]}" -v pc="${cpu[petcat_list]}" \
     'BEGIN { printf "new page against petcat:            %.2fx wall clock, %.2fx CPU\n", w / pw, c / pc }'
+  awk -v w="${wall[text_new]}" -v c="${cpu[text_new]}" -v pw="${wall[petcat_list]}" -v pc="${cpu[petcat_list]}" \
+    'BEGIN { printf "--text against petcat:              %.2fx wall clock, %.2fx CPU\n", w / pw, c / pc }'
 fi

@@ -101,7 +101,7 @@ void PrintUsage(std::ostream& os) {
           "      --load-address ADDR  where --tokenize puts the program: 4097, $1001 or\n"
           "                      0x1001 (default $1001)\n"
           "      --c64-colours   --tokenize reads {lgrn} and {lblu} as C64 listings do\n"
-          "                      (the default for the C64 and C128)\n"
+          "                      (the default for the C64, C128, VIC-20 and PET)\n"
           "      --strict        --tokenize refuses line numbers above 63999 and repeated\n"
           "                      ones, which it otherwise warns about\n"
           "      --upper-case, --lower-case  --tokenize reads the text as typed in\n"
@@ -127,12 +127,25 @@ void PrintUsage(std::ostream& os) {
         const bool on = d.*f.member;
         PrintOption(os, "--[no-]" + std::string(f.flag), std::string(f.help) + (on ? " (default: on)" : " (default: off)"));
     }
+    for (const ChoiceRow& c : kChoiceTable) {
+        PrintOption(os, "--" + std::string(c.flag) + " KIND",
+                    std::string(c.help) + " (default: " + std::string(InfoOf(d.*c.member).key) + ")");
+    }
     os << "\n";
     os << "An image is published as a folder (-o, or beside it named after it) with one\n"
           "page per BASIC program and index.html showing its directory; entries that are\n"
           "not BASIC programs are skipped with a note and are no fault.\n\n"
           "Exit status: 0 when every program was converted, 1 when any was refused or\n"
           "could not be written, 2 for a usage error.\n";
+}
+
+// The choice row whose flag `a` is, alone or with "=VALUE".
+const ChoiceRow* ChoiceRowForFlag(std::string_view a) {
+    for (const ChoiceRow& c : kChoiceTable) {
+        const std::string flag = "--" + std::string(c.flag);
+        if (a == flag || (a.starts_with(flag) && a.substr(flag.size()).starts_with("="))) return &c;
+    }
+    return nullptr;
 }
 
 std::string ChooseOneOutput() {
@@ -212,7 +225,7 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
         } else if (a == "--upper-case") {
             args.tokenizeOptions.letters = LetterCase::Upper;
         } else if (a == "--c64-colours") {
-            args.tokenizeOptions.colours = ColourNames::C64;
+            args.tokenizeOptions.names = TextNames::C64;
             args.coloursGiven = true;
         } else if (const std::string flag = "--" + std::string(kMachineOptionName.flag);
                    a == flag || (a.starts_with(flag) && a.substr(flag.size()).starts_with("="))) {
@@ -238,6 +251,17 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
                 return UsageError("unknown BASIC version '" + std::string(value) + "'; '--dialect list' lists them");
             }
             args.options.machine = *machine;
+        } else if (const ChoiceRow* row = ChoiceRowForFlag(a)) {
+            const std::string flag = "--" + std::string(row->flag);
+            if (a == flag && i + 1 >= argc) return UsageError("option '" + flag + "' needs a value");
+            const std::string_view value = a == flag ? std::string_view(argv[++i]) : a.substr(flag.size() + 1);
+            const auto chosen = ChecksumForKey(value);
+            if (!chosen) {
+                std::string known;
+                for (const ChecksumInfo& c : Checksums()) known += (known.empty() ? "" : ", ") + std::string(c.key);
+                return UsageError("unknown " + std::string(row->flag) + " '" + std::string(value) + "'; choose one of " + known);
+            }
+            args.options.*row->member = *chosen;
         } else if (a == "--load-address" || a.starts_with("--load-address=")) {
             if (a == "--load-address" && i + 1 >= argc) return UsageError("option '--load-address' needs an address");
             const std::string_view value = a == "--load-address" ? std::string_view(argv[++i]) : a.substr(15);
@@ -293,7 +317,7 @@ std::optional<int> Parse(int argc, char** argv, CliArgs& args, cli::StandardOutp
         // A text has no load address of its own: the one given, else the machine's, tells the machine.
         TextChoice choice{args.options.machine, std::nullopt, std::nullopt, args.tokenizeOptions.letters};
         if (args.loadAddressGiven) choice.loadAddress = args.tokenizeOptions.loadAddress;
-        if (args.coloursGiven) choice.colours = args.tokenizeOptions.colours;
+        if (args.coloursGiven) choice.names = args.tokenizeOptions.names;
         choice.strict = args.tokenizeOptions.strict;
         args.textChoice = choice;
     }
@@ -355,7 +379,7 @@ int main(int argc, char** argv) {
         return out.Finish() ? status : kExitRefused;
     };
     if (args.kind == OutputKind::Text)
-        return finish(cli::WriteProgramTexts(args.files, args.output, args.options.machine, results));
+        return finish(cli::WriteProgramTexts(args.files, args.output, args.options.machine, args.options.checksum, results));
     if (args.tokenize) return finish(cli::TokenizeTextFiles(args.files, args.output, args.textChoice, results));
 
     const bool toStdout = args.output && *args.output == "-";
@@ -441,7 +465,7 @@ int main(int argc, char** argv) {
         }
         if (args.kind == OutputKind::Page && args.options.withProgram && !args.options.singleFile) {
             const MachineInfo& info = Info(c.machine);
-            const std::string programText = ProgramText(*c.image, LetterCase::Lower, info.dialect, info.colours);
+            const std::string programText = ProgramText(*c.image, LetterCase::Lower, info.dialect, info.names);
             if (!WriteProgramBeside(path, target, programName, *c.image, programText, results)) status = kExitRefused;
         }
         // A page sent to a device (-o NUL, -o /dev/null) has no folder to put a font in.

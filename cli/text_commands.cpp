@@ -93,7 +93,7 @@ std::optional<std::uint16_t> ParseLoadAddress(std::string_view text) {
 }
 
 int WriteProgramTexts(const std::vector<std::string>& programs, const std::optional<std::string>& output,
-                      Machine choice, ResultWriter& results) {
+                      Machine choice, Checksum checksum, ResultWriter& results) {
     const Targets targets(output, programs.size(), ".txt");
     if (!targets.failed().empty()) {
         PrintMessage("listavo-cli: " + targets.failed());
@@ -120,7 +120,7 @@ int WriteProgramTexts(const std::vector<std::string>& programs, const std::optio
         const ProgramImage& image = *program.image;
         const Machine machine = program.machine;
         if (!Emit(results, path, targets.For(path), targets.ToStdout(true), ProgramText(image, LetterCase::Lower, Info(machine).dialect,
-                                                                              Info(machine).colours))) {
+                                                                              Info(machine).names, checksum))) {
             status = 1;
         } else if (const std::int32_t rest = BytesAfterProgram(image)) {
             Complain(path, "warning: the " + std::to_string(rest) +

@@ -29,7 +29,7 @@ std::optional<std::uint16_t> ParseLoadAddress(std::string_view text);
 // standard output. Each is written in the BASIC of `choice` (Auto: its own
 // machine's). Returns the exit status: 0, or 1 when any program failed.
 int WriteProgramTexts(const std::vector<std::string>& programs, const std::optional<std::string>& output,
-                      Machine choice, ResultWriter& results);
+                      Machine choice, Checksum checksum, ResultWriter& results);
 
 // Each text listing tokenized for `choice` to NAME.prg beside it, or to
 // `output` as above; "-" writes the program bytes to standard output.

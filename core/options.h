@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "listing/checksum.h"
 #include "machine/machine.h"
 
 namespace listavo {
@@ -34,6 +35,8 @@ struct Options {
     bool standardCharacters = false;
     // Which machine's BASIC and characters a program is listed with.
     Machine machine = Machine::Auto;
+    // Each line's type-in checksum, last on the line and in a column of pages.
+    Checksum checksum = Checksum::Off;
 
     int scale() const { return dblSize ? 2 : 1; }
 
@@ -121,7 +124,7 @@ inline constexpr std::array<OptionRow, 14> kOptionTable = {{
 }};
 
 // Every on/off member has its row: a member added without one stops the build.
-static_assert(sizeof(Options) == kOptionTable.size() * sizeof(bool) + sizeof(Machine),
+static_assert(sizeof(Options) == kOptionTable.size() * sizeof(bool) + sizeof(Machine) + sizeof(Checksum),
               "each bool of Options needs its row in kOptionTable");
 
 // The row of the option whose member is `member`, found while compiling: a
@@ -138,6 +141,28 @@ inline const OptionRow* FindOptionRow(bool Options::*member) {
         if (row.member == member) return &row;
     return nullptr;
 }
+
+// One option chosen among named values, as users meet it everywhere: the
+// settings file, the command line (--flag VALUE), the browser and the windows'
+// drop-down lists. Its values are the keys and labels of its own table.
+struct ChoiceRow {
+    Checksum Options::*member;
+    std::string_view settingsKey;  // the window's settings file
+    std::string_view flag;         // listavo-cli: --flag VALUE
+    std::string_view script;       // the web binding's options object
+    std::string_view help;         // listavo-cli --help
+    const char* caption;           // the list's label
+    const char* name;              // the list's name, for tests and accessibility
+    const char* note;              // the explanation under the list; null when there is none
+    OptionGroup group;
+    Rebuild rebuild;
+};
+
+inline constexpr std::array<ChoiceRow, 1> kChoiceTable = {{
+    {&Options::checksum, "Checksum", "checksum", "checksum",
+     "each line's type-in checksum: off, 64er-v1, 64er-v3, dossier or f64", "Checksum", "checksumCombo",
+     "(the number a checksummer shows for each typed line)", OptionGroup::View, Rebuild::Preview},
+}};
 
 // The machine choice: its values are the machines' keys (MachineInfo::key).
 struct MachineOptionName {

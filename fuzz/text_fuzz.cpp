@@ -31,12 +31,12 @@ bool Loads(ProgramImage& image) {
     return chain.status.ok() && ProcessPrg(image, chain.numberWidth, {}).status.ok();
 }
 
-void ComesBack(const ProgramImage& image, Dialect dialect, ColourNames colours) {
+void ComesBack(const ProgramImage& image, Dialect dialect, TextNames names) {
     const std::vector<std::uint8_t> bytes = ProgramBytes(image);
     for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
         const TokenizedText back =
-            TokenizeText(ProgramText(image, letters, dialect, colours),
-                         {.loadAddress = image.LoadAddress(), .letters = letters, .colours = colours, .dialect = dialect});
+            TokenizeText(ProgramText(image, letters, dialect, names),
+                         {.loadAddress = image.LoadAddress(), .letters = letters, .names = colours, .dialect = dialect});
         if (!back.status.ok() || back.bytes != bytes) __builtin_trap();
     }
 }
@@ -48,18 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each input is tried in one dialect and one set of colour names, so that
     // all of them are fuzzed at the cost of one.
     const auto dialect = static_cast<Dialect>(size % 5u);
-    const ColourNames colours = (size / 5u) % 2u != 0 ? ColourNames::C64 : ColourNames::Plus4;
+    const TextNames names = (size / 5u) % 2u != 0 ? TextNames::C64 : TextNames::Plus4;
     FillFromBuffer(image, std::span<const std::uint8_t>(data, size));
-    if (Loads(image)) ComesBack(image, dialect, colours);
+    if (Loads(image)) ComesBack(image, dialect, names);
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     // Nothing: the form is guessed from the text.
     for (const std::optional<LetterCase> letters : {std::optional<LetterCase>{}, std::optional(LetterCase::Lower),
                                                     std::optional(LetterCase::Upper)}) {
-        const TokenizedText t = TokenizeText(text, {.letters = letters, .colours = colours, .dialect = dialect});
+        const TokenizedText t = TokenizeText(text, {.letters = letters, .names = colours, .dialect = dialect});
         // Strict reading refuses exactly the texts that draw a warning.
         const TokenizedText strict =
-            TokenizeText(text, {.letters = letters, .colours = colours, .dialect = dialect, .strict = true});
+            TokenizeText(text, {.letters = letters, .names = colours, .dialect = dialect, .strict = true});
         if (t.status.ok() && strict.status.ok() == !t.warnings.empty()) __builtin_trap();
         if (!t.status.ok()) {
             if (!t.bytes.empty()) __builtin_trap();
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FillFromBuffer(image, t.bytes);
         if (!Loads(image)) __builtin_trap();
-        ComesBack(image, dialect, colours);
+        ComesBack(image, dialect, names);
     }
     return 0;
 }

@@ -177,6 +177,10 @@ PreviewSettings Behaviour::CurrentPreviewSettings() const {
     s.scale = scale_;
     // One 6-point character cell per digit of the widest line number, plus the blank.
     s.hangingIndentPoints = options_.indented ? scale_ * (program_.numberWidth + 1) * 6.0 : 0.0;
+    if (options_.checksum != Checksum::Off && program_.image) {
+        s.checksums = ProgramChecksums(*program_.image, options_.checksum);
+        s.checksumTitle = std::string(InfoOf(options_.checksum).label);
+    }
     return s;
 }
 
@@ -386,6 +390,22 @@ void Behaviour::SetOption(bool Options::*member, bool value) {
         case Rebuild::FontSize: pending_.fontSize = true; break;
         case Rebuild::Listing: pending_.listing = true; break;
         case Rebuild::LineSpacing: pending_.lineSpacing = true; break;
+    }
+    if (busy_ == 0) RunPending();
+}
+
+void Behaviour::SetChoice(Checksum Options::*member, Checksum value) {
+    if (options_.*member == value) return;
+    options_.*member = value;
+    for (const ChoiceRow& row : kChoiceTable) {
+        if (row.member != member) continue;
+        switch (row.rebuild) {
+            case Rebuild::Nothing: return;
+            case Rebuild::Preview: pending_.preview = true; break;
+            case Rebuild::FontSize: pending_.fontSize = true; break;
+            case Rebuild::Listing: pending_.listing = true; break;
+            case Rebuild::LineSpacing: pending_.lineSpacing = true; break;
+        }
     }
     if (busy_ == 0) RunPending();
 }
@@ -619,11 +639,16 @@ void Behaviour::LoadIni() {
         asRead_.options.*row.member = ini.Value(kSection, row.settingsKey, (defaults.*row.member) ? "1" : "0") == "1";
     asRead_.options.machine =
         MachineForKey(ini.Value(kSection, kMachineOptionName.settingsKey, Info(defaults.machine).key)).value_or(defaults.machine);
+    for (const ChoiceRow& row : kChoiceTable) {
+        asRead_.options.*row.member =
+            ChecksumForKey(ini.Value(kSection, row.settingsKey, InfoOf(defaults.*row.member).key)).value_or(defaults.*row.member);
+    }
     asRead_.recent.Read(ini);
     recent_ = asRead_.recent;
     asRead_.place = ReadPlace(ini, kSection);
     face_.ShowRecent(recent_);
     for (const OptionRow& row : kOptionTable) SetOption(row.member, asRead_.options.*row.member);
+    for (const ChoiceRow& row : kChoiceTable) SetChoice(row.member, asRead_.options.*row.member);
     SetMachine(asRead_.options.machine);
     ScalePreview();  // the defaults' scale too, which no change has set
     face_.ShowOptions(options_);
@@ -660,6 +685,7 @@ bool Behaviour::SaveIni() {
         ini.SetValue(kSection, "TargetDir", htmlSaveDialog.initialDir);
         for (const OptionRow& row : kOptionTable) ini.SetValue(kSection, row.settingsKey, (options_.*row.member) ? "1" : "0");
         ini.SetValue(kSection, kMachineOptionName.settingsKey, Info(options_.machine).key);
+        for (const ChoiceRow& row : kChoiceTable) ini.SetValue(kSection, row.settingsKey, InfoOf(options_.*row.member).key);
     }
     if (!recentSame) recent_.Write(ini);
     if (!placeSame) WritePlace(ini, kSection, *place_);

@@ -85,6 +85,8 @@ public:
     // A check box changed: redone now, or once the running work has finished.
     void SetOption(bool Options::*member, bool value);
     // The machine choice changed: the program is judged and listed again.
+    // A choice among named values (kChoiceTable), redrawing what its row says.
+    void SetChoice(Checksum Options::*member, Checksum value);
     void SetMachine(Machine choice);
     // The machine the program shown is listed as.
     Machine ListedMachine() const { return program_.machine; }

@@ -51,6 +51,9 @@ struct PreviewSettings {
     bool xref = false;  // line numbers and targets carry the page's titles
     int scale = 1;
     double hangingIndentPoints = 0;  // continuation rows start this far in
+    // Each line's type-in checksum, shown last on it; empty when none is asked for.
+    std::vector<std::string> checksums;
+    std::string checksumTitle;  // the checksum's kind, shown on hover
 };
 
 // Where the preview stands: the line whose row is at the top edge, and the

@@ -9,7 +9,8 @@
 
 namespace listavo::window {
 
-PreviewStyler::PreviewStyler(const PreviewSettings& settings, const Listing* listing) {
+PreviewStyler::PreviewStyler(const PreviewSettings& settings, const Listing* listing)
+    : checksums_(settings.checksums), checksumTitle_(settings.checksumTitle) {
     if (settings.xref && listing != nullptr) xref_.emplace(*listing);
     for (int b = 0; b < 256; ++b)
         chars_[b] = static_cast<char16_t>(PETSCIItoCodePoint(static_cast<std::uint8_t>(b), settings.lowerCase, settings.glyphs));
@@ -39,7 +40,7 @@ std::string PreviewStyler::TitleOf(int spanClass, std::string_view spanText) con
     return {};
 }
 
-PreviewLine PreviewStyler::Line(const ListingLine& line) const {
+PreviewLine PreviewStyler::Line(const ListingLine& line, std::size_t index) const {
     PreviewLine out;
     out.text.reserve(line.size());
     int openClass = 0;
@@ -74,10 +75,25 @@ PreviewLine PreviewStyler::Line(const ListingLine& line) const {
     }
     // An unclosed span's text shows, but plain.
     close(0, n);
+    if (index < checksums_.size()) {
+        const int start = int(out.text.size());
+        AppendChecksum(out.text, index);
+        out.runs.push_back({start, int(out.text.size()) - start, 0, checksumTitle_});
+    }
     return out;
 }
 
-void PreviewStyler::TextOf(const ListingLine& line, std::u16string& out) const {
+void PreviewStyler::AppendChecksum(std::u16string& out, std::size_t index) const {
+    // Apart from the line, as a magazine printed it: "  <042>".
+    const std::string shown = "  <" + checksums_[index] + ">";
+    for (const char c : shown) {
+        // Hex letters as the font's letters, which ASCII's capitals are in PETSCII.
+        const char petscii = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+        out += chars_[static_cast<std::uint8_t>(petscii)];
+    }
+}
+
+void PreviewStyler::TextOf(const ListingLine& line, std::u16string& out, std::size_t index) const {
     out.clear();
     // Line's walk, without the runs: a zero opens a span (its class byte
     // follows) or closes the open one.
@@ -93,6 +109,7 @@ void PreviewStyler::TextOf(const ListingLine& line, std::u16string& out) const {
             open = SpanClassNumber(static_cast<std::uint8_t>(line[i])) > 0;
         }
     }
+    if (index < checksums_.size()) AppendChecksum(out, index);
 }
 
 bool IsBlank(char16_t c) {
@@ -133,7 +150,9 @@ bool PreviewLines::Reset(const Listing& listing, const PreviewSettings& settings
     // the time that counting its rows again takes.
     const std::size_t fingerprint = FingerprintOf(listing);
     const bool sameBytes = listing_ != nullptr && fingerprint == fingerprint_ && listing.size() == made_.size();
-    const bool sameCharacters = sameBytes && settings.lowerCase == settings_.lowerCase && settings.glyphs == settings_.glyphs;
+    const bool sameCharacters = sameBytes && settings.lowerCase == settings_.lowerCase &&
+                                settings.glyphs == settings_.glyphs && settings.checksums == settings_.checksums &&
+                                settings.checksumTitle == settings_.checksumTitle;
     const bool sameLines = sameCharacters && settings.syntaxHighlighting == settings_.syntaxHighlighting &&
                            settings.links == settings_.links && settings.xref == settings_.xref;
     fingerprint_ = fingerprint;
@@ -158,7 +177,7 @@ void PreviewLines::Clear() {
 const PreviewLine& PreviewLines::Line(int i) {
     const auto at = std::size_t(i);
     if (!made_[at]) {
-        lines_[at] = styler_->Line((*listing_)[at]);
+        lines_[at] = styler_->Line((*listing_)[at], at);
         made_[at] = true;
         --unmade_;
     }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,18 +62,22 @@ public:
     const SpanLook& LookOf(int spanClass) const;
     // The look of a run: its class's, or the page's for a target that names no line.
     const SpanLook& LookOf(const StyledRun& run) const;
-    PreviewLine Line(const ListingLine& line) const;
+    // `index`: the line's place in the listing, which finds its checksum.
+    PreviewLine Line(const ListingLine& line, std::size_t index = SIZE_MAX) const;
     // The characters of the line alone, as Line gives them, into `out`: what
     // the rows need, without the runs and their titles.
-    void TextOf(const ListingLine& line, std::u16string& out) const;
+    void TextOf(const ListingLine& line, std::u16string& out, std::size_t index = SIZE_MAX) const;
 
 private:
     std::string TitleOf(int spanClass, std::string_view spanText) const;
+    void AppendChecksum(std::u16string& out, std::size_t index) const;
 
     char16_t chars_[256]{};
     SpanLook looks_[6]{};  // index = class number, 0 = plain
     SpanLook missingLook_{true, kMissingTargetRgb, false, true};
     std::optional<CrossReference> xref_;
+    std::vector<std::string> checksums_;
+    std::string checksumTitle_;
 };
 
 // Whether the character is a blank, as rows break: blanks hang past the edge.
@@ -241,7 +246,7 @@ public:
                 if (made_[i]) {
                     paragraph = lines_[i].text;
                 } else {
-                    styler_->TextOf((*listing_)[i], text);
+                    styler_->TextOf((*listing_)[i], text, std::size_t(i));
                     paragraph = text;
                 }
                 ++i;

@@ -226,6 +226,24 @@ void TForm1::BuildUi() {
     QVBoxLayout* v = viewLayout;
     boxes(v, OptionGroup::View);
     v->addSpacing(10);
+    {
+        // Each line's type-in checksum, off or one of the checksummers'.
+        const ChoiceRow& row = kChoiceTable[0];
+        checksumBox = new QComboBox(viewOptions);
+        checksumBox->setObjectName(QString::fromUtf8(row.name));
+        for (const ChecksumInfo& c : Checksums()) checksumBox->addItem(Str(c.label), int(c.kind));
+        auto* label = new QLabel(QString::fromUtf8(row.caption), viewOptions);
+        label->setBuddy(checksumBox);
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        line->addWidget(label);
+        line->addWidget(checksumBox);
+        line->addStretch(1);
+        v->addLayout(line);
+        if (row.note) indented(v, NoteLabel(QString::fromUtf8(row.note), viewOptions), 16);
+    }
+    v->addSpacing(10);
     // The machine the program is listed as: found by its load address, or chosen.
     machineBox = new QComboBox(viewOptions);
     machineBox->setObjectName(QStringLiteral("machineBox"));
@@ -333,6 +351,7 @@ void TForm1::BuildUi() {
             if (window::kOptionTable[i].group == group) order.push_back(optionBoxes_[i]);
     };
     boxesOf(OptionGroup::View);
+    order.push_back(checksumBox);
     order.push_back(machineBox);
     order.push_back(startBtn);
     boxesOf(OptionGroup::Export);
@@ -408,6 +427,9 @@ void TForm1::ConnectHandlers() {
         connect(BoxOf(row.member), &QCheckBox::toggled, this,
                 [this, member = row.member](bool on) { logic_.SetOption(member, on); });
     }
+    connect(checksumBox, &QComboBox::activated, this, [this](int index) {
+        logic_.SetChoice(kChoiceTable[0].member, Checksum(checksumBox->itemData(index).toInt()));
+    });
     connect(machineBox, &QComboBox::activated, this,
             [this](int index) { logic_.SetMachine(Machine(machineBox->itemData(index).toInt())); });
     // A page that carries its font needs no copy beside it.
@@ -531,6 +553,7 @@ void TForm1::ShowRecent(const window::RecentFiles& recent) {
 void TForm1::ShowOptions(const Options& options) {
     for (const window::OptionRow& row : window::kOptionTable) BoxOf(row.member)->setChecked(options.*row.member);
     machineBox->setCurrentIndex(machineBox->findData(int(options.machine)));
+    checksumBox->setCurrentIndex(checksumBox->findData(int(options.*kChoiceTable[0].member)));
 }
 
 void TForm1::ShowMachine(const std::string& text) { machineFoundLbl->setText(Str(text)); }
@@ -548,7 +571,7 @@ void TForm1::ClearPreview() {
 
 void TForm1::ShowListing(const Listing& listing, const window::PreviewSettings& settings) {
     const PreviewStyle style{settings.lowerCase, settings.syntaxHighlighting, settings.links, settings.xref,
-                             settings.glyphs};
+                             settings.glyphs,    settings.checksums,  settings.checksumTitle};
     QFont font = Memo1->font();
     font.setPointSize(window::MetricsOf(settings).fontPoints);
     const QTextBlockFormat paragraph = ParagraphFormat(settings.scale, settings.lineSpacing, settings.hangingIndentPoints);

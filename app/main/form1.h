@@ -52,6 +52,7 @@ public:
     QPushButton* startBtn = nullptr;
     // The box of an option, one per row of the option table.
     QCheckBox* BoxOf(bool Options::*member) const;
+    QComboBox* checksumBox = nullptr;
     QComboBox* machineBox = nullptr;
     QLabel* machineFoundLbl = nullptr;
     ElidedLabel* prgNameLbl = nullptr;

@@ -17,6 +17,8 @@ window::PreviewSettings SettingsOf(PreviewStyle style) {
     s.links = style.links;
     s.xref = style.xref;
     s.glyphs = style.glyphs;
+    s.checksums = std::move(style.checksums);
+    s.checksumTitle = std::move(style.checksumTitle);
     return s;
 }
 
@@ -44,14 +46,15 @@ void MemoRenderer::Render(QTextDocument& document, const Listing& listing, const
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     bool first = document.isEmpty();
-    for (const ListingLine& line : listing) {
+    for (std::size_t index = 0; index < listing.size(); ++index) {
+        const ListingLine& line = listing[index];
         if (first) {
             if (cursor.blockFormat() != paragraph) cursor.setBlockFormat(paragraph);
             first = false;
         } else {
             cursor.insertBlock(paragraph, plain_);
         }
-        Write(cursor, styler_.Line(line));
+        Write(cursor, styler_.Line(line, index));
     }
     cursor.endEditBlock();
 }

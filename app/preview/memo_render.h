@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 // Draws listing lines into a rich-text document: one paragraph per line, every
 // byte one character of our PETSCII font, spans in their class colours and
 // line-number targets underlined.
@@ -21,6 +23,8 @@ struct PreviewStyle {
     bool links = true;
     bool xref = false;  // line numbers and targets carry the page's titles as tooltips
     Glyphs glyphs = Glyphs::Plus4;  // the machine's character set, as the page draws it
+    std::vector<std::string> checksums = {};  // each line's, shown last on it
+    std::string checksumTitle = {};           // their kind, as a tooltip
 };
 
 class MemoRenderer {

@@ -87,7 +87,7 @@ TokenizeOptions TokenizeOptionsFor(const TextChoice& choice) {
     TokenizeOptions t;
     t.dialect = info.dialect;
     t.loadAddress = choice.loadAddress.value_or(info.loadAddress);
-    t.colours = choice.colours.value_or(info.colours);
+    t.names = choice.names.value_or(info.names);
     t.letters = choice.letters;
     t.strict = choice.strict;
     return t;

@@ -53,7 +53,7 @@ struct ProgramSource {
 struct TextChoice {
     Machine machine = Machine::Auto;
     std::optional<std::uint16_t> loadAddress;
-    std::optional<ColourNames> colours;
+    std::optional<TextNames> names;
     std::optional<LetterCase> letters;
     bool strict = false;  // line numbers no editor stores are refused, not only warned about
 };

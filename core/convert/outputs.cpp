@@ -26,12 +26,16 @@ Options Shown(const OutputRequest& r) {
 
 TextCharacters UnicodeCharacters(const OutputRequest& r) {
     const MachineInfo& info = Info(r.program.machine);
-    return {r.options.lowerCase, info.glyphs, true, info.colours};
+    return {r.options.lowerCase, info.glyphs, true, info.names};
 }
 
 std::string ProgramTextOf(const OutputRequest& r) {
     const MachineInfo& info = Info(r.program.machine);
-    return ProgramText(*r.program.image, LetterCase::Lower, info.dialect, info.colours);
+    return ProgramText(*r.program.image, LetterCase::Lower, info.dialect, info.names);
+}
+
+std::vector<std::string> ChecksumsOf(const OutputRequest& r) {
+    return ProgramChecksums(*r.program.image, r.options.checksum);
 }
 
 int PictureScale(const OutputRequest& r) { return r.pictureScale > 0 ? r.pictureScale : r.options.scale(); }
@@ -56,7 +60,8 @@ Status WritePage(const OutputRequest& r, const ByteSink& put) {
                                    programText};
     }
     StreamHTMLPageText(put, r.program.listing, PageProgramName(r.name, r.program.machine), shown,
-                       r.program.numberWidth, r.options.scale(), r.webFont, download ? &*download : nullptr);
+                       r.program.numberWidth, r.options.scale(), r.webFont, download ? &*download : nullptr,
+                       ChecksumsOf(r));
     return Status::Success();
 }
 
@@ -68,7 +73,7 @@ Status WriteSnippet(const OutputRequest& r, const ByteSink& put) {
 Status WriteListing(const OutputRequest& r, const ByteSink& put) {
     TextCharacters how = UnicodeCharacters(r);
     how.standard = r.options.standardCharacters;
-    put(BuildListingText(r.program.listing, how));
+    put(BuildListingText(r.program.listing, how, ChecksumsOf(r)));
     return Status::Success();
 }
 
@@ -122,7 +127,8 @@ Status WriteMarkdown(const OutputRequest& r, const ByteSink& put) {
 }
 
 Status WriteText(const OutputRequest& r, const ByteSink& put) {
-    put(ProgramTextOf(r));
+    const MachineInfo& info = Info(r.program.machine);
+    put(ProgramText(*r.program.image, LetterCase::Lower, info.dialect, info.names, r.options.checksum));
     return Status::Success();
 }
 

@@ -18,7 +18,7 @@ TextCharTable MakeTextCharTable(const TextCharacters& how) {
         const auto byte = static_cast<std::uint8_t>(b);
         std::string& text = table[static_cast<std::size_t>(b)];
         if (how.standard && PrivateUse(PETSCIItoCodePoint(byte, how.lowerCase, how.glyphs, true))) {
-            const std::string_view name = MnemonicFor(byte, how.colours);
+            const std::string_view name = MnemonicFor(byte, how.names);
             if (!name.empty()) {
                 text = "{" + std::string(name) + "}";
             } else {
@@ -47,11 +47,12 @@ void AppendLineText(std::string& out, std::string_view line, const TextCharTable
     }
 }
 
-std::string BuildListingText(const Listing& listing, const TextCharacters& how) {
+std::string BuildListingText(const Listing& listing, const TextCharacters& how, std::span<const std::string> checksums) {
     const TextCharTable table = MakeTextCharTable(how);
     std::string out;
-    for (const ListingLine& line : listing) {
-        AppendLineText(out, line, table);
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        AppendLineText(out, listing[i], table);
+        if (i < checksums.size()) out += "\t<" + checksums[i] + ">";
         out += '\n';
     }
     return out;

@@ -2,6 +2,7 @@
 // The listing as plain UTF-8 text, one line per program line.
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "charmap/petscii.h"
@@ -20,7 +21,7 @@ struct TextCharacters {
     // which only our font draws, reaches a forum, a README or a terminal.
     // Off: every glyph at the font's own code points.
     bool standard = false;
-    ColourNames colours = ColourNames::Plus4;
+    TextNames names = TextNames::Plus4;
 };
 
 // The text of each of the 256 bytes, made once for a whole listing.
@@ -30,7 +31,9 @@ TextCharTable MakeTextCharTable(const TextCharacters& how);
 // One line's characters without span markers.
 void AppendLineText(std::string& out, std::string_view line, const TextCharTable& table);
 
-// Every listing line, each ended by LF.
-std::string BuildListingText(const Listing& listing, const TextCharacters& how);
+// Every listing line, each ended by LF; with `checksums` (one per line), each
+// line's type-in checksum last, after a tab, as the text form writes it.
+std::string BuildListingText(const Listing& listing, const TextCharacters& how,
+                             std::span<const std::string> checksums = {});
 
 }  // namespace listavo

@@ -11,25 +11,25 @@ namespace {
 // Sizes are each machine's BASIC bytes free at power-on (the VIC-20 and PET
 // with their largest usual memory), as the file holds at most that much.
 constexpr MachineInfo kBaseMachines[] = {
-    {Machine::Auto, "auto", "Automatic", "", Dialect::Basic35, kMaxFileSize, ColourNames::Plus4, 0x1001,
+    {Machine::Auto, "auto", "Automatic", "", Dialect::Basic35, kMaxFileSize, TextNames::Plus4, 0x1001,
      Glyphs::Plus4, Machine::Auto},
-    {Machine::Plus4, "plus4", "Plus/4", "a Plus/4", Dialect::Basic35, kMaxFileSize, ColourNames::Plus4, 0x1001,
+    {Machine::Plus4, "plus4", "Plus/4", "a Plus/4", Dialect::Basic35, kMaxFileSize, TextNames::Plus4, 0x1001,
      Glyphs::Plus4, Machine::Plus4},
-    {Machine::C64, "c64", "C64", "a C64", Dialect::Basic2, 38911, ColourNames::C64, 0x0801, Glyphs::C64, Machine::C64},
-    {Machine::Simons, "simons", "C64", "a C64 with Simons' BASIC", Dialect::Simons, 30719, ColourNames::C64, 0x0801,
+    {Machine::C64, "c64", "C64", "a C64", Dialect::Basic2, 38911, TextNames::C64, 0x0801, Glyphs::C64, Machine::C64},
+    {Machine::Simons, "simons", "C64", "a C64 with Simons' BASIC", Dialect::Simons, 30719, TextNames::C64, 0x0801,
      Glyphs::C64, Machine::C64},
-    {Machine::C128, "c128", "C128", "a C128", Dialect::Basic7, 58111, ColourNames::C64, 0x1C01, Glyphs::C64,
+    {Machine::C128, "c128", "C128", "a C128", Dialect::Basic7, 58111, TextNames::C128, 0x1C01, Glyphs::C64,
      Machine::C128},
-    {Machine::Vic20, "vic20", "VIC-20", "a VIC-20", Dialect::Basic2, 28159, ColourNames::Plus4, 0x1001, Glyphs::C64,
+    {Machine::Vic20, "vic20", "VIC-20", "a VIC-20", Dialect::Basic2, 28159, TextNames::C64, 0x1001, Glyphs::C64,
      Machine::Vic20},
-    {Machine::Pet, "pet", "PET", "a PET", Dialect::Basic4, 31743, ColourNames::Plus4, 0x0401, Glyphs::C64, Machine::Pet},
+    {Machine::Pet, "pet", "PET", "a PET", Dialect::Basic4, 31743, TextNames::C64, 0x0401, Glyphs::C64, Machine::Pet},
     // BASIC text in the CBM-II's bank 1 reaches past what one file holds; the
     // C65's and MEGA65's ends below $FF00 as the C128's does.
-    {Machine::CbmII, "cbm2", "CBM-II", "a CBM-II", Dialect::Basic2, kMaxFileSize, ColourNames::Plus4, 0x0003,
+    {Machine::CbmII, "cbm2", "CBM-II", "a CBM-II", Dialect::Basic2, kMaxFileSize, TextNames::C64, 0x0003,
      Glyphs::C64, Machine::CbmII},
-    {Machine::C65, "c65", "C65", "a C65", Dialect::Basic2, 0xFF00 - 0x2001, ColourNames::C64, 0x2001, Glyphs::C64,
+    {Machine::C65, "c65", "C65", "a C65", Dialect::Basic2, 0xFF00 - 0x2001, TextNames::C128, 0x2001, Glyphs::C64,
      Machine::C65},
-    {Machine::Mega65, "mega65", "MEGA65", "a MEGA65", Dialect::Basic2, 0xFF00 - 0x2001, ColourNames::C64, 0x2001,
+    {Machine::Mega65, "mega65", "MEGA65", "a MEGA65", Dialect::Basic2, 0xFF00 - 0x2001, TextNames::C128, 0x2001,
      Glyphs::C64, Machine::Mega65},
 };
 

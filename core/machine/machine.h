@@ -28,7 +28,7 @@ struct MachineInfo {
     std::string_view name;   // in messages: "a C128"
     Dialect dialect;
     std::int32_t maxFileSize;  // load address included, as the file holds it
-    ColourNames colours;
+    TextNames names;
     std::uint16_t loadAddress;  // where a typed-in program starts
     // The VIC-20's and PET's own character ROMs have no verified source yet:
     // they borrow the C64's, the closest of those we have.

@@ -87,7 +87,7 @@ Site BuildSite(const Media& media, const Options& options, const std::vector<std
             const MachineInfo& info = Info(c.machine);
             files.push_back({base + ".prg", std::string(reinterpret_cast<const char*>(image->bytes.data()),
                                                         static_cast<std::size_t>(std::max(image->byteCount, 0)))});
-            files.push_back({base + ".txt", ProgramText(*image, LetterCase::Lower, info.dialect, info.colours)});
+            files.push_back({base + ".txt", ProgramText(*image, LetterCase::Lower, info.dialect, info.names)});
             const auto* prg = reinterpret_cast<const std::uint8_t*>(files[0].text.data());
             download = ProgramDownload{base, {prg, files[0].text.size()}, files[1].text};
             downloads[i] = ProgramDownloadLinks(*download, options.singleFile);

@@ -18,6 +18,9 @@ namespace listavo {
 
 namespace {
 
+// The checksum column's spans.
+constexpr std::string_view kChecksumClass = "cs";
+
 std::string Px(std::string_view property, int value) {
     return "    " + std::string(property) + ": " + std::to_string(value) + "px;";
 }
@@ -50,6 +53,8 @@ std::vector<std::string> ListingStyleRules(const Options& o) {
         }
     }
     if (o.xref) rules.push_back("pre span." + std::string(kMissingTargetClass) + " { " + std::string(kMissingTargetCss) + " }");
+    // A column at the right edge, apart from the text, as magazines printed it.
+    if (o.checksum != Checksum::Off) rules.push_back("pre span." + std::string(kChecksumClass) + " { float: right; padding-left: 2em; }");
     return rules;
 }
 
@@ -134,7 +139,7 @@ ControlTitles MakeControlTitles(const Options& o) {
     if (!o.standardCharacters) return titles;
     for (int b = 0; b < 256; ++b) {
         if ((b & 0x7F) >= 0x20) continue;
-        const std::string_view name = MnemonicFor(static_cast<std::uint8_t>(b), Info(o.machine).colours);
+        const std::string_view name = MnemonicFor(static_cast<std::uint8_t>(b), Info(o.machine).names);
         constexpr char kHex[] = "0123456789ABCDEF";
         titles[b] = name.empty() ? std::string{'{', '$', kHex[b >> 4], kHex[b & 0xF], '}'}
                                  : "{" + std::string(name) + "}";
@@ -363,7 +368,8 @@ private:
 
 // One <pre> element a listing line.
 template <class Sink>
-void WriteListingLines(Sink& page, const Listing& listing, const Options& o, std::string_view idPrefix) {
+void WriteListingLines(Sink& page, const Listing& listing, const Options& o, std::string_view idPrefix,
+                       std::span<const std::string> checksums = {}) {
     std::optional<CrossReference> xref;
     if (o.xref) xref.emplace(listing);
     const ControlTitles titles = MakeControlTitles(o);
@@ -371,8 +377,24 @@ void WriteListingLines(Sink& page, const Listing& listing, const Options& o, std
                             xref ? &*xref : nullptr, o.standardCharacters ? &titles : nullptr};
     const CharTable& chars = HTMLCharTable(o.lowerCase, o.lineBreak, Info(o.machine).glyphs, o.standardCharacters);
     NamedNumbers named;
-    for (const ListingLine& line : listing) {
-        page.End(RenderLine(page.Begin(MaxRenderedSize(line, flags)), line, flags, chars, named));
+    // The checksum column: each line's last, titled with its kind.
+    const std::string sumOpen = checksums.empty() ? std::string()
+                                                  : "<span class=\"" + std::string(kChecksumClass) + "\" title=\"" +
+                                                        std::string(InfoOf(o.checksum).label) + "\">&lt;";
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        const ListingLine& line = listing[i];
+        const std::string_view sum = i < checksums.size() ? std::string_view(checksums[i]) : std::string_view();
+        char* p = page.Begin(MaxRenderedSize(line, flags) + sumOpen.size() + sum.size() + 16);
+        p = RenderLine(p, line, flags, chars, named);
+        if (!sum.empty()) {
+            // Inside the line's <pre>, before its end.
+            p -= 6;
+            for (const std::string_view piece : {std::string_view(sumOpen), sum, std::string_view("&gt;</span></pre>")}) {
+                std::memcpy(p, piece.data(), piece.size());
+                p += piece.size();
+            }
+        }
+        page.End(p);
     }
 }
 
@@ -422,7 +444,8 @@ void WriteHead(Sink& page, std::string_view title, const Options& o, int numberW
 
 template <class Sink>
 void WritePage(Sink& page, const Listing& listing, std::string_view programName, const Options& o, int numberWidth,
-               int scale, std::span<const std::uint8_t> webFont, const ProgramDownload* download) {
+               int scale, std::span<const std::uint8_t> webFont, const ProgramDownload* download,
+               std::span<const std::string> checksums) {
     const std::string name = EscapeHTMLText(ReplaceControlCharacters(programName));
     WriteHead(page, name, o, numberWidth, scale, webFont);
     for (const std::string& rule : ListingStyleRules(o)) page.Line(rule);
@@ -433,7 +456,7 @@ void WritePage(Sink& page, const Listing& listing, std::string_view programName,
     page.Line(CreditLine());
     if (o.withProgram && download != nullptr) page.Line(DownloadLine(*download, o.singleFile));
     page.Line("<hr>");
-    WriteListingLines(page, listing, o, "L");
+    WriteListingLines(page, listing, o, "L", checksums);
     page.Line("</body>");
     page.Line("</html>");
 }
@@ -516,9 +539,10 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
 }
 
 PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, const Options& o, int numberWidth,
-                        int scale, std::span<const std::uint8_t> webFont, const ProgramDownload* download) {
+                        int scale, std::span<const std::uint8_t> webFont, const ProgramDownload* download,
+                        std::span<const std::string> checksums) {
     LinesSink sink(listing.size());
-    WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download);
+    WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download, checksums);
     return sink.Take();
 }
 
@@ -532,20 +556,20 @@ std::string ListingLinesText(const Listing& listing, const Options& o, std::stri
 
 std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& o,
                               int numberWidth, int scale, std::span<const std::uint8_t> webFont,
-                              const ProgramDownload* download) {
+                              const ProgramDownload* download, std::span<const std::string> checksums) {
     std::size_t listingBytes = 0;
     for (const ListingLine& line : listing) listingBytes += line.size();
     // Pages run near 3 to 6 bytes per listing byte; an embedded font grows by a third.
     TextSink sink(4096 + 8 * listingBytes + (o.singleFile ? webFont.size() * 4 / 3 + 64 : 0));
-    WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download);
+    WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download, checksums);
     return sink.Take();
 }
 
 void StreamHTMLPageText(const ByteSink& out, const Listing& listing, std::string_view programName, const Options& o,
                         int numberWidth, int scale, std::span<const std::uint8_t> webFont,
-                        const ProgramDownload* download) {
+                        const ProgramDownload* download, std::span<const std::string> checksums) {
     PieceSink sink(out);
-    WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download);
+    WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download, checksums);
     sink.Flush();
 }
 

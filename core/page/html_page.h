@@ -28,22 +28,23 @@ struct ProgramDownload {
 // DblSize through scale. With singleFile on, `webFont` (the WOFF the page would
 // otherwise load from beside it) goes into the page as the first font source;
 // the caller hands it in, so the core stays free of the embedded files. An
-// empty `webFont` leaves the page as it is without singleFile.
+// empty `webFont` leaves the page as it is without singleFile. `checksums`,
+// one per listing line, stand in a column titled with options.checksum's kind.
 PageLines BuildHTMLPage(const Listing& listing, std::string_view programName, const Options& options,
                         int numberWidth, int scale, std::span<const std::uint8_t> webFont = {},
-                        const ProgramDownload* download = nullptr);
+                        const ProgramDownload* download = nullptr, std::span<const std::string> checksums = {});
 
 // The same page as the bytes of its file: every line followed by CR LF, no
 // byte-order mark. Built in one buffer, for writing.
 std::string BuildHTMLPageText(const Listing& listing, std::string_view programName, const Options& options,
                               int numberWidth, int scale, std::span<const std::uint8_t> webFont = {},
-                              const ProgramDownload* download = nullptr);
+                              const ProgramDownload* download = nullptr, std::span<const std::string> checksums = {});
 
 // The same bytes handed to `out` in pieces as they are made, for writing a
 // page without holding all of it.
 void StreamHTMLPageText(const ByteSink& out, const Listing& listing, std::string_view programName,
                         const Options& options, int numberWidth, int scale, std::span<const std::uint8_t> webFont = {},
-                        const ProgramDownload* download = nullptr);
+                        const ProgramDownload* download = nullptr, std::span<const std::string> checksums = {});
 
 // The line under the credit line that offers the program and its text.
 std::string DownloadLine(const ProgramDownload& download, bool inside);

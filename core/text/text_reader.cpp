@@ -1,5 +1,6 @@
 #include "text/text_reader.h"
 
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ constexpr unsigned kMostRepeats = 1000;
 
 struct Refusal {
     std::string what;
+    // Not a refusal: a name of another machine's keys, read as that machine reads it.
+    std::string foreignName;
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -39,6 +42,17 @@ std::string Printable(std::string_view s) {
 std::string HexByte(unsigned b) {
     static constexpr char kDigits[] = "0123456789abcdef";
     return {'$', kDigits[(b >> 4) & 15], kDigits[b & 15]};
+}
+
+// A name that another machine's keyboard gives a byte: the listing may have
+// been written for that machine, and its byte may mean something else here.
+std::string ForeignName(std::string_view name, const NamedByte& read, TextNames own) {
+    std::string s = "{" + std::string(name) + "} is the " + std::string(NameSetLabel(*read.foreign)) + "'s name of " +
+                    HexByte(read.byte) + ", read as that";
+    const std::string_view ours = MnemonicFor(read.byte, own);
+    s += ours.empty() ? "; the " + std::string(NameSetLabel(own)) + " has no key of its own for it"
+                      : "; the " + std::string(NameSetLabel(own)) + " calls it {" + std::string(ours) + "}";
+    return s;
 }
 
 // The byte of one typed character, also the pound sign and pi that people
@@ -83,8 +97,9 @@ bool DecodeBraces(std::string_view inside, const TokenizeOptions& options, Lette
             return false;
         }
         byte = static_cast<std::uint8_t>(value);
-    } else if (const auto b = ByteForMnemonic(name, options.colours)) {
-        byte = *b;
+    } else if (const auto b = ByteForMnemonic(name, options.names)) {
+        byte = b->byte;
+        if (b->foreign && refusal.foreignName.empty()) refusal.foreignName = ForeignName(name, *b, options.names);
     } else {
         refusal.what = "unknown mnemonic {" + std::string(inside) + "}";
         return false;
@@ -165,6 +180,19 @@ std::string_view NextLine(std::string_view text, std::size_t& pos) {
     return line;
 }
 
+// A type-in checksum after a tab ends a line as the text writer puts it:
+// "<042>", "<a4>", "<7c19>". The tokenizer takes the line without it.
+std::string_view WithoutChecksum(std::string_view line) {
+    const std::size_t tab = line.rfind('\t');
+    if (tab == std::string_view::npos) return line;
+    const std::string_view sum = line.substr(tab + 1);
+    if (sum.size() < 4 || sum.size() > 6 || sum.front() != '<' || sum.back() != '>') return line;
+    for (const char c : sum.substr(1, sum.size() - 2)) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return line;
+    }
+    return line.substr(0, tab);
+}
+
 }  // namespace
 
 LetterCase GuessLetterCase(std::string_view text) {
@@ -216,7 +244,7 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
     std::vector<TextUnit> units;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::string_view line = NextLine(text, pos);
+        const std::string_view line = WithoutChecksum(NextLine(text, pos));
         ++textLine;
 
         const std::string where = "Line " + std::to_string(textLine);
@@ -250,6 +278,8 @@ TokenizedText TokenizeText(std::string_view text, const TokenizeOptions& options
         units.clear();
         Refusal refusal;
         if (!DecodeText(line.substr(i), i, options, letters, units, refusal)) return refuseLine(refusal.what);
+        if (!refusal.foreignName.empty() && options.strict) return refuseLine(refusal.foreignName);
+        if (!refusal.foreignName.empty()) warnings.push_back(basic + refusal.foreignName);
         if (units.empty()) return refuseLine("no text after the line number (typed so, it would delete the line)");
         const std::vector<std::uint8_t> crunched = Crunch(units, keywords);
 

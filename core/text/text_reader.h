@@ -5,7 +5,8 @@
 // Each non-blank text line is a line number, blanks or tabs, and the line's
 // text; lines end in LF, CR LF or CR alone (the machine's own line end).
 // Characters stand for PETSCII bytes (see text_form.h); "{name}" for a byte
-// of the mnemonic table, "{$xx}" for any byte, "{3 down}" for three of one.
+// of the machine's names (another machine's name is read as that machine
+// means it, with a warning), "{$xx}" for any byte, "{3 down}" for three of one.
 // Outside strings, remarks and DATA items typed keywords become tokens, also
 // when abbreviated as on the machine (gO for GOTO in the lower-case form).
 //
@@ -33,7 +34,7 @@ struct TokenizeOptions {
     std::uint16_t loadAddress = kDefaultLoadAddress;
     // Nothing: the form the text looks typed in (see GuessLetterCase).
     std::optional<LetterCase> letters = std::nullopt;
-    ColourNames colours = ColourNames::Plus4;
+    TextNames names = TextNames::Plus4;
     Dialect dialect = Dialect::Basic35;
     // Refuse what is otherwise a warning (see TokenizedText::warnings).
     bool strict = false;
@@ -50,7 +51,8 @@ struct TokenizedText {
     LetterCase letters = LetterCase::Lower;  // the form the text was read in
     // The form was forced, and the text looks typed in the other one.
     bool formsDisagree = false;
-    // Lines no editor would have stored, each naming its text line.
+    // Lines no editor would have stored, and lines that name a key by another
+    // machine's name, each naming its text line.
     std::vector<std::string> warnings;
 };
 

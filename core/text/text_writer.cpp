@@ -1,6 +1,8 @@
 #include "text/text_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <vector>
 
 #include "text/mnemonics.h"
@@ -10,12 +12,26 @@ namespace listavo {
 namespace {
 
 // How one stored byte (two for a two-byte token) is written, and the units
-// the tokenizer will see for it.
+// the tokenizer will see for it: a keyword's letters, or one or two bytes.
+// Nothing here takes memory of its own, as a program's text is made of tens
+// of thousands of pieces.
 struct Piece {
     std::string text;
-    std::vector<TextUnit> units;
+    std::string_view word;  // a keyword's letters, each a typed unit
+    std::array<TextUnit, 2> own{};
+    std::uint8_t ownCount = 0;
     TokenCode code = 0;      // what the tokenizer must store for it
     std::uint8_t size = 1;   // stored bytes it stands for
+
+    std::size_t UnitCount() const { return word.empty() ? ownCount : word.size(); }
+    bool FirstTyped() const { return word.empty() ? own[0].typed : true; }
+    void AppendUnits(std::vector<TextUnit>& out) const {
+        if (word.empty()) {
+            out.insert(out.end(), own.begin(), own.begin() + ownCount);
+            return;
+        }
+        for (const char k : word) out.push_back({static_cast<std::uint8_t>(k), true});
+    }
 };
 
 std::string HexEscape(std::uint8_t b) {
@@ -23,21 +39,40 @@ std::string HexEscape(std::uint8_t b) {
     return {'{', '$', kDigits[b >> 4], kDigits[b & 15], '}'};
 }
 
-Piece ByNumber(std::uint8_t b) { return {HexEscape(b), {{b, false}}, b, 1}; }
+Piece ByNumber(std::uint8_t b) {
+    Piece p{HexEscape(b)};
+    p.own[0] = {b, false};
+    p.ownCount = 1;
+    p.code = b;
+    return p;
+}
+
+Piece OneUnit(std::string text, std::uint8_t b, bool typed) {
+    Piece p{std::move(text)};
+    p.own[0] = {b, typed};
+    p.ownCount = 1;
+    p.code = b;
+    return p;
+}
 
 struct Form {
     LetterCase letters;
-    ColourNames colours;
+    TextNames names;
     const KeywordTable& keywords;
 };
 
 // Names read well where the byte acts as a character: inside strings, and for
 // control codes anywhere. Elsewhere a byte from the token range is a token in
 // the machine's own listing, and a name of its character would mislead.
-Piece ByName(std::uint8_t b, bool inQuotes, ColourNames colours) {
-    const std::string_view name = MnemonicFor(b, colours);
+Piece ByName(std::uint8_t b, bool inQuotes, TextNames names) {
+    const std::string_view name = MnemonicFor(b, names);
     if (name.empty() || (!inQuotes && b >= 0x80)) return ByNumber(b);
-    return {"{" + std::string(name) + "}", {{b, false}}, b, 1};
+    std::string text;
+    text.reserve(name.size() + 2);
+    text += '{';
+    text += name;
+    text += '}';
+    return OneUnit(std::move(text), b, false);
 }
 
 // `p` points into a line's bytes, which its closing zero follows.
@@ -45,74 +80,87 @@ Piece DefaultPiece(const std::uint8_t* p, bool crunching, bool inQuotes, const F
     const std::uint8_t b = *p;
     if (crunching) {
         if (const TokenAt t = form.keywords.At(p); t.size != 0) {
-            Piece piece{{}, {}, t.code, t.size};
-            for (const char k : form.keywords.Word(t.code)) {
-                const auto kb = static_cast<std::uint8_t>(k);
-                piece.text.push_back(CharForByte(kb, form.letters));
-                piece.units.push_back({kb, true});
-            }
+            Piece piece;
+            piece.word = form.keywords.Word(t.code);
+            piece.code = t.code;
+            piece.size = t.size;
+            for (const char k : piece.word) piece.text.push_back(CharForByte(static_cast<std::uint8_t>(k), form.letters));
             return piece;
         }
     }
-    if (const char c = CharForByte(b, form.letters)) return {std::string(1, c), {{b, true}}, b, 1};
-    return ByName(b, inQuotes, form.colours);
+    if (const char c = CharForByte(b, form.letters)) return OneUnit(std::string(1, c), b, true);
+    return ByName(b, inQuotes, form.names);
 }
+
+// The buffers one line's writing needs, kept from line to line.
+struct LineWork {
+    std::vector<std::uint8_t> bytes;
+    std::vector<Piece> pieces;
+    std::vector<bool> crunching;
+    std::vector<std::size_t> at;  // where each piece's bytes begin
+    std::vector<TextUnit> ahead;
+};
 
 // Whether the tokenizer, meeting pieces[k] and what follows, stores what the
 // piece stands for and consumes exactly the piece. Later pieces may still turn
 // into escapes, which only ever ends keyword matches, so a yes stays true.
-bool ComesBack(std::span<const Piece> pieces, std::size_t k, const KeywordTable& keywords) {
-    std::vector<TextUnit> ahead;
+bool ComesBack(std::span<const Piece> pieces, std::size_t k, const KeywordTable& keywords,
+               std::vector<TextUnit>& ahead) {
+    ahead.clear();
     constexpr std::size_t kLongestKeyword = 10;
-    for (std::size_t j = k; j < pieces.size() && ahead.size() <= kLongestKeyword; ++j) {
-        ahead.insert(ahead.end(), pieces[j].units.begin(), pieces[j].units.end());
-    }
+    for (std::size_t j = k; j < pieces.size() && ahead.size() <= kLongestKeyword; ++j) pieces[j].AppendUnits(ahead);
     const Crunched c = CrunchAt(ahead, keywords);
-    return c.code == pieces[k].code && c.length == pieces[k].units.size();
+    return c.code == pieces[k].code && c.length == pieces[k].UnitCount();
+}
+
+void AppendLine(std::string& out, unsigned number, std::span<const std::uint8_t> text, const Form& form,
+                LineWork& w) {
+    // A copy with the closing zero, so that a prefix byte at the end can look behind itself.
+    w.bytes.assign(text.begin(), text.end());
+    w.bytes.push_back(0);
+    w.pieces.clear();
+    w.crunching.clear();
+    w.at.clear();
+    CrunchState state;
+    for (std::size_t i = 0; i < text.size();) {
+        w.pieces.push_back(DefaultPiece(w.bytes.data() + i, state.Crunching(), state.InQuotes(), form));
+        w.crunching.push_back(state.Crunching());
+        w.at.push_back(i);
+        // The editor moves on by a whole token: a second byte never acts on its own.
+        state.Advance(w.bytes[i]);
+        i += w.pieces.back().size;
+    }
+    for (std::size_t k = 0; k < w.pieces.size(); ++k) {
+        if (w.crunching[k] && w.pieces[k].FirstTyped() && !ComesBack(w.pieces, k, form.keywords, w.ahead)) {
+            Piece escaped = ByNumber(w.bytes[w.at[k]]);
+            if (w.pieces[k].size == 2) {
+                escaped.text += HexEscape(w.bytes[w.at[k] + 1]);
+                escaped.own[1] = {w.bytes[w.at[k] + 1], false};
+                escaped.ownCount = 2;
+            }
+            w.pieces[k] = std::move(escaped);
+        }
+    }
+    // The tokenizer skips blanks after the line number, and editors strip them
+    // at line ends.
+    if (!text.empty() && text.front() == ' ') w.pieces.front() = ByNumber(' ');
+    // A blank that is the second byte of a token is not one of them.
+    if (!text.empty() && text.back() == ' ' && w.pieces.back().size == 1) w.pieces.back() = ByNumber(' ');
+
+    char digits[8];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, end);
+    out += ' ';
+    for (const Piece& p : w.pieces) out += p.text;
 }
 
 }  // namespace
 
 std::string LineText(unsigned number, std::span<const std::uint8_t> text, LetterCase letters, Dialect dialect,
-                     ColourNames colours) {
-    const Form form{letters, colours, Keywords(dialect)};
-    // A copy with the closing zero, so that a prefix byte at the end can look behind itself.
-    std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    bytes.push_back(0);
-    std::vector<Piece> pieces;
-    std::vector<bool> crunching;
-    std::vector<std::size_t> at;  // where each piece's bytes begin
-    pieces.reserve(text.size());
-    crunching.reserve(text.size());
-    at.reserve(text.size());
-    CrunchState state;
-    for (std::size_t i = 0; i < text.size();) {
-        pieces.push_back(DefaultPiece(bytes.data() + i, state.Crunching(), state.InQuotes(), form));
-        crunching.push_back(state.Crunching());
-        at.push_back(i);
-        // The editor moves on by a whole token: a second byte never acts on its own.
-        state.Advance(bytes[i]);
-        i += pieces.back().size;
-    }
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (crunching[k] && pieces[k].units.front().typed && !ComesBack(pieces, k, form.keywords)) {
-            Piece escaped = ByNumber(bytes[at[k]]);
-            if (pieces[k].size == 2) {
-                escaped.text += HexEscape(bytes[at[k] + 1]);
-                escaped.units.push_back({bytes[at[k] + 1], false});
-            }
-            pieces[k] = std::move(escaped);
-        }
-    }
-    // The tokenizer skips blanks after the line number, and editors strip them
-    // at line ends.
-    if (!text.empty() && text.front() == ' ') pieces.front() = ByNumber(' ');
-    // A blank that is the second byte of a token is not one of them.
-    if (!text.empty() && text.back() == ' ' && pieces.back().size == 1) pieces.back() = ByNumber(' ');
-
-    std::string out = std::to_string(number);
-    out += ' ';
-    for (const Piece& p : pieces) out += p.text;
+                     TextNames names) {
+    LineWork work;
+    std::string out;
+    AppendLine(out, number, text, {letters, names, Keywords(dialect)}, work);
     return out;
 }
 
@@ -127,8 +175,13 @@ std::int32_t BytesAfterProgram(const ProgramImage& image) {
     return static_cast<std::int32_t>(std::max<std::int64_t>(0, image.byteCount - (at + 2)));
 }
 
-std::string ProgramText(const ProgramImage& image, LetterCase letters, Dialect dialect, ColourNames colours) {
+std::string ChecksumSuffix(std::string_view sum) { return "\t<" + std::string(sum) + ">"; }
+
+std::string ProgramText(const ProgramImage& image, LetterCase letters, Dialect dialect, TextNames names,
+                        Checksum checksum) {
     std::string out;
+    const Form form{letters, names, Keywords(dialect)};
+    LineWork work;
     const std::int64_t load = image.LoadAddress();
     auto word = [&](std::int64_t i) { return static_cast<std::int64_t>(image.At(i) | (image.At(i + 1) << 8)); };
     std::int64_t at = 2;
@@ -139,7 +192,8 @@ std::string ProgramText(const ProgramImage& image, LetterCase letters, Dialect d
         text.clear();
         std::int64_t i = at + 4;
         while (i < kImageSize && image.At(i) != 0) text.push_back(image.At(i++));
-        out += LineText(number, text, letters, dialect, colours);
+        AppendLine(out, number, text, form, work);
+        if (checksum != Checksum::Off) out += ChecksumSuffix(LineChecksum(checksum, number, text));
         out += '\n';
         const std::int64_t following = next - load + 2;
         if (following <= at || following >= kImageSize) break;  // the chain check rules this out

@@ -37,7 +37,7 @@ TEST_F(SettingsTest, FirstRunTakesDefaultsAndWritesEveryKey) {
     EXPECT_EQ(ReadAll(IniPath()),
               QStringLiteral("[Settings]\nSourceDir=\nTargetDir=\nLinks=1\nLowerCase=0\nDblSize=1\nFormat=1\n"
                              "LineBreak=1\nIndented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\n"
-                             "OpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\n")
+                             "OpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\nChecksum=off\n")
                   .replace(u'\n', QStringLiteral("\r\n")));
 }
 
@@ -71,7 +71,7 @@ TEST_F(SettingsTest, AChangeRewritesOurKeysAndKeepsTheRest) {
     EXPECT_TRUE(written.startsWith(QStringLiteral("[Mine]\r\nKeep=this\r\n[Settings]\r\nLinks=0\r\nSourceDir=\r\n")))
         << written.toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral("LowerCase=1\r\n")));
-    EXPECT_EQ(written.count(u'='), 18);
+    EXPECT_EQ(written.count(u'='), 19);
 }
 
 TEST_F(SettingsTest, TheWindowReopensWhereItWasAndNeverOffTheScreen) {

@@ -271,7 +271,8 @@ TEST_F(WindowUseTest, KeyboardReachesEveryCommand) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* at = QApplication::focusWidget();
         ASSERT_NE(at, nullptr);
-        EXPECT_TRUE(qobject_cast<QAbstractButton*>(at) || at == form->machineBox || at == form->Memo1)
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(at) || at == form->machineBox || at == form->checksumBox ||
+                    at == form->Memo1)
             << at->metaObject()->className();
     }
     for (QWidget* w : std::initializer_list<QWidget*>{form->prgOpenBtn, form->startBtn, form->TitleImg,

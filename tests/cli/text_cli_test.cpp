@@ -53,6 +53,24 @@ TEST_F(TextCliTest, TextOutAndBackGivesTheSameBytes) {
     EXPECT_EQ(Read("listing.prg"), kGame);
 }
 
+// --checksum ends each line of --text and --listing with the line's checksum,
+// which --tokenize passes over; an unknown kind is a usage error naming the kinds.
+TEST_F(TextCliTest, ChecksumsEndTheLinesAndTheTextStillComesBack) {
+    Put("game.prg", kGame);
+    const CliRun printed = Cli("--text --checksum 64er-v1 -o listing.txt game.prg");
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(Slurp(dir_ / "listing.txt"), "10 print\"{clr}hi\"\t<011>\n20 {$54}o=1:goto10\t<190>\n");
+    const CliRun back = Cli("--tokenize listing.txt");
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(Read("listing.prg"), kGame);
+    const CliRun listing = Cli("--listing --checksum=dossier game.prg");
+    ASSERT_EQ(listing.status, 0) << listing.err;
+    EXPECT_NE(listing.out.find("\t<"), std::string::npos) << listing.out;
+    const CliRun bad = Cli("--checksum crc game.prg");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("choose one of off, 64er-v1, 64er-v3, dossier, f64"), std::string::npos) << bad.err;
+}
+
 TEST_F(TextCliTest, LoadAddressAndStandardOutput) {
     Put("a.txt", std::string("10 end\n"));
 #ifdef _WIN32

@@ -158,12 +158,12 @@ TEST(Dialects, EveryTokenComesBackFromItsText) {
     }
 }
 
-TEST(Dialects, C64TextsUseTheC64sColourNames) {
+TEST(Dialects, C64TextsUseTheC64sTextNames) {
     const Bytes prg = testprg::Program({{10, Hex("99 22 97 99 9A 9B 22")}}, 0x0801);
     const auto image = Image(prg);
-    const std::string text = ProgramText(*image, LetterCase::Lower, Dialect::Basic2, ColourNames::C64);
+    const std::string text = ProgramText(*image, LetterCase::Lower, Dialect::Basic2, TextNames::C64);
     EXPECT_EQ(text, "10 print\"{gry1}{lgrn}{lblu}{gry3}\"\n");
-    EXPECT_EQ(TokenizeText(text, {.loadAddress = 0x0801, .colours = ColourNames::C64}).bytes, prg);
+    EXPECT_EQ(TokenizeText(text, {.loadAddress = 0x0801, .names = TextNames::C64}).bytes, prg);
     // The Plus/4's names for the same bytes stay as they were.
     EXPECT_EQ(ProgramText(*image), "10 print\"{pink}{lblu}{$9a}{lgrn}\"\n");
 }
@@ -249,7 +249,7 @@ TEST(Machines, EveryDialectHasARowOnItsMachine) {
     EXPECT_EQ(superexp.loadAddress, 0x0401);
     EXPECT_EQ(superexp.maxFileSize, 0x8000 - 0x0401);
     EXPECT_EQ(superexp.glyphs, Info(Machine::Vic20).glyphs);
-    EXPECT_EQ(superexp.colours, Info(Machine::Vic20).colours);
+    EXPECT_EQ(superexp.names, Info(Machine::Vic20).names);
 
     // Every version is listed by some row; each row follows its machine, and its memory fits a file.
     for (const DialectRow& row : DialectRows()) {

@@ -349,3 +349,24 @@ TEST(HtmlPage, OnlyTheFirstLineOfANumberCarriesItsId) {
 }
 
 }  // namespace
+
+// The checksum column: each line's last, titled with the kind; a listing with
+// more lines than checksums gets none on the rest, and the rule comes with it.
+TEST(HtmlPage, ChecksumsStandInAColumnTitledWithTheirKind) {
+    Options o = Opts(true, true, true);
+    o.checksum = Checksum::Dossier;
+    const std::vector<std::string> sums = {"a4"};
+    const PageLines page = BuildHTMLPage(kExample, "P", o, 2, 1, {}, nullptr, sums);
+    const PageLines body = Body(page);
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_TRUE(body[0].ends_with(
+        "<span class=\"cs\" title=\"Commodore Dossier Checksummer\">&lt;a4&gt;</span></pre>"))
+        << body[0];
+    EXPECT_EQ(body[1].find("class=\"cs\""), std::string::npos);
+    EXPECT_NE(std::find(page.begin(), page.end(), "pre span.cs { float: right; padding-left: 2em; }"), page.end());
+    // Off: the page as it always was.
+    EXPECT_EQ(BuildHTMLPage(kExample, "P", Opts(true, true, true), 2, 1),
+              BuildHTMLPage(kExample, "P", Opts(true, true, true), 2, 1, {}, nullptr, {}));
+    for (const std::string& l : BuildHTMLPage(kExample, "P", Opts(true, true, true), 2, 1))
+        EXPECT_EQ(l.find("span.cs"), std::string::npos);
+}

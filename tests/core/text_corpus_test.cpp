@@ -78,8 +78,8 @@ TEST(TextCorpus, EveryProgramComesBackFromItsText) {
             const MachineInfo& info = Info(m);
             for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
                 const TokenizedText back =
-                    TokenizeText(ProgramText(p.image, letters, info.dialect, info.colours),
-                                 {.loadAddress = p.image.LoadAddress(), .letters = letters, .colours = info.colours,
+                    TokenizeText(ProgramText(p.image, letters, info.dialect, info.names),
+                                 {.loadAddress = p.image.LoadAddress(), .letters = letters, .names = info.names,
                                   .dialect = info.dialect});
                 ASSERT_TRUE(back.status.ok()) << p.path << ": " << back.status.message().text;
                 EXPECT_EQ(back.bytes, p.bytes)
@@ -106,7 +106,7 @@ TEST(TextCorpus, ReferenceListingsTokenizeToTheProgram) {
         const MachineInfo& info = Info(DetectMachine(p.image));
         TokenizedText t = TokenizeText(text, {.loadAddress = p.image.LoadAddress(), .dialect = info.dialect});
         if (t.status.ok() && t.bytes != p.bytes) {
-            t = TokenizeText(text, {.loadAddress = p.image.LoadAddress(), .colours = ColourNames::C64, .dialect = info.dialect});
+            t = TokenizeText(text, {.loadAddress = p.image.LoadAddress(), .names = TextNames::C64, .dialect = info.dialect});
         }
         if (!t.status.ok()) {
             ADD_FAILURE() << name << ": " << t.status.message().text;

@@ -125,13 +125,62 @@ TEST(TextForm, TokenizerReadsTypedTextAsTheEditorWould) {
     };
     for (const Case& c : cases) EXPECT_EQ(OnlyLine(Tokenized(c.text)), Hex(c.stored)) << c.text;
     // C64 listings mean other bytes by two colour names.
-    EXPECT_EQ(OnlyLine(TokenizeText("10 {lblu}{lgrn}{gry3}", {.colours = ColourNames::C64}).bytes), Hex("9a 99 9b"));
+    EXPECT_EQ(OnlyLine(TokenizeText("10 {lblu}{lgrn}{gry3}", {.names = TextNames::C64}).bytes), Hex("9a 99 9b"));
+}
+
+// Each machine reads its own names silently and another machine's names as
+// that machine means them, with a warning that names both, once per line.
+TEST(TextForm, AnotherMachinesNamesAreReadWithAWarning) {
+    const struct {
+        TextNames names;
+        const char* text;
+        const char* stored;
+        const char* warning;  // empty: none
+    } cases[] = {
+        {TextNames::C64, "10 {lgrn}{lblu}{gry3}{f8}", "99 9a 9b 8c", ""},
+        {TextNames::C128, "10 {help}{f8}{gry1}", "84 8c 97", ""},
+        {TextNames::Plus4, "10 {help}{flon}{lgrn}", "8c 82 9b", ""},
+        {TextNames::C64, "10 {flon}{pink}", "82 97",
+         "Line 1 (BASIC line 10): {flon} is the Plus/4's name of $82, read as that; the C64 has no key of its own for it"},
+        {TextNames::Plus4, "10 {gry1}", "97",
+         "Line 1 (BASIC line 10): {gry1} is the C64's name of $97, read as that; the Plus/4 calls it {pink}"},
+        // HELP is a key on both, at other bytes: each reads its own.
+        {TextNames::C64, "10 {HELP}", "8c",
+         "Line 1 (BASIC line 10): {HELP} is the Plus/4's name of $8c, read as that; the C64 calls it {f8}"},
+    };
+    for (const auto& c : cases) {
+        const TokenizedText t = TokenizeText(c.text, {.names = c.names});
+        ASSERT_TRUE(t.status.ok()) << c.text;
+        EXPECT_EQ(OnlyLine(t.bytes), Hex(c.stored)) << c.text;
+        if (*c.warning == 0) {
+            EXPECT_TRUE(t.warnings.empty()) << c.text;
+        } else {
+            EXPECT_EQ(t.warnings, std::vector<std::string>{c.warning}) << c.text;
+            EXPECT_FALSE(TokenizeText(c.text, {.names = c.names, .strict = true}).status.ok()) << c.text;
+        }
+    }
 }
 
 TEST(TextForm, UpperCaseFormSwapsTheLetters) {
     EXPECT_EQ(OnlyLine(Tokenized("10 PRINT \"Hi\":Go10", LetterCase::Upper)),
               Hex("99 20 22 48 c9 22 3a 89 31 30"));
     EXPECT_EQ(LineText(10, Hex("99 20 22 48 c9 22 3a 89 31 30"), LetterCase::Upper), "10 PRINT \"Hi\":GOTO10");
+}
+
+// Checksums close each line after a tab, and the tokenizer passes over them;
+// a tab before anything else is still no character of a line.
+TEST(TextForm, ChecksumsEndTheLinesAndReadBackAsNothing) {
+    const Bytes prg = testprg::Program({{10, Hex("99 22 41 20 20 22")}, {20, Hex("80")}});
+    ProgramImage image;
+    FillFromBuffer(image, prg);
+    const std::string text = ProgramText(image, LetterCase::Lower, Dialect::Basic35, TextNames::Plus4, Checksum::F64);
+    EXPECT_EQ(text, "10 print\"a  \"\t<" + LineChecksum(Checksum::F64, 10, Hex("99 22 41 20 20 22")) + ">\n20 end\t<" +
+                        LineChecksum(Checksum::F64, 20, Hex("80")) + ">\n");
+    const TokenizedText back = TokenizeText(text);
+    ASSERT_TRUE(back.status.ok()) << back.status.message().text;
+    EXPECT_EQ(back.bytes, prg);
+    EXPECT_FALSE(TokenizeText("10 a\t<12x>").status.ok());
+    EXPECT_FALSE(TokenizeText("10 a\t<>").status.ok());
 }
 
 TEST(TextForm, ProgramsGetTheirLoadAddressAndLinks) {
@@ -210,17 +259,16 @@ TEST(TextForm, ProgramsThatOutgrowTheImageOrTheAddressSpaceAreRefused) {
     EXPECT_FALSE(TokenizeText("10 " + std::string(room + 1, 'x'), {.loadAddress = 0x0801}).status.ok());
 }
 
-TEST(TextForm, MnemonicsNameEachByteOnceAndReadBack) {
-    std::set<int> preferredBytes;
-    std::set<std::string> names;
-    for (const Mnemonic& m : Mnemonics()) {
-        std::string lower(m.name);
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_TRUE(names.insert(lower).second) << m.name;
-        EXPECT_EQ(ByteForMnemonic(m.name), m.byte) << m.name;
-        if (m.preferred) {
-            EXPECT_TRUE(preferredBytes.insert(m.byte).second) << m.name;
-            EXPECT_EQ(MnemonicFor(m.byte), m.name);
+TEST(TextForm, EachMachinesNamesReadBackAsTheirBytes) {
+    for (const TextNames set : {TextNames::Plus4, TextNames::C64, TextNames::C128}) {
+        SCOPED_TRACE(std::string(NameSetLabel(set)));
+        for (const Mnemonic& m : Mnemonics()) {
+            if ((m.sets & NameSetBit(set)) == 0) continue;
+            const auto read = ByteForMnemonic(m.name, set);
+            ASSERT_TRUE(read) << m.name;
+            EXPECT_EQ(read->byte, m.byte) << m.name;
+            EXPECT_FALSE(read->foreign) << m.name;
+            if (m.preferred) EXPECT_EQ(MnemonicFor(m.byte, set), m.name);
         }
     }
 }

@@ -264,6 +264,29 @@ TEST(PreviewLinesTest, TheSameCharactersKeepTheirRowsAndTheSameLooksTheirLines) 
     EXPECT_FALSE(lines.Reset(copy, settings));
     lines.Clear();
     EXPECT_TRUE(lines.Reset(copy, settings));
+
+// The checksum ends its own line, apart, in the font's characters, with the
+// kind on hover; other lines and a styler without checksums are untouched.
+TEST(PreviewStylerTest, AChecksumEndsItsLineWithItsKindAsTitle) {
+    static constexpr char bytes[] = "\0" "1" "10" "\0" " " "\0" "3" "END" "\0";
+    const listavo::ListingLine line(bytes, sizeof bytes - 1);
+    PreviewSettings settings;
+    settings.checksums = {"0a"};
+    settings.checksumTitle = "Commodore Dossier Checksummer";
+    const PreviewStyler styler(settings);
+    const PreviewLine plain = PreviewStyler(PreviewSettings{}).Line(line, 0);
+    const PreviewLine shown = styler.Line(line, 0);
+    ASSERT_EQ(shown.text.size(), plain.text.size() + 6);  // "  <0A>"
+    EXPECT_EQ(shown.text.substr(0, plain.text.size()), plain.text);
+    const StyledRun& last = shown.runs.back();
+    EXPECT_EQ(last.start, int(plain.text.size()));
+    EXPECT_EQ(last.length, 6);
+    EXPECT_EQ(last.title, "Commodore Dossier Checksummer");
+    const PreviewSettings none;
+    const PreviewStyler letters(none);
+    // Hex letters are the font's letter A, as PETSCII $41.
+    EXPECT_EQ(shown.text[plain.text.size() + 4], letters.Line(listavo::ListingLine("A")).text[0]);
+    EXPECT_EQ(styler.Line(line, 1).text, plain.text);
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(SettingsFileTest, FirstRunTakesTheDefaultsAndWritesEveryKey) {
     }
     EXPECT_EQ(Slurp(IniPath()),
               Crlf("[Settings]\nSourceDir=\nTargetDir=\nLinks=1\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\n"
-                   "Indented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\n"));
+                   "Indented=1\nSyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\nChecksum=off\n"));
 }
 
 TEST_F(SettingsFileTest, AnUnchangedRunLeavesTheFileAsItWasAndAChangeRewritesOnlyOurKeys) {
@@ -179,13 +179,26 @@ TEST_F(SettingsFileTest, AnUnchangedRunLeavesTheFileAsItWasAndAChangeRewritesOnl
     // Read with LF, rewritten with CR LF.
     EXPECT_EQ(Slurp(IniPath()), Crlf("[Settings]\nSourceDir=" + Path("gone/") + "\nTargetDir = " + dir_.string() +
                                      "\nLinks=0\nLowerCase=0\nDblSize=1\nFormat=1\nLineBreak=1\nIndented=1\n"
-                                     "SyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\n"
+                                     "SyntaxHighlighting=1\nLineSpacing=0\nCopyWOFF=1\nOpenBrowser=1\nSingleFile=0\nCrossReference=0\nWithProgram=0\nStandardCharacters=0\nMachine=auto\nChecksum=off\n"
                                      "[Mine]\nKeep=this\n"));
     // A folder that has gone is not proposed, and is written back empty.
     auto next = Make();
     EXPECT_TRUE(next->openDialog.initialDir.empty());
     EXPECT_TRUE(next->SaveIni());
     EXPECT_NE(Slurp(IniPath()).find("SourceDir=\r\n"), std::string::npos);
+}
+
+// The checksum is a choice by its key; a key no kind has gives the default.
+TEST_F(SettingsFileTest, TheChecksumChoiceComesBackByItsKey) {
+    {
+        auto b = Make();
+        b->SetChoice(&listavo::Options::checksum, listavo::Checksum::Er64V3);
+        EXPECT_TRUE(b->SaveIni());
+    }
+    EXPECT_NE(Slurp(IniPath()).find("Checksum=64er-v3\r\n"), std::string::npos);
+    EXPECT_EQ(Make()->CurrentOptions().checksum, listavo::Checksum::Er64V3);
+    WriteText("listavo.ini", "[Settings]\nChecksum=crc32\n");
+    EXPECT_EQ(Make()->CurrentOptions().checksum, listavo::Checksum::Off);
 }
 
 TEST_F(SettingsFileTest, OnlyTheRecentSectionChangesWhenOnlyTheListDid) {
