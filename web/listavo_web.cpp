@@ -33,6 +33,7 @@
 #include "media/media_image.h"
 #include "media/publish.h"
 #include "machine/machine.h"
+#include "listing/checksum.h"
 #include "options.h"
 #include "page/html_page.h"
 #include "page/html_snippet.h"
@@ -73,6 +74,7 @@ struct Conversion {
     int numberWidth = 0;
     std::int32_t bytesAfter = 0;       // bytes after the program's end, which its text leaves out
     Machine machine = Machine::Plus4;  // the one listed with
+    std::string prg;  // a text listing's program, as tokenized for the machine
     // A PNG waits here for the browser to compress its image data.
     std::unique_ptr<CellGrid> grid;
     PictureLayout layout;
@@ -88,12 +90,14 @@ struct Reply {
 };
 
 // `machine` is an index of Machines(); another number leaves the default.
-Options OptionsFrom(std::uint32_t given, std::uint32_t values, std::uint32_t machine) {
+Options OptionsFrom(std::uint32_t given, std::uint32_t values, std::uint32_t choices) {
     Options o;
     for (int i = 0; i < kOptionNameCount; ++i) {
         if (given & (1u << i)) o.*kScriptOptions.first[static_cast<std::size_t>(i)]->member = (values >> i) & 1u;
     }
+    const std::uint32_t machine = choices & 0xFFu, checksum = (choices >> 8) & 0xFFu;
     if (machine < Machines().size()) o.machine = Machines()[machine].machine;
+    if (checksum < Checksums().size()) o.*kChoiceTable[0].member = Checksums()[checksum].kind;
     return o;
 }
 
@@ -132,12 +136,24 @@ void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view
     Finish(c, p, FileNameWithoutExtension(std::string(name)), o, parts, scale);
 }
 
+// A text listing, tokenized for the machine chosen and listed as the windows
+// and the converter list it.
+void ConvertText(Conversion& c, std::span<const std::uint8_t> text, std::string_view name, const Options& o,
+                 std::uint32_t parts, int scale) {
+    const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
+    const LoadedProgram p = Load(ProgramSource::Text(chars, name), o);
+    if (!p.Loaded()) return Refuse(c, p.status);
+    c.prg.assign(reinterpret_cast<const char*>(p.image->bytes.data()),
+                 static_cast<std::size_t>(std::max<std::int32_t>(p.image->byteCount, 0)));
+    Finish(c, p, FileNameWithoutExtension(std::string(name)), o, parts, scale);
+}
+
 // The image these bytes hold, or nothing for a program. Refuses an image
 // larger than any real one, as the command line does.
 std::optional<Media> MediaOf(std::span<const std::uint8_t> bytes, std::string_view name, Status& status) {
     const std::string fileName(name);
     if (bytes.size() > kMaxMediaFileSize) {
-        if (HasImageExtension(fileName)) status = Status::Error(fileName + ": too large for a disk or tape image.");
+        if (HasImageExtension(fileName)) status = Status::Error(Code::ImageTooLarge, fileName);
         return std::nullopt;
     }
     const std::optional<MediaKind> kind = DetectMedia(bytes, fileName);
@@ -234,6 +250,21 @@ EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert(const std::uint8_t* bytes, std:
     Convert(*c, {bytes, size}, {name, nameSize}, OptionsFrom(given, values, machine), parts, scale);
     return c.release();
 }
+
+// The same for a text listing (UTF-8); the program it stands for is listavo_prg's.
+EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert_text(const std::uint8_t* text, std::uint32_t size, const char* name,
+                                                      std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
+                                                      std::uint32_t machine, std::uint32_t parts, int scale) {
+    auto c = std::make_unique<Conversion>();
+    if (size > kMaxTextFileSize) {
+        Refuse(*c, Status::Error(std::string(name, nameSize) + " is too large to be a text listing."));
+        return c.release();
+    }
+    ConvertText(*c, {text, size}, {name, nameSize}, OptionsFrom(given, values, machine), parts, scale);
+    return c.release();
+}
+EMSCRIPTEN_KEEPALIVE const char* listavo_prg(const Conversion* c) { return c->prg.data(); }
+EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_prg_size(const Conversion* c) { return static_cast<std::uint32_t>(c->prg.size()); }
 
 // The PNG file around the zlib stream of the image data listavo_convert left
 // in the PNG's text; it replaces that text.
@@ -427,6 +458,18 @@ EMSCRIPTEN_KEEPALIVE Reply* listavo_text_machine_shown(std::uint32_t machine, st
     r->message = MachineShown(OptionsFrom(0, 0, machine).machine, OptionsFrom(0, 0, choice).machine, true, {});
     return r.release();
 }
+
+// The checksum choice (kChoiceTable's row): its name in the options object,
+// and its values, numbered as the second byte of the `machine` argument
+// that the conversions take (its first byte is the machine's).
+EMSCRIPTEN_KEEPALIVE const char* listavo_checksum_option() { return kChoiceTable[0].script.data(); }
+EMSCRIPTEN_KEEPALIVE int listavo_checksum_count() { return static_cast<int>(Checksums().size()); }
+EMSCRIPTEN_KEEPALIVE const char* listavo_checksum_key(int i) { return Checksums()[static_cast<std::size_t>(i)].key.data(); }
+EMSCRIPTEN_KEEPALIVE const char* listavo_checksum_title(int i) {
+    return Checksums()[static_cast<std::size_t>(i)].label.data();
+}
+EMSCRIPTEN_KEEPALIVE const char* listavo_checksum_caption() { return kChoiceTable[0].caption; }
+EMSCRIPTEN_KEEPALIVE const char* listavo_checksum_note() { return kChoiceTable[0].note ? kChoiceTable[0].note : ""; }
 
 // The machine choice: its name in the options object, and its values.
 EMSCRIPTEN_KEEPALIVE const char* listavo_machine_option() { return kMachineOptionName.script.data(); }

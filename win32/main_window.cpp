@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "logo_picture.h"
+#include "listing/checksum.h"
 #include "machine/machine.h"
 #include "messages.h"
 #include "product.h"
@@ -311,6 +312,17 @@ void MainWindow::BuildControls() {
                                kCmdOptionFirst + int(i)));
         notes_.push_back(row.note ? Child(group, L"STATIC", Wide(row.note), SS_NOPREFIX, 0) : nullptr);
     }
+    {
+        const ChoiceRow& row = kChoiceTable[0];
+        checksumLabel_ = Child(groups_[0], L"STATIC", Wide(row.caption), SS_NOPREFIX, 0);
+        checksumBox_ = Child(groups_[0], L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kCmdChecksum);
+        for (const ChecksumInfo& c : Checksums()) {
+            const LRESULT at =
+                SendMessageW(checksumBox_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(c.label).c_str()));
+            SendMessageW(checksumBox_, CB_SETITEMDATA, WPARAM(at), LPARAM(c.kind));
+        }
+        checksumNote_ = row.note ? Child(groups_[0], L"STATIC", Wide(row.note), SS_NOPREFIX, 0) : nullptr;
+    }
     // The label's mnemonic reaches the box, which follows it in the tab order.
     machineLabel_ = Child(groups_[0], L"STATIC", Wide(window::text::kMachineLabel), 0, 0);
     machineBox_ = Child(groups_[0], L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kCmdMachine);
@@ -351,6 +363,9 @@ void MainWindow::BuildControls() {
         orderIn(g, boxes_[i]);
         if (notes_[i]) orderIn(g, notes_[i]);
     }
+    orderIn(0, checksumLabel_);
+    orderIn(0, checksumBox_);
+    if (checksumNote_) orderIn(0, checksumNote_);
     orderIn(0, machineLabel_);
     orderIn(0, machineBox_);
     orderIn(0, machineFound_);
@@ -431,6 +446,7 @@ void MainWindow::ApplyDpi(int dpi) {
                             fontFamily_.c_str());
     for (HWND box : boxes_) SendMessageW(box, WM_SETFONT, WPARAM(boldFont_), FALSE);
     SendMessageW(machineLabel_, WM_SETFONT, WPARAM(boldFont_), FALSE);
+    SendMessageW(checksumLabel_, WM_SETFONT, WPARAM(boldFont_), FALSE);
     preview_->SetDpi(dpi_);
     Layout();
 }
@@ -459,22 +475,29 @@ void MainWindow::Layout() {
             if (notes_[i]) place(notes_[i], 16, kColumnWidth - 16, line * LineCount(window::kOptionTable[i].note), 10);
         }
         if (g == 0) {
-            // The label beside the box, sized to its text in this font.
-            const HDC dc = GetDC(machineLabel_);
-            const HGDIOBJ old = SelectObject(dc, boldFont_);
-            SIZE text{};
-            std::wstring caption = Wide(window::text::kMachineLabel);
-            std::erase(caption, L'&');  // the mnemonic's mark takes no room
-            GetTextExtentPoint32W(dc, caption.c_str(), int(caption.size()), &text);
-            SelectObject(dc, old);
-            ReleaseDC(machineLabel_, dc);
-            const int comboHeight = Scaled(23), labelWidth = int(text.cx) + Scaled(2);
-            if (move) {
-                MoveWindow(machineLabel_, 0, y - shift + (comboHeight - line) / 2, labelWidth, line, FALSE);
-                // A drop-down list's height is that of the list opened.
-                MoveWindow(machineBox_, labelWidth + Scaled(6), y - shift, Scaled(160), Scaled(200), FALSE);
-            }
-            y += comboHeight + Scaled(2);
+            const int comboHeight = Scaled(23);
+            // A label beside its drop-down list, sized to its text in this font.
+            auto labelled = [&](HWND label, HWND box, const std::string& caption) {
+                const HDC dc = GetDC(label);
+                const HGDIOBJ old = SelectObject(dc, boldFont_);
+                SIZE text{};
+                std::wstring shown = Wide(caption);
+                std::erase(shown, L'&');  // the mnemonic's mark takes no room
+                GetTextExtentPoint32W(dc, shown.c_str(), int(shown.size()), &text);
+                SelectObject(dc, old);
+                ReleaseDC(label, dc);
+                const int labelWidth = int(text.cx) + Scaled(2);
+                if (move) {
+                    MoveWindow(label, 0, y - shift + (comboHeight - line) / 2, labelWidth, line, FALSE);
+                    // A drop-down list's height is that of the list opened.
+                    MoveWindow(box, labelWidth + Scaled(6), y - shift, Scaled(160), Scaled(200), FALSE);
+                }
+                y += comboHeight + Scaled(2);
+            };
+            labelled(checksumLabel_, checksumBox_, kChoiceTable[0].caption);
+            if (checksumNote_) place(checksumNote_, 16, kColumnWidth - 16, line * LineCount(kChoiceTable[0].note), 10);
+            else y += Scaled(8);
+            labelled(machineLabel_, machineBox_, std::string(window::text::kMachineLabel));
             place(machineFound_, 16, kColumnWidth - 16, line, 16);
         }
         groupContent_[g] = y;
@@ -602,6 +625,14 @@ void MainWindow::Command(int id, int notification) {
         if (notification != CBN_SELCHANGE) return;
         const LRESULT at = SendMessageW(machineBox_, CB_GETCURSEL, 0, 0);
         if (at != CB_ERR) logic_.SetMachine(Machine(SendMessageW(machineBox_, CB_GETITEMDATA, WPARAM(at), 0)));
+        ShowOptions(logic_.CurrentOptions());
+        return;
+    }
+    if (id == kCmdChecksum) {
+        if (notification != CBN_SELCHANGE) return;
+        const LRESULT at = SendMessageW(checksumBox_, CB_GETCURSEL, 0, 0);
+        if (at != CB_ERR)
+            logic_.SetChoice(kChoiceTable[0].member, Checksum(SendMessageW(checksumBox_, CB_GETITEMDATA, WPARAM(at), 0)));
         ShowOptions(logic_.CurrentOptions());
         return;
     }
@@ -754,6 +785,9 @@ void MainWindow::ShowOptions(const Options& options) {
         // A page that carries its font needs no copy beside it.
         if (window::kOptionTable[i].member == &Options::copyWoff) EnableWindow(boxes_[i], !options.singleFile);
     }
+    for (int i = 0; i < int(SendMessageW(checksumBox_, CB_GETCOUNT, 0, 0)); ++i)
+        if (Checksum(SendMessageW(checksumBox_, CB_GETITEMDATA, WPARAM(i), 0)) == options.*kChoiceTable[0].member)
+            SendMessageW(checksumBox_, CB_SETCURSEL, WPARAM(i), 0);
     const int count = int(SendMessageW(machineBox_, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i)
         if (Machine(SendMessageW(machineBox_, CB_GETITEMDATA, WPARAM(i), 0)) == options.machine)

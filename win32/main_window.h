@@ -29,6 +29,7 @@ enum Command : int {
     kCmdMachine,
     kCmdSavePicture,
     kCmdMachineLabel,  // the label's mnemonic: the focus to the machine box
+    kCmdChecksum,
     kCmdRecentFirst = 200,  // one per Open Recent entry
     kCmdOptionFirst = 300,  // one per option row, in the table's order
     kCmdCopyFirst = 400,    // one per output of kOutputTable, by its kind
@@ -60,6 +61,7 @@ public:
     HWND StatusBar() const { return status_; }
     HWND ProgramLabel() const { return label_; }
     HWND MachineBox() const { return machineBox_; }
+    HWND ChecksumBox() const { return checksumBox_; }
     HWND MachineFound() const { return machineFound_; }
     HWND MachineLabel() const { return machineLabel_; }
     HWND TitleLogo() const { return logo_; }
@@ -123,6 +125,8 @@ private:
     std::unique_ptr<PreviewView> preview_;
     HWND browseNote_ = nullptr, openButton_ = nullptr, exportButton_ = nullptr, label_ = nullptr, status_ = nullptr;
     HWND machineLabel_ = nullptr, machineBox_ = nullptr, machineFound_ = nullptr;
+    // The checksum choice (kChoiceTable's row), between the boxes and the machine.
+    HWND checksumLabel_ = nullptr, checksumBox_ = nullptr, checksumNote_ = nullptr;
     HWND logo_ = nullptr;
     HFONT logoFont_ = nullptr;
     bool logoCursor_ = true;

@@ -222,12 +222,12 @@ struct Candidate {
     // holds the program: else they are a coincidence.
     int chips = 0;
     // More than one line in twenty begins a statement with a token that its
-    // best dialect lacks: a line or two may hold shifted letters typed
+    // own BASIC lacks: a line or two may hold shifted letters typed
     // outside a string.
     bool ruledOut = false;
     int load = 0;            // 2: its row's load address; 1: another of its usual ones
     bool ownTokens = false;  // tokens that some other machine's dialects lack
-    int lacking = 0;         // lines with a statement its best dialect has no token for
+    int lacking = 0;         // lines with a statement its own BASIC has no token for
     bool atOwnAddress = false;  // at one of its load addresses, whether that counted or not
     const Chip* firstChip = nullptr;
     Use firstUse = Use::Poke;
@@ -274,7 +274,9 @@ Detection Detect(const ProgramImage& image) {
             for (std::size_t p = 0; p < pairs; ++p) {
                 if (k.At(e.pairs[p].data()).size != 0) {
                     reads[r][p] = true;
-                    machineReads[candidateOf[r]][p] = true;
+                    // A machine is judged by its own BASIC: with dozens of
+                    // extensions, some one of them reads almost any byte.
+                    if (r == c.rows.front()) machineReads[candidateOf[r]][p] = true;
                 } else if (e.pairs[p][0] >= 0x80 && e.pairs[p][0] != kPi) {
                     lackedBy[p].push_back(r);
                     lacksAny[r] = true;
@@ -303,7 +305,6 @@ Detection Detect(const ProgramImage& image) {
         const bool holds =
             std::ranges::any_of(c.rows, [&](std::size_t r) { return image.byteCount <= machines[r].maxFileSize; });
         c.lacking = lacking[c.rows.front()];
-        for (const std::size_t r : c.rows) c.lacking = std::min(c.lacking, lacking[r]);
         c.ruledOut = static_cast<std::size_t>(c.lacking) * 20 > lines;
         for (std::size_t p = 0; p < pairs && !c.ownTokens; ++p) c.ownTokens = machineReads[i][p] && !readByAll(p);
         for (const Chip& chip : kChips) {

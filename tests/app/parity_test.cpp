@@ -41,8 +41,8 @@ TEST_F(ParityTest, EveryScenarioEndsWhereTheLayerDoes) {
         // The preview shows the layer's lines for the program and options shown.
         const listavo::window::PreviewStyler styler(form->Logic().CurrentPreviewSettings(), &form->CurrentListing());
         QStringList lines;
-        for (const listavo::ListingLine& line : form->CurrentListing())
-            lines << QString::fromStdU16String(styler.Line(line).text);
+        for (std::size_t i = 0; i < form->CurrentListing().size(); ++i)
+            lines << QString::fromStdU16String(styler.Line(form->CurrentListing()[i], i).text);
         EXPECT_EQ(PreviewLines(*form), lines);
         clipboard.clear();
         form->textActions->CopyAction(s.output)->trigger();

@@ -231,16 +231,16 @@ TEST_F(TextCliTest, EachMachinesBasic) {
 // Automatic says why when it finds another machine than the load address
 // names; the load address alone goes without a word.
 TEST_F(TextCliTest, SaysWhyAProgramIsAnotherMachineThanItsAddressNames) {
-    // 10 GRAPHIC 1:BANK 15 at $4001, where the Plus/4 puts BASIC after GRAPHIC too.
-    Put("moved.prg", testprg::Program({{10, Hex("DE 20 31 3A FE 02 20 31 35")}}, 0x4001));
+    // 10 POKE 36879,8 at $1001, where the Plus/4's programs start too.
+    Put("moved.prg", testprg::Program({{10, Hex("97 20 33 36 38 37 39 2C 38")}}, 0x1001));
     for (const char* kind : {"--text", "--listing --no-indented"}) {
         const CliRun r = Cli(std::string(kind) + " moved.prg");
         ASSERT_EQ(r.status, 0) << r.err;
         std::string listed = r.out;
         for (char& c : listed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_EQ(listed.substr(0, 20), "10 GRAPHIC 1:BANK 15") << kind;
-        EXPECT_EQ(r.err, "moved.prg: Found: C128, BASIC 7.0 (token $FE 02)\n") << kind;
-        EXPECT_EQ(Cli(std::string(kind) + " --machine c128 moved.prg").err, "") << kind;
+        EXPECT_EQ(listed.substr(0, 13), "10 POKE 36879") << kind;
+        EXPECT_EQ(r.err, "moved.prg: Found: VIC-20, BASIC 2.0 (pokes the VIC chip)\n") << kind;
+        EXPECT_EQ(Cli(std::string(kind) + " --machine vic20 moved.prg").err, "") << kind;
     }
     Put("plain.prg", testprg::Program({{10, Hex("99")}}, 0x0801));
     EXPECT_EQ(Cli("--text plain.prg").err, "");

@@ -58,7 +58,8 @@ TEST(Detect, FindsTheMachineByWhatTheProgramDoes) {
         {"PET by address", "10 print\n", 0x0401, Dialect::Basic2, Machine::Pet, "by its load address"},
         {"VIC-20 with 8K", "10 print\n", 0x1201, Dialect::Basic2, Machine::Vic20, "by its load address"},
         // $4001 is where BASIC starts after GRAPHIC, on a Plus/4 or a C128.
-        {"C128 after GRAPHIC", "10 graphic 1:bank 15\n", 0x4001, Dialect::Basic7, Machine::C128, "token $FE 02"},
+        // The C65's BASIC 10 has BANK too; $4001 is no C65's address.
+        {"C128 after GRAPHIC", "10 graphic 1:bank 15\n", 0x4001, Dialect::Basic7, Machine::C128, "by its load address"},
         {"C128's MMU", "10 poke 54528,0\n", 0x4001, Dialect::Basic2, Machine::C128, "pokes the MMU"},
         {"C128's VDC", "10 poke 54784,12\n", 0x1001, Dialect::Basic2, Machine::C128, "pokes the VDC chip"},
         {"C64 at $4001", "10 poke 53280,0:poke 53281,0\n", 0x4001, Dialect::Basic2, Machine::C64,
@@ -72,7 +73,8 @@ TEST(Detect, FindsTheMachineByWhatTheProgramDoes) {
          "tokens $E7, $DE, $EB"},
         {"TED", "10 poke 65301,0\n", 0x0801, Dialect::Basic2, Machine::Plus4, "pokes the TED chip"},
         {"TED in hex", "10 poke dec(\"ff15\"),0\n", 0x1001, Dialect::Basic35, Machine::Plus4, "pokes the TED chip"},
-        {"nowhere", "10 print\n", 0x2001, Dialect::Basic2, Machine::Plus4, "by default"},
+        {"C65 and MEGA65", "10 print\n", 0x2001, Dialect::Basic2, Machine::C65, "by its load address"},
+        {"nowhere", "10 print\n", 0x3001, Dialect::Basic2, Machine::Plus4, "by default"},
     };
     for (const Case& c : cases) {
         const Detection d = DetectIn(Typed(c.text, c.load, c.typedAs));

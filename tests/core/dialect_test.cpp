@@ -185,7 +185,7 @@ TEST(Machines, DetectedByLoadAddressAndTokens) {
         {0x1201, "80", Machine::Vic20},
         {0x1001, "80", Machine::Plus4},
         {0x4001, "80", Machine::Plus4},
-        {0x2001, "80", Machine::Plus4},
+        {0x2001, "80", Machine::C65},  // the C65's and the MEGA65's; the earlier row wins
     };
     for (const Case& c : cases) {
         const auto image = Image(testprg::Program({{5, {}}, {10, Hex(c.line)}}, c.load));

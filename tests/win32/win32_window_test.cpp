@@ -17,6 +17,7 @@
 #include "main_window.h"
 #include "media/media_image.h"
 #include "media_writer.h"
+#include "listing/checksum.h"
 #include "logo_picture.h"
 #include "messages.h"
 #include "option_table.h"
@@ -137,7 +138,7 @@ protected:
         const PreviewView& preview = window->Preview();
         ASSERT_EQ(preview.Lines().size(), logic.CurrentListing().size());
         for (std::size_t i = 0; i < preview.Lines().size(); ++i) {
-            const window::PreviewLine want = styler.Line(logic.CurrentListing()[i]);
+            const window::PreviewLine want = styler.Line(logic.CurrentListing()[i], i);
             ASSERT_EQ(preview.Lines()[i].text, want.text) << "line " << i;
             ASSERT_EQ(preview.Lines()[i].runs.size(), want.runs.size()) << "line " << i;
             for (std::size_t r = 0; r < want.runs.size(); ++r)
@@ -812,6 +813,28 @@ TEST_F(Win32WindowTest, EveryParityScenarioEndsWhereTheLayerDoes) {
         EXPECT_EQ(Utf8(clipboard[0]), expected.output);
         window.reset();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The checksum choice is the table's row: it sets the option, and each
+// preview line then ends with the line's checksum as the layer makes it.
+TEST_F(Win32WindowTest, TheChecksumChoiceEndsEachPreviewLineWithItsChecksum) {
+    Open();
+    const HWND box = window->ChecksumBox();
+    ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), LRESULT(Checksums().size()));
+    const Checksum chosen = Checksums().back().kind;
+    SendMessageW(box, CB_SETCURSEL, WPARAM(Checksums().size() - 1), 0);
+    SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(kCmdChecksum, CBN_SELCHANGE), LPARAM(box));
+    Pump();
+    EXPECT_EQ(window->Logic().CurrentOptions().checksum, chosen);
+    ExpectLayersRows();
+    ASSERT_FALSE(window->Preview().Lines().empty());
+    const window::PreviewStyler plain(window::PreviewSettings{}, nullptr);
+    EXPECT_GT(window->Preview().Lines()[0].text.size(),
+              plain.Line(window->Logic().CurrentListing()[0]).text.size());
 }
 
 }  // namespace

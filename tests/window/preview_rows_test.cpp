@@ -264,6 +264,7 @@ TEST(PreviewLinesTest, TheSameCharactersKeepTheirRowsAndTheSameLooksTheirLines) 
     EXPECT_FALSE(lines.Reset(copy, settings));
     lines.Clear();
     EXPECT_TRUE(lines.Reset(copy, settings));
+}
 
 // The checksum ends its own line, apart, in the font's characters, with the
 // kind on hover; other lines and a styler without checksums are untouched.
