@@ -225,19 +225,28 @@
   // Brings a style sheet of the frame to `text` rule by rule: a rule left
   // alone stays the same object, and the font rule, left alone, keeps its
   // font decoded. A new style element would decode it again, and the listing
-  // would show blank until then.
+  // would show blank until then. Options that add or drop rules (links,
+  // colours, cross-references) keep the rules before and after those alone.
   function patchStyle(style, text) {
     const sheet = style.sheet, view = style.ownerDocument.defaultView;
     if (!sheet || !view) return false;
     const fresh = new view.CSSStyleSheet();
     fresh.replaceSync(text);
-    if (fresh.cssRules.length !== sheet.cssRules.length) return false;
-    for (let i = 0; i < fresh.cssRules.length; ++i) {
-      const rule = fresh.cssRules[i].cssText;
-      if (sheet.cssRules[i].cssText === rule) continue;
+    const was = [...sheet.cssRules].map((r) => r.cssText), now = [...fresh.cssRules].map((r) => r.cssText);
+    let head = 0, tail = 0;
+    while (head < was.length && head < now.length && was[head] === now[head]) ++head;
+    while (tail < was.length - head && tail < now.length - head &&
+      was[was.length - 1 - tail] === now[now.length - 1 - tail]) ++tail;
+    // Between them, rule for rule where both have one, then the rest dropped or added.
+    const wasEnd = was.length - tail, nowEnd = now.length - tail;
+    let i = head;
+    for (; i < wasEnd && i < nowEnd; ++i) {
+      if (was[i] === now[i]) continue;
       sheet.deleteRule(i);
-      sheet.insertRule(rule, i);
+      sheet.insertRule(now[i], i);
     }
+    for (let k = wasEnd - 1; k >= i; --k) sheet.deleteRule(k);
+    for (let k = i; k < nowEnd; ++k) sheet.insertRule(now[k], k);
     return true;
   }
 
@@ -284,10 +293,24 @@
     for (let k = indexes.length - 1; k >= 0; --k) {
       const i = indexes[k];
       targetLinks(fresh[k]);
-      blocks[i].replaceWith(fresh[k]);
+      refill(blocks[i], fresh[k]);
       shownLines[i] = lines[i];
     }
     return true;
+  }
+
+  // Makes the body's element `was` the element `now`. Its contents and
+  // attributes move into it, so that the body's children stay the same
+  // elements: replacing one would have the browser look at every sibling
+  // after it again (the lazy sheet counts them), ten thousand for one line.
+  function refill(was, now) {
+    if (was.localName !== now.localName) {
+      was.replaceWith(now);
+      return;
+    }
+    for (const { name } of [...was.attributes]) if (!now.hasAttribute(name)) was.removeAttribute(name);
+    for (const { name, value } of now.attributes) if (was.getAttribute(name) !== value) was.setAttribute(name, value);
+    was.replaceChildren(...now.childNodes);
   }
 
   // Lines out of sight are replaced after the preview is drawn, a slice at a
@@ -321,7 +344,9 @@
       if (from < indexes.length) idle(step);
       else done();
     };
-    idle(step);
+    // Not before the frame with the lines in sight is painted: an idle
+    // moment before it would hold it back.
+    requestAnimationFrame(() => setTimeout(() => idle(step)));
   }
 
   function replaceBody(doc, lines) {
