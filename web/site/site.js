@@ -349,6 +349,33 @@
     requestAnimationFrame(() => setTimeout(() => idle(step)));
   }
 
+  // A few lines added or dropped (the program offered, in a line of its
+  // own): the body's other elements stay, so that the comparison line by
+  // line that follows pairs each with its own. False when more than a few
+  // lines differ in the middle.
+  function spliceLines(doc, lines) {
+    const blocks = doc.body.children;
+    if (blocks.length !== shownLines.length) return false;
+    let head = 0, tail = 0;
+    while (head < lines.length && head < shownLines.length && lines[head] === shownLines[head]) ++head;
+    while (tail < lines.length - head && tail < shownLines.length - head &&
+      lines[lines.length - 1 - tail] === shownLines[shownLines.length - 1 - tail]) ++tail;
+    const was = shownLines.length - head - tail, now = lines.length - head - tail;
+    if (was + now > LINES_A_SLICE) return false;
+    const template = doc.createElement('template');
+    template.innerHTML = lines.slice(head, head + now).join('');
+    const fresh = [...template.content.children];
+    if (fresh.length !== now) return false;
+    const after = blocks[head + was] || null;
+    for (let k = 0; k < was; ++k) blocks[head].remove();
+    for (const e of fresh) {
+      targetLinks(e);
+      doc.body.insertBefore(e, after);
+    }
+    shownLines.splice(head, was, ...lines.slice(head, head + now));
+    return true;
+  }
+
   function replaceBody(doc, lines) {
     const body = doc.adoptNode(new DOMParser().parseFromString(`<!DOCTYPE html><body>${lines.join('\r\n')}</body>`, 'text/html').body);
     targetLinks(body);
@@ -377,6 +404,7 @@
     // The lines in sight now, and as many again: the new ones may be shorter.
     const first = around - 10, last = place ? place.end + (place.end - around) + 10 : LAID_OUT_AFTER;
     let later = [];
+    if (lines.length !== shownLines.length) spliceLines(doc, lines);
     if (lines.length !== shownLines.length || doc.body.children.length !== lines.length) {
       replaceBody(doc, lines);
     } else {
