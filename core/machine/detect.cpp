@@ -206,7 +206,7 @@ std::string Tokens(const Evidence& e, const KeywordTable& table, Shows shows) {
     for (std::size_t p = 0; p < e.pairs.size() && said.size() < 3; ++p) {
         if (!shows(p)) continue;
         std::string token = TokenText(e.pairs[p], table.At(e.pairs[p].data()).size);
-        if (std::ranges::find(said, token) != said.end()) continue;
+        if (std::find(said.begin(), said.end(), token) != said.end()) continue;
         out += (said.empty() ? "" : ", ") + token;
         said.push_back(std::move(token));
     }
@@ -255,7 +255,7 @@ Detection Detect(const ProgramImage& image) {
     std::vector<std::size_t> candidateOf(machines.size());
     for (std::size_t r = 0; r < machines.size(); ++r) {
         if (machines[r].machine == Machine::Auto) continue;
-        auto same = std::ranges::find_if(candidates, [&](const Candidate& c) { return c.machine == machines[r].base; });
+        auto same = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) { return c.machine == machines[r].base; });
         if (same == candidates.end()) same = candidates.insert(candidates.end(), Candidate{machines[r].base, {}});
         same->rows.push_back(r);
         candidateOf[r] = static_cast<std::size_t>(same - candidates.begin());
@@ -296,20 +296,20 @@ Detection Detect(const ProgramImage& image) {
         }
     }
     auto readByAll = [&](std::size_t p) {
-        return std::ranges::all_of(machineReads, [&](const std::vector<bool>& m) { return m[p]; });
+        return std::all_of(machineReads.begin(), machineReads.end(), [&](const std::vector<bool>& m) { return m[p]; });
     };
 
     const std::size_t lines = e.lineEnds.size();
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         Candidate& c = candidates[i];
         const bool holds =
-            std::ranges::any_of(c.rows, [&](std::size_t r) { return image.byteCount <= machines[r].maxFileSize; });
+            std::any_of(c.rows.begin(), c.rows.end(), [&](std::size_t r) { return image.byteCount <= machines[r].maxFileSize; });
         c.lacking = lacking[c.rows.front()];
         c.ruledOut = static_cast<std::size_t>(c.lacking) * 20 > lines;
         for (std::size_t p = 0; p < pairs && !c.ownTokens; ++p) c.ownTokens = machineReads[i][p] && !readByAll(p);
         for (const Chip& chip : kChips) {
             if (chip.machine != c.machine || !holds) continue;
-            const auto hit = std::ranges::find_if(e.addresses, [&](const AddressUse& a) {
+            const auto hit = std::find_if(e.addresses.begin(), e.addresses.end(), [&](const AddressUse& a) {
                 return a.address >= chip.first && a.address <= chip.last && !(chip.memory && a.use == Use::Named);
             });
             if (hit == e.addresses.end()) continue;
@@ -343,7 +343,7 @@ Detection Detect(const ProgramImage& image) {
     // An extension only when its tokens leave no doubt: it has every one the
     // program uses, and some that no other dialect of the machine has.
     auto own = [&](std::size_t r, std::size_t p) {
-        return reads[r][p] && std::ranges::none_of(won.rows, [&](std::size_t o) { return o != r && reads[o][p]; });
+        return reads[r][p] && std::none_of(won.rows.begin(), won.rows.end(), [&](std::size_t o) { return o != r && reads[o][p]; });
     };
     std::optional<std::size_t> extension;
     int extensions = 0;

@@ -225,19 +225,28 @@
   // Brings a style sheet of the frame to `text` rule by rule: a rule left
   // alone stays the same object, and the font rule, left alone, keeps its
   // font decoded. A new style element would decode it again, and the listing
-  // would show blank until then.
+  // would show blank until then. Options that add or drop rules (links,
+  // colours, cross-references) keep the rules before and after those alone.
   function patchStyle(style, text) {
     const sheet = style.sheet, view = style.ownerDocument.defaultView;
     if (!sheet || !view) return false;
     const fresh = new view.CSSStyleSheet();
     fresh.replaceSync(text);
-    if (fresh.cssRules.length !== sheet.cssRules.length) return false;
-    for (let i = 0; i < fresh.cssRules.length; ++i) {
-      const rule = fresh.cssRules[i].cssText;
-      if (sheet.cssRules[i].cssText === rule) continue;
+    const was = [...sheet.cssRules].map((r) => r.cssText), now = [...fresh.cssRules].map((r) => r.cssText);
+    let head = 0, tail = 0;
+    while (head < was.length && head < now.length && was[head] === now[head]) ++head;
+    while (tail < was.length - head && tail < now.length - head &&
+      was[was.length - 1 - tail] === now[now.length - 1 - tail]) ++tail;
+    // Between them, rule for rule where both have one, then the rest dropped or added.
+    const wasEnd = was.length - tail, nowEnd = now.length - tail;
+    let i = head;
+    for (; i < wasEnd && i < nowEnd; ++i) {
+      if (was[i] === now[i]) continue;
       sheet.deleteRule(i);
-      sheet.insertRule(rule, i);
+      sheet.insertRule(now[i], i);
     }
+    for (let k = wasEnd - 1; k >= i; --k) sheet.deleteRule(k);
+    for (let k = i; k < nowEnd; ++k) sheet.insertRule(now[k], k);
     return true;
   }
 
@@ -284,10 +293,24 @@
     for (let k = indexes.length - 1; k >= 0; --k) {
       const i = indexes[k];
       targetLinks(fresh[k]);
-      blocks[i].replaceWith(fresh[k]);
+      refill(blocks[i], fresh[k]);
       shownLines[i] = lines[i];
     }
     return true;
+  }
+
+  // Makes the body's element `was` the element `now`. Its contents and
+  // attributes move into it, so that the body's children stay the same
+  // elements: replacing one would have the browser look at every sibling
+  // after it again (the lazy sheet counts them), ten thousand for one line.
+  function refill(was, now) {
+    if (was.localName !== now.localName) {
+      was.replaceWith(now);
+      return;
+    }
+    for (const { name } of [...was.attributes]) if (!now.hasAttribute(name)) was.removeAttribute(name);
+    for (const { name, value } of now.attributes) if (was.getAttribute(name) !== value) was.setAttribute(name, value);
+    was.replaceChildren(...now.childNodes);
   }
 
   // Lines out of sight are replaced after the preview is drawn, a slice at a
@@ -321,7 +344,36 @@
       if (from < indexes.length) idle(step);
       else done();
     };
-    idle(step);
+    // Not before the frame with the lines in sight is painted: an idle
+    // moment before it would hold it back.
+    requestAnimationFrame(() => setTimeout(() => idle(step)));
+  }
+
+  // A few lines added or dropped (the program offered, in a line of its
+  // own): the body's other elements stay, so that the comparison line by
+  // line that follows pairs each with its own. False when more than a few
+  // lines differ in the middle.
+  function spliceLines(doc, lines) {
+    const blocks = doc.body.children;
+    if (blocks.length !== shownLines.length) return false;
+    let head = 0, tail = 0;
+    while (head < lines.length && head < shownLines.length && lines[head] === shownLines[head]) ++head;
+    while (tail < lines.length - head && tail < shownLines.length - head &&
+      lines[lines.length - 1 - tail] === shownLines[shownLines.length - 1 - tail]) ++tail;
+    const was = shownLines.length - head - tail, now = lines.length - head - tail;
+    if (was + now > LINES_A_SLICE) return false;
+    const template = doc.createElement('template');
+    template.innerHTML = lines.slice(head, head + now).join('');
+    const fresh = [...template.content.children];
+    if (fresh.length !== now) return false;
+    const after = blocks[head + was] || null;
+    for (let k = 0; k < was; ++k) blocks[head].remove();
+    for (const e of fresh) {
+      targetLinks(e);
+      doc.body.insertBefore(e, after);
+    }
+    shownLines.splice(head, was, ...lines.slice(head, head + now));
+    return true;
   }
 
   function replaceBody(doc, lines) {
@@ -352,6 +404,7 @@
     // The lines in sight now, and as many again: the new ones may be shorter.
     const first = around - 10, last = place ? place.end + (place.end - around) + 10 : LAID_OUT_AFTER;
     let later = [];
+    if (lines.length !== shownLines.length) spliceLines(doc, lines);
     if (lines.length !== shownLines.length || doc.body.children.length !== lines.length) {
       replaceBody(doc, lines);
     } else {

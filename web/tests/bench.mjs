@@ -1,7 +1,7 @@
 // Times Listavo.convert on the largest program a .prg file can hold (60,671
-// bytes) in Debian's Chromium, the site from an option change to the preview
-// painted on that program and on the largest real program of the corpus, the
-// reader's place kept, and the first paint on a slow phone network with
+// bytes) in Debian's Chromium, the site from a change of each option box to
+// the preview painted on that program and on the largest real program of the
+// corpus, scrolled to the middle, the reader's place kept, and the first paint on a slow phone network with
 // the CPU slowed four times; reports the site's download size. A report, not a
 // test: it fails only when the site does not convert at all.
 //
@@ -17,7 +17,8 @@ const SITE = resolve(process.argv[2] || '');
 const ROUNDS = Number(process.argv[3] || 200);
 const CORPUS = process.argv[4];
 const TARGET_MS = 5;
-const OPTION_TARGET_MS = 100;
+const OPTION_TARGET_MS = 33;  // two frames: the click's and the painted one
+const OPTION_ROUNDS = 9;
 const PAINT_TARGET_MS = 1500;
 
 // From a click on the option box `id` to the preview's next painted frame,
@@ -31,6 +32,7 @@ async function optionChange(page, id, rounds) {
   const times = [];
   let kept = true;
   for (let i = 0; i < rounds; ++i) {
+    const src = await page.$eval('#preview', (f) => f.dataset.page);
     const r = await page.evaluate((box) => new Promise((done) => {
       const frame = document.getElementById('preview');
       const top = () => {
@@ -49,6 +51,10 @@ async function optionChange(page, id, rounds) {
       }, { once: true });
       document.getElementById(box).click();
     }), id);
+    // A user clicks again after the frame has caught up: the lines out of
+    // sight, replaced while the browser is idle, are not the next change's.
+    await page.waitForFunction((was) => document.getElementById('preview').dataset.page !== was,
+      { timeout: 30000 }, src);
     times.push(r.ms);
     kept = kept && r.kept;
   }
@@ -138,12 +144,16 @@ try {
       await input.uploadFile(path);
       await page.waitForFunction((n) => document.getElementById('programName').textContent === n &&
         document.getElementById('preview').contentDocument?.body?.childElementCount > 0, {}, basename(path));
-      for (const id of ['lineSpacing', 'lowerCase', 'format']) {
-        const change = await optionChange(page, id, 9);
-        console.log(`Option change (${id}) to painted preview, ${what} (${basename(path)}): median ` +
-          `${change.median.toFixed(0)} ms (target < ${OPTION_TARGET_MS} ms: ${change.median < OPTION_TARGET_MS ? 'met' : 'NOT met'}); ` +
-          `top line ${change.kept ? 'kept' : 'MOVED'}`);
+      const boxes = await page.$$eval('#options input[type=checkbox]', (all) => all.map((b) => b.id));
+      console.log(`Option change to painted preview, ${what} (${basename(path)}), scrolled to the middle, median of ${OPTION_ROUNDS}:`);
+      const medians = [];
+      for (const id of boxes) {
+        const change = await optionChange(page, id, OPTION_ROUNDS);
+        medians.push(change.median);
+        console.log(`  ${id.padEnd(20)} ${change.median.toFixed(1).padStart(6)} ms (target <= ${OPTION_TARGET_MS} ms: ` +
+          `${change.median <= OPTION_TARGET_MS ? 'met' : 'NOT met'}); top line ${change.kept ? 'kept' : 'MOVED'}`);
       }
+      console.log(`  worst median ${Math.max(...medians).toFixed(1)} ms`);
     }
   } finally {
     rmSync(folder, { recursive: true, force: true });

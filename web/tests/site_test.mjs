@@ -14,7 +14,7 @@ import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { guardRequests, launch, serve } from './browser.mjs';
-import { badPrograms, goodPrograms, hex, p00, program, t64 } from './programs.mjs';
+import { badPrograms, goodPrograms, hex, manyLines, p00, program, t64 } from './programs.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -778,6 +778,48 @@ test('every option box turned on and off again brings back the preview it had', 
     const back = await previewBytes(page, changed.src);
     assert.deepEqual(back.bytes, first.bytes, box);
     assert.deepEqual(await drawn(), before, `${box} on and off again left the preview as it was with ${box} on`);
+  }
+  assert.deepEqual(escaped, []);
+  await page.close();
+  return `${SITE_OPTIONS.length} boxes`;
+});
+
+test('each option box changed in place on a long program, scrolled to its middle, draws what a fresh load with the same options draws', async ({ http }) => {
+  const { page, escaped } = await open(http.browser, http.url);
+  const path = writeProgram('long.prg', manyLines(1500));
+  await previewBytes(page, await uploadFile(page, path));
+  await page.evaluate(() => {
+    const s = document.getElementById('preview').contentDocument.scrollingElement;
+    s.scrollTop = s.scrollHeight / 2;
+  });
+  const drawn = (p) => p.evaluate(() => {
+    const doc = document.getElementById('preview').contentDocument;
+    const look = (e) => { const c = doc.defaultView.getComputedStyle(e); return [c.whiteSpace, c.lineHeight, c.fontSize, c.color]; };
+    return { rules: [...doc.styleSheets].flatMap((s) => [...s.cssRules].map((r) => r.cssText)),
+      body: [...doc.body.children].map((e) => e.outerHTML),
+      looks: [...doc.querySelectorAll('body > pre:nth-child(-n+3) *, body > pre:nth-last-child(-n+3) *')].map(look) };
+  });
+  for (const box of SITE_OPTIONS) {
+    // On, and on top of it off and on again: an update on an update.
+    let shown = await previewBytes(page);
+    for (let i = 0; i < 3; ++i) {
+      await page.click('#' + box);
+      shown = await previewBytes(page, shown.src);
+    }
+    const inPlace = await drawn(page);
+    // A fresh page takes the options the first one stored.
+    const fresh = await open(http.browser, http.url);
+    const loaded = await previewBytes(fresh.page, await uploadFile(fresh.page, path));
+    assert.deepEqual(shown.bytes, loaded.bytes, box);
+    const again = await drawn(fresh.page);
+    assert.equal(inPlace.body.length, again.body.length, box);
+    assert.ok(inPlace.body.every((line, i) => line === again.body[i]),
+      `${box}: the line ${inPlace.body.findIndex((line, i) => line !== again.body[i])} differs from a fresh load's`);
+    assert.deepEqual(inPlace.rules, again.rules, box);
+    assert.deepEqual(inPlace.looks, again.looks, box);
+    await fresh.page.close();
+    await page.click('#' + box);
+    await previewBytes(page, shown.src);
   }
   assert.deepEqual(escaped, []);
   await page.close();
