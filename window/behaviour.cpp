@@ -384,28 +384,23 @@ void Behaviour::SetOption(bool Options::*member, bool value) {
     if (options_.*member == value) return;
     options_.*member = value;
     const OptionRow* row = FindOptionRow(member);
-    switch (row ? row->rebuild : Rebuild::Nothing) {
-        case Rebuild::Nothing: return;
-        case Rebuild::Preview: pending_.preview = true; break;
-        case Rebuild::FontSize: pending_.fontSize = true; break;
-        case Rebuild::Listing: pending_.listing = true; break;
-        case Rebuild::LineSpacing: pending_.lineSpacing = true; break;
-    }
-    if (busy_ == 0) RunPending();
+    Redo(row ? row->rebuild : Rebuild::Nothing);
 }
 
 void Behaviour::SetChoice(Checksum Options::*member, Checksum value) {
     if (options_.*member == value) return;
     options_.*member = value;
-    for (const ChoiceRow& row : kChoiceTable) {
-        if (row.member != member) continue;
-        switch (row.rebuild) {
-            case Rebuild::Nothing: return;
-            case Rebuild::Preview: pending_.preview = true; break;
-            case Rebuild::FontSize: pending_.fontSize = true; break;
-            case Rebuild::Listing: pending_.listing = true; break;
-            case Rebuild::LineSpacing: pending_.lineSpacing = true; break;
-        }
+    for (const ChoiceRow& row : kChoiceTable)
+        if (row.member == member) Redo(row.rebuild);
+}
+
+void Behaviour::Redo(Rebuild what) {
+    switch (what) {
+        case Rebuild::Nothing: return;
+        case Rebuild::Preview: pending_.preview = true; break;
+        case Rebuild::FontSize: pending_.fontSize = true; break;
+        case Rebuild::Listing: pending_.listing = true; break;
+        case Rebuild::LineSpacing: pending_.lineSpacing = true; break;
     }
     if (busy_ == 0) RunPending();
 }

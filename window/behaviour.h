@@ -181,6 +181,8 @@ private:
     bool notYetActivated_ = true;
     int busy_ = 0;
     Pending pending_;
+    // Marks what an option change redoes, and redoes it unless a load is running.
+    void Redo(Rebuild what);
     RecentFiles recent_;
     std::optional<WindowPlace> place_;  // as the face last reported it
 };

@@ -420,7 +420,7 @@ TEST_F(Win32WindowTest, OnALowWindowTheOptionsScrollAndTabShowsEachBoxItReaches)
                 << shown.bottom;
             ++reached;
         }
-        EXPECT_EQ(reached, int(window::kOptionCount) + 1);  // every box, and the machine
+        EXPECT_EQ(reached, int(window::kOptionCount + kChoiceTable.size()) + 1);  // every box, each list, the machine
     }
     // At the smallest, a group scrolls by the wheel too.
     const HWND group = window->OptionGroup(0);

@@ -55,7 +55,7 @@
 
   function currentOptions() {
     // The preview and the download are the page that carries its own font.
-    const o = { singleFile: true, machine: $('machine').value };
+    const o = { singleFile: true, machine: $('machine').value, [Listavo.checksums.name]: $(Listavo.checksums.name).value };
     for (const id of OPTION_IDS) o[id] = $(id).checked;
     return o;
   }
@@ -74,12 +74,16 @@
     // Each machine followed by its extensions and other BASIC versions, indented.
     for (const m of Listavo.machines) choice.add(new Option((m.base === m.key ? '' : '\u2003') + m.title, m.key));
     choice.value = Listavo.machines.some((m) => m.key === stored.machine) ? stored.machine : Listavo.defaults.machine;
+    const checksum = Listavo.checksums.name;
+    $(checksum).value = Listavo.checksums.choices.some((c) => c.key === stored[checksum])
+      ? stored[checksum] : Listavo.defaults[checksum];
   }
 
   function storeOptions() {
     const o = {};
     for (const id of OPTION_IDS) o[id] = $(id).checked;
     o.machine = $('machine').value;
+    o[Listavo.checksums.name] = $(Listavo.checksums.name).value;
     try {
       localStorage.setItem(STORE_KEY, JSON.stringify(o));
     } catch (e) { /* private mode and the like: options last for this visit */ }
@@ -464,18 +468,13 @@
   function convert(p) {
     const options = currentOptions();
     if (p.entry !== undefined) return Listavo.convertEntry(image.bytes, image.fileName, p.entry, options);
-    if (!p.text) return Listavo.convert(p.bytes, p.fileName, options);
-    const t = Listavo.tokenize(p.bytes, { machine: options.machine });
-    if (!t.ok) return { ok: false, message: t.message, kind: 'error' };
-    const r = Listavo.convert(t.prg, p.fileName, options);
-    if (r.ok) r.prg = t.prg;
-    return r;
+    return p.text ? Listavo.convertText(p.bytes, p.fileName, options) : Listavo.convert(p.bytes, p.fileName, options);
   }
 
   // The machine the program was listed as, and whether it was found (and why) or chosen.
   // A text listing has no load address: Automatic takes the Plus/4 for it.
   function showMachine(r, p) {
-    $('machineFound').textContent = p.text ? Listavo.textMachineShown(r.machine, currentOptions()) : r.machineShown;
+    $('machineFound').textContent = r.machineShown;
   }
 
   function updateButtons() {
@@ -797,6 +796,25 @@
         OPTION_IDS.push(o.name);
       }
     }
+    // The checksum choice: a list, as the windows show it, after the boxes that change the preview.
+    const sums = Listavo.checksums;
+    const label = document.createElement('label');
+    label.className = 'machine-choice';
+    label.htmlFor = sums.name;
+    const list = document.createElement('select');
+    list.id = sums.name;
+    for (const c of sums.choices) list.add(new Option(c.title, c.key));
+    label.append(sums.caption + ' ', list);
+    const firstExport = [...options.querySelectorAll('input')].find((b) => Listavo.options.some((o) => o.name === b.id && o.group === 'export'));
+    options.insertBefore(label, firstExport ? firstExport.parentElement : null);
+    if (sums.note) {
+      const hint = document.createElement('p');
+      hint.className = 'hint';
+      hint.id = sums.name + 'Hint';
+      hint.textContent = sums.note;
+      list.setAttribute('aria-describedby', hint.id);
+      label.after(hint);
+    }
     const row = $('copyButtons');
     for (const output of Listavo.outputs) {
       if (!output.text || !output.copyCaption) continue;
@@ -894,6 +912,7 @@
       buildControls();
       restoreOptions();
       for (const id of OPTION_IDS) $(id).addEventListener('change', refresh);
+      $(Listavo.checksums.name).addEventListener('change', refresh);
       $('machine').addEventListener('change', changeMachine);
       $('openBtn').addEventListener('click', () => $('fileInput').click());
       $('fileInput').addEventListener('change', (e) => {

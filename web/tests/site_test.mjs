@@ -999,6 +999,24 @@ test('the audit finds no serious fault; loads and refusals are announced; instal
   await page.close();
 });
 
+test('the checksum choice ends each line with its checksum, as the command line writes the page', async ({ http }) => {
+  const { page, escaped } = await open(http.browser, http.url);
+  const path = writeProgram('jumps.prg', goodPrograms['jumps.prg']);
+  await previewBytes(page, await uploadFile(page, path));
+  const keys = await page.evaluate(() => Listavo.checksums.choices.map((c) => c.key));
+  assert.ok(keys.length > 1);
+  for (const key of [...keys.slice(1), keys[0]]) {
+    const before = await previewSrc(page);
+    await page.select('#checksum', key);
+    const shown = await previewBytes(page, before);
+    const options = { ...await siteOptions(page), checksum: key };
+    assert.deepEqual(Buffer.from(shown.bytes), cliPage(path, options, ['--single-file']), key);
+  }
+  assert.deepEqual(escaped, []);
+  await page.close();
+  return `${keys.length - 1} checksums`;
+});
+
 // The face parity scenarios, which every face runs: the site must end where
 // the core's layer ends (parity_fixtures, built beside the converter, writes
 // the files and what the layer ends with).
