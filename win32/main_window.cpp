@@ -722,11 +722,14 @@ void MainWindow::OpenInBrowser(const std::string& path) {
 
 void MainWindow::SetClipboardText(const std::string& text) {
     if (!desktop_.setClipboardText) return;
-    // Windows' text on the clipboard ends its lines in CR LF.
+    // Windows' text on the clipboard ends its lines in CR LF; a snippet's
+    // lines end so already, and must not gain a second CR.
     std::wstring crlf;
+    wchar_t last = 0;
     for (wchar_t c : Wide(text)) {
-        if (c == L'\n') crlf += L'\r';
+        if (c == L'\n' && last != L'\r') crlf += L'\r';
         crlf += c;
+        last = c;
     }
     desktop_.setClipboardText(hwnd_, crlf);
 }

@@ -810,7 +810,13 @@ TEST_F(Win32WindowTest, EveryParityScenarioEndsWhereTheLayerDoes) {
         const parity::Result expected = parity::Expect(s, files);
         EXPECT_EQ(parity::CodesText(codes), parity::CodesText(expected.codes));
         ASSERT_EQ(clipboard.size(), 1u);
-        EXPECT_EQ(Utf8(clipboard[0]), expected.output);
+        // Text on the Windows clipboard has CR LF line ends.
+        std::string crlf;
+        for (std::size_t i = 0; i < expected.output.size(); ++i) {
+            if (expected.output[i] == '\n' && (i == 0 || expected.output[i - 1] != '\r')) crlf += '\r';
+            crlf += expected.output[i];
+        }
+        EXPECT_EQ(Utf8(clipboard[0]), crlf);
         window.reset();
     }
 }
