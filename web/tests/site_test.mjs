@@ -612,10 +612,11 @@ test('text listings open, paste and come back as --tokenize and --text make them
     const before = await uploadFile(page, path);
     const shown = await previewBytes(page, before);
     const options = await siteOptions(page);
-    assert.deepEqual(Buffer.from(shown.bytes), cliPage(prgPath, options, ['--single-file']), path);
+    // A text names no machine: Automatic lists it as the one it was tokenized for, the Plus/4.
+    assert.deepEqual(Buffer.from(shown.bytes), cliPage(prgPath, options, ['--single-file', '--machine=plus4']), path);
     const stem = path.slice(work.length + 1).replace(/\.\w+$/, '');
     assert.deepEqual(await take(stem + '.prg', () => page.click('#prgDownloadBtn')), readFileSync(prgPath));
-    const text = spawnSync(CLI, ['--text', '-o', '-', prgPath]).stdout;
+    const text = spawnSync(CLI, ['--text', '--machine=plus4', '-o', '-', prgPath]).stdout;
     assert.deepEqual(await take(stem + '.txt', () => page.click('#textDownloadBtn')), text);
   }
   // Copy as text puts --text's form on the clipboard; a .prg has no .prg download.
