@@ -36,7 +36,7 @@ void ComesBack(const ProgramImage& image, Dialect dialect, TextNames names) {
     for (const LetterCase letters : {LetterCase::Lower, LetterCase::Upper}) {
         const TokenizedText back =
             TokenizeText(ProgramText(image, letters, dialect, names),
-                         {.loadAddress = image.LoadAddress(), .letters = letters, .names = colours, .dialect = dialect});
+                         {.loadAddress = image.LoadAddress(), .letters = letters, .names = names, .dialect = dialect});
         if (!back.status.ok() || back.bytes != bytes) __builtin_trap();
     }
 }
@@ -45,10 +45,11 @@ void ComesBack(const ProgramImage& image, Dialect dialect, TextNames names) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static ProgramImage image;
-    // Each input is tried in one dialect and one set of colour names, so that
+    // Each input is tried in one dialect and one set of text names, so that
     // all of them are fuzzed at the cost of one.
-    const auto dialect = static_cast<Dialect>(size % 5u);
-    const TextNames names = (size / 5u) % 2u != 0 ? TextNames::C64 : TextNames::Plus4;
+    const std::size_t dialects = DialectRows().size();
+    const auto dialect = static_cast<Dialect>(size % dialects);
+    const auto names = static_cast<TextNames>((size / dialects) % 3u);
     FillFromBuffer(image, std::span<const std::uint8_t>(data, size));
     if (Loads(image)) ComesBack(image, dialect, names);
 
@@ -56,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Nothing: the form is guessed from the text.
     for (const std::optional<LetterCase> letters : {std::optional<LetterCase>{}, std::optional(LetterCase::Lower),
                                                     std::optional(LetterCase::Upper)}) {
-        const TokenizedText t = TokenizeText(text, {.letters = letters, .names = colours, .dialect = dialect});
+        const TokenizedText t = TokenizeText(text, {.letters = letters, .names = names, .dialect = dialect});
         // Strict reading refuses exactly the texts that draw a warning.
         const TokenizedText strict =
-            TokenizeText(text, {.letters = letters, .names = colours, .dialect = dialect, .strict = true});
+            TokenizeText(text, {.letters = letters, .names = names, .dialect = dialect, .strict = true});
         if (t.status.ok() && strict.status.ok() == !t.warnings.empty()) __builtin_trap();
         if (!t.status.ok()) {
             if (!t.bytes.empty()) __builtin_trap();
