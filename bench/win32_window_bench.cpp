@@ -84,6 +84,12 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+std::size_t FirstExportBox() {
+    for (std::size_t i = 0; i < window::kOptionCount; ++i)
+        if (window::kOptionTable[i].rebuild == window::Rebuild::Nothing) return i;
+    return window::kOptionCount;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,7 +131,11 @@ int main(int argc, char** argv) {
                     fill.wall, fill.cpu, fillIdle);
         for (std::size_t i = 0; i < window::kOptionCount; ++i) {
             const window::OptionRow& row = window::kOptionTable[i];
-            if (row.rebuild == window::Rebuild::Nothing) continue;
+            // The first box that redraws nothing times the click itself (the
+            // button's own messages and paint under wine): the floor of every
+            // change below.
+            const bool floor = row.rebuild == window::Rebuild::Nothing;
+            if (floor && i != FirstExportBox()) continue;
             std::vector<double> wall, cpu, idle;
             for (int k = 0; k < kRounds; ++k) {
                 // The reader in the middle of the listing, every time.
@@ -138,8 +148,9 @@ int main(int argc, char** argv) {
             // The thread's CPU clock ticks coarsely under wine: its mean over the rounds.
             double cpuSum = 0;
             for (const double c : cpu) cpuSum += c;
-            std::printf("option change, %s, scrolled to the middle: %.1f ms wall (median), %.1f ms CPU (mean) of %d; then %.1f ms idle\n",
-                        row.caption, Median(wall), cpuSum / kRounds, kRounds, Median(idle));
+            std::printf("%s, %s, scrolled to the middle: %.1f ms wall (median), %.1f ms CPU (mean) of %d; then %.1f ms idle\n",
+                        floor ? "click alone (redraws nothing)" : "option change", row.caption, Median(wall),
+                        cpuSum / kRounds, kRounds, Median(idle));
         }
     }
     fs::remove(ini);

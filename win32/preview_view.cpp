@@ -46,7 +46,7 @@ void PreviewView::Register(HINSTANCE instance) {
 }
 
 PreviewView::PreviewView(HWND parent, int id, std::wstring fontFamily) : family_(std::move(fontFamily)) {
-    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0, 0,
+    hwnd_ = CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 0, 0,
                             100, 100, parent, reinterpret_cast<HMENU>(INT_PTR(id)),
                             reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), this);
     // Owned by the view, so it goes with it.
@@ -147,14 +147,6 @@ void PreviewView::Show(const Listing& listing, const window::PreviewSettings& se
     anchor_ = caret_ = {};
     topRow_ = left_ = 0;
     Measure();
-    // Rows that do not break may be wider than the control: then it scrolls
-    // sideways. The frame changes only when that does (it lays the rows out again).
-    const LONG_PTR style = hwnd_ ? GetWindowLongPtrW(hwnd_, GWL_STYLE) : 0;
-    const LONG_PTR wanted = settings.lineBreak ? (style & ~LONG_PTR(WS_HSCROLL)) : (style | WS_HSCROLL);
-    if (hwnd_ && style != wanted) {
-        SetWindowLongPtrW(hwnd_, GWL_STYLE, wanted);
-        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-    }
     Relayout();
 }
 
@@ -179,6 +171,20 @@ int PreviewView::VisibleRows() const {
 
 void PreviewView::UpdateScrollBars() {
     if (!hwnd_) return;
+    // Bars are set without drawing and drawn once with the next paint: under
+    // wine each drawn change of a bar costs milliseconds, and one option
+    // change sets them several times.
+    bool changed = false;
+    const auto set = [&](int bar, const SCROLLINFO& want) {
+        SCROLLINFO had{};
+        had.cbSize = sizeof had;
+        had.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        if (GetScrollInfo(hwnd_, bar, &had) && had.nMin == want.nMin && had.nMax == want.nMax &&
+            had.nPage == want.nPage && had.nPos == want.nPos)
+            return;
+        SetScrollInfo(hwnd_, bar, &want, FALSE);
+        changed = true;
+    };
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     // The vertical bar always shows, so that the room for rows never changes with it.
@@ -187,18 +193,18 @@ void PreviewView::UpdateScrollBars() {
     si.nPage = UINT(VisibleRows());
     topRow_ = std::clamp(topRow_, 0, std::max(0, rows_.RowCount() - VisibleRows()));
     si.nPos = topRow_;
-    SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
-    if (!settings_.lineBreak) {
-        RECT r{};
-        GetClientRect(hwnd_, &r);
-        const int width = int(rows_.Widest() / 64) + 2 * margin_;
-        left_ = std::clamp(left_, 0, std::max(0, width - int(r.right)));
-        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        si.nMax = std::max(0, width - 1);
-        si.nPage = UINT(std::max<LONG>(1, r.right));
-        si.nPos = left_;
-        SetScrollInfo(hwnd_, SB_HORZ, &si, TRUE);
-    }
+    set(SB_VERT, si);
+    // So does the horizontal one, disabled while rows break at the edge:
+    // turning breaks on or off then never reframes the view.
+    RECT r{};
+    GetClientRect(hwnd_, &r);
+    const int width = settings_.lineBreak ? 0 : int(rows_.Widest() / 64) + 2 * margin_;
+    left_ = std::clamp(left_, 0, std::max(0, width - int(r.right)));
+    si.nMax = std::max(0, width - 1);
+    si.nPage = UINT(std::max<LONG>(1, r.right));
+    si.nPos = left_;
+    set(SB_HORZ, si);
+    if (changed) RedrawWindow(hwnd_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
 void PreviewView::ScrollTo(int row, int x) {
