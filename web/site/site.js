@@ -28,7 +28,8 @@
   let inPlace = false;
   let shownParts = null;  // pageParts() of the page it shows, as loaded or updated since
   let shownLines = null;  // the body's lines the frame's elements were made of
-  const lazySheets = new WeakMap();  // frame document -> { sheet, text, wraps } (see layOutLazily)
+  let lineElements = null;  // the frame's element of each of shownLines, in blocks or not (see groupLines)
+  const blockSheets = new WeakMap();  // frame document -> { sheet, text } (see layOutBlocks)
 
   // `code`: the core's name for why a load was refused, kept on the box for scripts.
   function showMessage(text, kind, code = '') {
@@ -140,10 +141,73 @@
     wireDrop(doc);
     // An empty frame (about:blank before the first page) is no preview to update.
     inPlace = doc.body.childElementCount > 0;
-    layOutLazily(doc, keepPlace ? keepPlace.index : 0);
+    groupLines(doc);
+    layOutBlocks(doc);
     if (keepPlace) restorePlace(doc, keepPlace);
     keepPlace = null;
     previewShown();
+  }
+
+  // The listing's lines go into blocks of LINES_A_BLOCK, each laid out and
+  // drawn only while in sight: a change of style on a long program then
+  // styles, lays out and paints the blocks in sight, not ten thousand
+  // lines, and the browser weighs fifty blocks where it would weigh every
+  // line. Blocks are the frame's alone (the page saved has none); its
+  // other elements stay where they were.
+  const LINES_A_BLOCK = 50;
+  const BLOCK = 'listavo-lines';
+
+  function groupLines(doc) {
+    lineElements = [...doc.body.children];
+    let block = null, count = 0;
+    for (const e of lineElements) {
+      if (e.localName !== 'pre') {
+        block = null;
+        continue;
+      }
+      if (!block || count === LINES_A_BLOCK) {
+        block = doc.createElement(BLOCK);
+        e.before(block);
+        count = 0;
+      }
+      // With the line end after it, so that the body's nodes keep their order.
+      const end = e.nextSibling;
+      block.append(e);
+      if (end && end.nodeType === Node.TEXT_NODE) block.append(end);
+      ++count;
+    }
+  }
+
+  // The element of one line: itself, or its block's child that holds it.
+  function lineElementOf(doc, e) {
+    while (e && e.parentElement && e.parentElement !== doc.body && e.parentElement.localName !== BLOCK) e = e.parentElement;
+    return e;
+  }
+
+  // The first line that `passed` says is not past, from the top: blocks
+  // wholly above `y` are passed over by their own boxes, which a block
+  // out of sight has without laying its lines out.
+  function firstLine(doc, y, passed) {
+    const top = doc.body.children;
+    const bisect = (list, past) => {
+      let low = 0, high = list.length;
+      while (low < high) {
+        const middle = (low + high) >> 1;
+        if (past(list[middle].getBoundingClientRect())) low = middle + 1;
+        else high = middle;
+      }
+      return low;
+    };
+    for (let i = bisect(top, (r) => r.bottom <= y); i < top.length; ++i) {
+      const e = top[i];
+      if (e.localName !== BLOCK) {
+        if (!passed(e.getBoundingClientRect())) return e;
+        continue;
+      }
+      const k = bisect(e.children, passed);
+      if (k < e.children.length) return e.children[k];
+    }
+    return null;
   }
 
   // The reader's place: the first line at least partly in sight and how far
@@ -151,24 +215,13 @@
   // options change the lines' heights.
   function placeIn(doc) {
     const s = doc && doc.scrollingElement;
-    if (!s || !doc.body) return null;
-    const blocks = doc.body.children;
-    let low = 0, high = blocks.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if (blocks[middle].getBoundingClientRect().bottom <= 0) low = middle + 1;
-      else high = middle;
-    }
-    const block = blocks[low];
-    const line = block && block.querySelector('[id]');
+    if (!s || !doc.body || !lineElements) return null;
+    const indexOf = (e) => (e ? lineElements.indexOf(e) : lineElements.length);
+    const first = firstLine(doc, 0, (r) => r.bottom <= 0);
+    const line = first && first.querySelector('[id]');
     // And the first line below the frame's bottom.
-    let end = low, past = blocks.length;
-    while (end < past) {
-      const middle = (end + past) >> 1;
-      if (blocks[middle].getBoundingClientRect().top < s.clientHeight) end = middle + 1;
-      else past = middle;
-    }
-    return { index: low, end, id: line ? line.id : '', offset: block ? block.getBoundingClientRect().top : 0,
+    const end = indexOf(firstLine(doc, s.clientHeight, (r) => r.top < s.clientHeight));
+    return { index: indexOf(first), end, count: lineElements.length, id: line ? line.id : '', offset: first ? first.getBoundingClientRect().top : 0,
       top: s.scrollHeight ? s.scrollTop / s.scrollHeight : 0, left: s.scrollLeft / (s.scrollWidth || 1) };
   }
 
@@ -176,48 +229,67 @@
     const s = doc.scrollingElement;
     if (!s) return;
     s.scrollLeft = place.left * s.scrollWidth;
+    // By its line number's anchor, or, where lines have none (links off),
+    // by its place among as many lines as before.
     const line = place.id && doc.getElementById(place.id);
-    const block = line && line.closest('body > *');
+    const block = line ? lineElementOf(doc, line) : (lineElements && lineElements.length === place.count && lineElements[place.index]);
     if (block) s.scrollTop += block.getBoundingClientRect().top - place.offset;
     else s.scrollTop = place.top * s.scrollHeight;
   }
 
-  // Lines out of sight are not laid out until they come into view, as tall as
-  // one row until then: an option change on a long program lays out a few
-  // screenfuls, not the whole listing. The lines around the reader's place
-  // (`around`, an index of the body's blocks) are always laid out, so that
-  // lines of several rows there do not push the place away once drawn. Only
-  // where lines break: unbroken lines must be free to overflow for the frame
-  // to scroll sideways. The download knows nothing of this sheet.
-  const LAID_OUT_BEFORE = 40, LAID_OUT_AFTER = 160;
-  // `styleChanged`: whether lines may have started or stopped breaking.
-  function layOutLazily(doc, around = 0, styleChanged = true) {
+  // A block out of sight is as tall as its lines were when last drawn, or
+  // one row a line before that. A block drawn only in sight clips what
+  // overflows it, and unbroken lines must overflow the frame for it to
+  // scroll sideways: where lines do not break, each block is as wide as its
+  // longest line, in the cells of the lines' font. The download knows
+  // nothing of this sheet.
+  function layOutBlocks(doc) {
     const view = doc.defaultView;
     if (!view || !view.CSSStyleSheet || !('adoptedStyleSheets' in doc)) return;
-    let lazy = lazySheets.get(doc);
-    if (!lazy) {
-      lazy = { sheet: new view.CSSStyleSheet(), text: '', wraps: false };
-      lazySheets.set(doc, lazy);
+    let blocks = blockSheets.get(doc);
+    if (!blocks) {
+      blocks = { sheet: new view.CSSStyleSheet(), text: '', wraps: true };
+      blockSheets.set(doc, blocks);
     }
-    if (styleChanged) {
-      const first = doc.querySelector('body > pre');
-      lazy.wraps = !!first && view.getComputedStyle(first).whiteSpace !== 'pre';
+    // The page's own rule for its lines says how they break, how tall a row is and the cell.
+    let lineRule = null;
+    for (const sheet of doc.styleSheets) {
+      for (const rule of sheet.cssRules) if (rule.selectorText === 'pre') lineRule = rule;
     }
-    if (!lazy.wraps) {
-      if (doc.adoptedStyleSheets.length) doc.adoptedStyleSheets = [];
-      return;
+    const look = lineRule ? lineRule.style : { whiteSpace: '', lineHeight: '', fontFamily: '', fontSize: '' };
+    // Without a word of its own, a pre does not wrap.
+    const wraps = ['normal', 'pre-wrap', 'pre-line', 'break-spaces'].includes(look.whiteSpace);
+    const row = parseFloat(look.lineHeight) || 16;
+    let text = `${BLOCK} { display: block; content-visibility: auto; ` +
+      `contain-intrinsic-block-size: auto ${row * LINES_A_BLOCK}px; }\n`;
+    if (!wraps) {
+      // A cell to spare: a line's last cell is never cut.
+      text += `${BLOCK} { font-family: ${look.fontFamily || 'monospace'}; font-size: ${look.fontSize || '16px'}; ` +
+        'width: max(100%, calc((var(--cells, 0) + 1) * 1ch)); }\n';
     }
-    // In steps, so that the sheet, and every line's style with it, changes
-    // only when the place has moved by a good many lines.
-    const middle = Math.round(around / 20) * 20;
-    const from = Math.max(1, middle + 1 - LAID_OUT_BEFORE), to = middle + 1 + LAID_OUT_AFTER;
-    const text = 'body > pre { content-visibility: auto; contain-intrinsic-size: auto 1lh; }\n' +
-      `body > pre:nth-child(n+${from}):nth-child(-n+${to}) { content-visibility: visible; }`;
-    if (text !== lazy.text) {
-      lazy.sheet.replaceSync(text);
-      lazy.text = text;
+    if (text !== blocks.text) {
+      blocks.sheet.replaceSync(text);
+      blocks.text = text;
     }
-    if (doc.adoptedStyleSheets[0] !== lazy.sheet) doc.adoptedStyleSheets = [lazy.sheet];
+    if (doc.adoptedStyleSheets[0] !== blocks.sheet) doc.adoptedStyleSheets = [blocks.sheet];
+    blocks.wraps = wraps;
+    if (!wraps) fitBlocks(doc, lineElements || []);
+  }
+
+  // Where lines do not break, sizes the blocks of `elements` to their longest
+  // line: one character a cell.
+  function fitBlocks(doc, elements) {
+    const blocks = blockSheets.get(doc);
+    if (!blocks || blocks.wraps) return;
+    const seen = new Set();
+    for (const e of elements) {
+      const block = e.parentElement;
+      if (!block || block.localName !== BLOCK || seen.has(block)) continue;
+      seen.add(block);
+      let cells = 0;
+      for (const line of block.children) cells = Math.max(cells, line.textContent.length);
+      if (block.style.getPropertyValue('--cells') !== String(cells)) block.style.setProperty('--cells', String(cells));
+    }
   }
 
   // A page's text in two: up to its body, and from there.
@@ -226,32 +298,52 @@
     return at < 0 ? null : { head: text.slice(0, at), body: text.slice(at) };
   }
 
-  // Brings a style sheet of the frame to `text` rule by rule: a rule left
-  // alone stays the same object, and the font rule, left alone, keeps its
-  // font decoded. A new style element would decode it again, and the listing
-  // would show blank until then. Options that add or drop rules (links,
-  // colours, cross-references) keep the rules before and after those alone.
-  function patchStyle(style, text) {
-    const sheet = style.sheet, view = style.ownerDocument.defaultView;
-    if (!sheet || !view) return false;
-    const fresh = new view.CSSStyleSheet();
-    fresh.replaceSync(text);
-    const was = [...sheet.cssRules].map((r) => r.cssText), now = [...fresh.cssRules].map((r) => r.cssText);
+  // A style sheet's text cut into its rules' texts, at the braces that close
+  // them: our pages' sheets have no nested rules, and no brace in a string.
+  function ruleTexts(text) {
+    const rules = [];
+    let depth = 0, start = 0;
+    for (let i = 0; i < text.length; ++i) {
+      const c = text[i];
+      if (c === '{') ++depth;
+      else if (c === '}' && --depth === 0) {
+        rules.push(text.slice(start, i + 1).trim());
+        start = i + 1;
+      }
+    }
+    return depth === 0 && !text.slice(start).trim() ? rules : null;
+  }
+
+  // Brings a style sheet of the frame from the text `was` to `text` rule by
+  // rule: a rule left alone stays the same object, and the font rule, left
+  // alone, keeps its font decoded. A new style element would decode it
+  // again, and the listing would show blank until then. Options that add or
+  // drop rules (links, colours, cross-references) keep the rules before and
+  // after those alone. Rules are compared as texts: the font rule's is long,
+  // and is neither parsed nor written out again.
+  function patchStyle(style, wasText, text) {
+    const sheet = style.sheet;
+    const was = ruleTexts(wasText), now = ruleTexts(text);
+    if (!sheet || !was || !now || was.length !== sheet.cssRules.length) return false;
     let head = 0, tail = 0;
     while (head < was.length && head < now.length && was[head] === now[head]) ++head;
     while (tail < was.length - head && tail < now.length - head &&
       was[was.length - 1 - tail] === now[now.length - 1 - tail]) ++tail;
     // Between them, rule for rule where both have one, then the rest dropped or added.
     const wasEnd = was.length - tail, nowEnd = now.length - tail;
-    let i = head;
-    for (; i < wasEnd && i < nowEnd; ++i) {
-      if (was[i] === now[i]) continue;
-      sheet.deleteRule(i);
-      sheet.insertRule(now[i], i);
+    try {
+      let i = head;
+      for (; i < wasEnd && i < nowEnd; ++i) {
+        if (was[i] === now[i]) continue;
+        sheet.deleteRule(i);
+        sheet.insertRule(now[i], i);
+      }
+      for (let k = wasEnd - 1; k >= i; --k) sheet.deleteRule(k);
+      for (let k = i; k < nowEnd; ++k) sheet.insertRule(now[k], k);
+    } catch (e) {
+      return false;  // a rule the browser does not take: the page is loaded afresh
     }
-    for (let k = wasEnd - 1; k >= i; --k) sheet.deleteRule(k);
-    for (let k = i; k < nowEnd; ++k) sheet.insertRule(now[k], k);
-    return true;
+    return sheet.cssRules.length === now.length;
   }
 
   // A patched style element still holds the text it was loaded with, while its
@@ -265,9 +357,9 @@
     for (let i = newHead.length - 1; i >= 0; --i) {
       const [was, now] = [oldHead[i], newHead[i]];
       if (was.localName === 'style' && now.localName === 'style') {
-        const text = now.textContent;
-        if ((styleTexts.get(was) ?? was.textContent) === text) continue;
-        if (!patchStyle(was, text)) return false;
+        const text = now.textContent, wasText = styleTexts.get(was) ?? was.textContent;
+        if (wasText === text) continue;
+        if (!patchStyle(was, wasText, text)) return false;
         styleTexts.set(was, text);
       } else if (!was.isEqualNode(now)) {
         was.replaceWith(doc.adoptNode(now));
@@ -291,30 +383,31 @@
     if (!indexes.length) return true;
     const template = doc.createElement('template');
     template.innerHTML = indexes.map((i) => lines[i]).join('');
-    const fresh = template.content.children;
+    const fresh = [...template.content.children];
     if (fresh.length !== indexes.length) return false;
-    const blocks = doc.body.children;
-    for (let k = indexes.length - 1; k >= 0; --k) {
+    for (let k = 0; k < indexes.length; ++k) {
       const i = indexes[k];
       targetLinks(fresh[k]);
-      refill(blocks[i], fresh[k]);
+      lineElements[i] = refill(lineElements[i], fresh[k]);
       shownLines[i] = lines[i];
     }
+    fitBlocks(doc, indexes.map((i) => lineElements[i]));
     return true;
   }
 
-  // Makes the body's element `was` the element `now`. Its contents and
-  // attributes move into it, so that the body's children stay the same
-  // elements: replacing one would have the browser look at every sibling
-  // after it again (the lazy sheet counts them), ten thousand for one line.
+  // Makes the body's element `was` the element `now`, and returns the one
+  // that stays. Its contents and attributes move into it, so that the
+  // elements stay the same: replacing one would have the browser look at
+  // every sibling after it again.
   function refill(was, now) {
     if (was.localName !== now.localName) {
       was.replaceWith(now);
-      return;
+      return now;
     }
     for (const { name } of [...was.attributes]) if (!now.hasAttribute(name)) was.removeAttribute(name);
     for (const { name, value } of now.attributes) if (was.getAttribute(name) !== value) was.setAttribute(name, value);
     was.replaceChildren(...now.childNodes);
+    return was;
   }
 
   // Lines out of sight are replaced after the preview is drawn, a slice at a
@@ -358,8 +451,7 @@
   // line that follows pairs each with its own. False when more than a few
   // lines differ in the middle.
   function spliceLines(doc, lines) {
-    const blocks = doc.body.children;
-    if (blocks.length !== shownLines.length) return false;
+    if (lineElements.length !== shownLines.length) return false;
     let head = 0, tail = 0;
     while (head < lines.length && head < shownLines.length && lines[head] === shownLines[head]) ++head;
     while (tail < lines.length - head && tail < shownLines.length - head &&
@@ -370,13 +462,15 @@
     template.innerHTML = lines.slice(head, head + now).join('');
     const fresh = [...template.content.children];
     if (fresh.length !== now) return false;
-    const after = blocks[head + was] || null;
-    for (let k = 0; k < was; ++k) blocks[head].remove();
-    for (const e of fresh) {
-      targetLinks(e);
-      doc.body.insertBefore(e, after);
-    }
+    // Beside the lines kept, in their blocks.
+    const after = lineElements[head + was], before = lineElements[head - 1];
+    for (const e of fresh) targetLinks(e);
+    if (after) after.before(...fresh);
+    else if (before) before.after(...fresh);
+    else doc.body.append(...fresh);
+    for (const e of lineElements.splice(head, was, ...fresh)) e.remove();
     shownLines.splice(head, was, ...lines.slice(head, head + now));
+    fitBlocks(doc, fresh);
     return true;
   }
 
@@ -385,6 +479,8 @@
     targetLinks(body);
     doc.body.replaceWith(body);
     shownLines = lines.slice();
+    groupLines(doc);
+    fitBlocks(doc, lineElements);
   }
 
   // Replaces what differs between the page the frame shows and `text`, in
@@ -406,10 +502,10 @@
     shownParts = parts;
     const around = place ? place.index : 0;
     // The lines in sight now, and as many again: the new ones may be shorter.
-    const first = around - 10, last = place ? place.end + (place.end - around) + 10 : LAID_OUT_AFTER;
+    const first = around - 10, last = place ? place.end + (place.end - around) + 10 : LINES_A_BLOCK;
     let later = [];
     if (lines.length !== shownLines.length) spliceLines(doc, lines);
-    if (lines.length !== shownLines.length || doc.body.children.length !== lines.length) {
+    if (lines.length !== shownLines.length || !lineElements || lineElements.length !== lines.length) {
       replaceBody(doc, lines);
     } else {
       const near = [];
@@ -422,7 +518,7 @@
         later = [];
       }
     }
-    layOutLazily(doc, around, styleChanged);
+    if (styleChanged) layOutBlocks(doc);
     if (place) restorePlace(doc, place);
     if (later.length) replaceLater(doc, lines, later, done);
     else done();
@@ -453,6 +549,7 @@
     publish();
     keepPlace = same ? placeIn(frameDocument()) : null;
     inPlace = false;
+    lineElements = null;
     shownParts = pageParts(text);
     shownLines = shownParts && bodyLines(shownParts.body);
     if (SRCDOC) {

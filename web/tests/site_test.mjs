@@ -158,6 +158,15 @@ async function open(browser, url) {
   const page = await browser.newPage();
   const escaped = await guardRequests(page, [new URL(url).protocol === 'file:' ? 'file:' : new URL(url).origin]);
   page.on('pageerror', (e) => { throw new Error('page error: ' + e.message); });
+  // The frame's body as the page has it: the site groups the listing's
+  // lines into blocks of its own, which the page saved does not have.
+  await page.evaluateOnNewDocument(() => {
+    window.pageBody = (doc) => {
+      const body = doc.body.cloneNode(true);
+      for (const block of [...body.querySelectorAll('listavo-lines')]) block.replaceWith(...block.childNodes);
+      return body;
+    };
+  });
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
   return { page, escaped };
@@ -733,7 +742,7 @@ test('the preview keeps its place over option changes, and its line links scroll
       for (const a of fresh.querySelectorAll('a[href]:not([href^="#"])')) Object.assign(a, { target: '_blank', rel: 'noopener' });
       const sheet = new frame.contentWindow.CSSStyleSheet();
       sheet.replaceSync(fresh.querySelector('style').textContent);
-      return { reloaded: !doc.kept, title: doc.title === fresh.title, body: doc.body.isEqualNode(fresh.body),
+      return { reloaded: !doc.kept, title: doc.title === fresh.title, body: pageBody(doc).isEqualNode(fresh.body),
         style: JSON.stringify(rules(doc.styleSheets[0])) === JSON.stringify(rules(sheet)),
         font: [...doc.fonts].every((f) => f.status === 'loaded') };
     }, shown.bytes);
@@ -751,9 +760,9 @@ test('every option box turned on and off again brings back the preview it had', 
   // and a line's computed look.
   const drawn = () => page.evaluate(() => {
     const doc = document.getElementById('preview').contentDocument;
-    const look = doc.defaultView.getComputedStyle(doc.querySelector('body > pre'));
+    const look = doc.defaultView.getComputedStyle(doc.querySelector('pre'));
     return { rules: [...doc.styleSheets].flatMap((s) => [...s.cssRules].map((r) => r.cssText)),
-      body: [...doc.body.children].map((e) => e.outerHTML),
+      body: [...pageBody(doc).children].map((e) => e.outerHTML),
       look: [look.whiteSpace, look.lineHeight, look.fontSize, look.paddingLeft, look.textIndent] };
   });
   // The boxes and Copy buttons are the core's rows: every option the pages
@@ -797,8 +806,9 @@ test('each option box changed in place on a long program, scrolled to its middle
     const doc = document.getElementById('preview').contentDocument;
     const look = (e) => { const c = doc.defaultView.getComputedStyle(e); return [c.whiteSpace, c.lineHeight, c.fontSize, c.color]; };
     return { rules: [...doc.styleSheets].flatMap((s) => [...s.cssRules].map((r) => r.cssText)),
-      body: [...doc.body.children].map((e) => e.outerHTML),
-      looks: [...doc.querySelectorAll('body > pre:nth-child(-n+3) *, body > pre:nth-last-child(-n+3) *')].map(look) };
+      body: [...pageBody(doc).children].map((e) => e.outerHTML),
+      looks: [...doc.querySelectorAll('pre')].filter((e, i, all) => i < 3 || i >= all.length - 3)
+        .flatMap((e) => [...e.querySelectorAll('*')]).map(look) };
   });
   for (const box of SITE_OPTIONS) {
     // On, and on top of it off and on again: an update on an update.
