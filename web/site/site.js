@@ -243,7 +243,9 @@
   // scroll sideways: where lines do not break, each block is as wide as its
   // longest line, in the cells of the lines' font. The download knows
   // nothing of this sheet.
-  function layOutBlocks(doc) {
+  // `near`: the lines in sight, whose blocks are sized at once; the rest
+  // while the browser is idle.
+  function layOutBlocks(doc, near = null) {
     const view = doc.defaultView;
     if (!view || !view.CSSStyleSheet || !('adoptedStyleSheets' in doc)) return;
     let blocks = blockSheets.get(doc);
@@ -273,7 +275,12 @@
     }
     if (doc.adoptedStyleSheets[0] !== blocks.sheet) doc.adoptedStyleSheets = [blocks.sheet];
     blocks.wraps = wraps;
-    if (!wraps) fitBlocks(doc, lineElements || []);
+    if (wraps || !lineElements) return;
+    if (!near) return fitBlocks(doc, lineElements);
+    fitBlocks(doc, lineElements.slice(Math.max(0, near.first - LINES_A_BLOCK), near.last + LINES_A_BLOCK));
+    const all = lineElements;
+    const idle = view.requestIdleCallback || ((fn) => view.setTimeout(fn, 50));
+    idle(() => lineElements === all && fitBlocks(doc, all));
   }
 
   // Where lines do not break, sizes the blocks of `elements` to their longest
@@ -350,7 +357,28 @@
   // sheet holds the rules last patched in: what it shows is this text.
   const styleTexts = new WeakMap();  // style element -> the text its rules are now
 
-  function updateHead(doc, headText) {
+  // The text of a head's one style element, as its textContent has it, and
+  // the rest of the head; null for a head of another shape.
+  function styleCut(head) {
+    const open = head.indexOf('<style'), close = head.indexOf('</style>');
+    if (open < 0 || close < open || head.indexOf('<style', open + 1) >= 0) return null;
+    const start = head.indexOf('>', open) + 1;
+    return { style: head.slice(start, close).replace(/\r\n?/g, '\n'), rest: head.slice(0, start) + head.slice(close) };
+  }
+
+  // `wasText`: the head the frame shows.
+  function updateHead(doc, headText, wasText) {
+    // Options change the style alone: its rules are patched without parsing
+    // the head, which carries the font.
+    const now = styleCut(headText), was = styleCut(wasText);
+    const styles = doc.head.getElementsByTagName('style');
+    if (now && was && now.rest === was.rest && styles.length === 1) {
+      const style = styles[0], shown = styleTexts.get(style) ?? style.textContent;
+      if (shown === now.style) return true;
+      if (!patchStyle(style, shown, now.style)) return false;
+      styleTexts.set(style, now.style);
+      return true;
+    }
     const fresh = new DOMParser().parseFromString(headText, 'text/html');
     const oldHead = doc.head.children, newHead = fresh.head.children;
     if (oldHead.length !== newHead.length) return false;
@@ -498,7 +526,7 @@
     if (pendingLines) pendingLines.cancelled = true;
     const place = placeIn(doc);
     const styleChanged = parts.head !== shownParts.head;
-    if (styleChanged && !updateHead(doc, parts.head)) return false;
+    if (styleChanged && !updateHead(doc, parts.head, shownParts.head)) return false;
     shownParts = parts;
     const around = place ? place.index : 0;
     // The lines in sight now, and as many again: the new ones may be shorter.
@@ -518,7 +546,7 @@
         later = [];
       }
     }
-    if (styleChanged) layOutBlocks(doc);
+    if (styleChanged) layOutBlocks(doc, { first, last });
     if (place) restorePlace(doc, place);
     if (later.length) replaceLater(doc, lines, later, done);
     else done();

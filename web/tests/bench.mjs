@@ -37,7 +37,8 @@ async function optionChange(page, id, rounds) {
       const frame = document.getElementById('preview');
       const top = () => {
         const line = frame.contentDocument.elementFromPoint(frame.contentDocument.documentElement.clientWidth / 2, 2)?.closest('pre');
-        return line ? { id: line.querySelector('[id]')?.id, y: line.getBoundingClientRect().top } : null;
+        // By its line number: with links off a line has no anchor.
+        return line ? { id: line.textContent.match(/\d+/)?.[0], y: line.getBoundingClientRect().top } : null;
       };
       const before = top();
       const t0 = performance.now();
