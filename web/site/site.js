@@ -29,7 +29,7 @@
   let shownParts = null;  // pageParts() of the page it shows, as loaded or updated since
   let shownLines = null;  // the body's lines the frame's elements were made of
   let lineElements = null;  // the frame's element of each of shownLines, in blocks or not (see groupLines)
-  const blockSheets = new WeakMap();  // frame document -> { sheet, text } (see layOutBlocks)
+  const blockSheets = new WeakMap();  // frame document -> { sheet, text, wraps } (see layOutBlocks)
 
   // `code`: the core's name for why a load was refused, kept on the box for scripts.
   function showMessage(text, kind, code = '') {
@@ -241,10 +241,9 @@
   // one row a line before that. A block drawn only in sight clips what
   // overflows it, and unbroken lines must overflow the frame for it to
   // scroll sideways: where lines do not break, each block is as wide as its
-  // longest line, in the cells of the lines' font. The download knows
-  // nothing of this sheet.
-  // `near`: the lines in sight, whose blocks are sized at once; the rest
-  // while the browser is idle.
+  // longest line, in the cells of the lines' font: the blocks of `near`
+  // (the lines in sight) at once, the rest while the browser is idle. The
+  // download knows nothing of this sheet.
   function layOutBlocks(doc, near = null) {
     const view = doc.defaultView;
     if (!view || !view.CSSStyleSheet || !('adoptedStyleSheets' in doc)) return;
