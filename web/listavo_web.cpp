@@ -414,6 +414,11 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_reply_size(const Reply* r, int which)
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_image_read_limit() { return kMaxMediaFileSize + 1; }
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_read_limit() { return kMaxTextFileSize + 1; }
 
+// Whether a file of that name is opened as a text listing.
+EMSCRIPTEN_KEEPALIVE int listavo_is_text_listing(const char* name, std::uint32_t nameSize) {
+    return IsTextListingPath(std::string(name, nameSize)) ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int listavo_option_count() { return kOptionNameCount; }
 EMSCRIPTEN_KEEPALIVE const char* listavo_option_name(int i) {
     return kScriptOptions.first[static_cast<std::size_t>(i)]->script.data();

@@ -13,7 +13,6 @@
   const SAMPLE_NAME = 'HelloWorld';
   const PASTED_NAME = 'pasted.txt';
   const NO_PROGRAM = 'Open a Commodore BASIC program!';
-  const TEXT_NAME = /\.(txt|bas)$/i;
 
   // The program shown: { bytes, fileName, label, text, prg, entry }. `text`
   // marks a listing in plain text, tokenized for the machine chosen into
@@ -768,7 +767,7 @@
   }
 
   function openBytes(bytes, fileName) {
-    if (TEXT_NAME.test(fileName)) return openText(bytes, fileName, fileName);
+    if (Listavo.isTextListing(fileName)) return openText(bytes, fileName, fileName);
     const dir = Listavo.openImage(bytes, fileName, { machine: $('machine').value });
     if (dir && !dir.ok) return refuse(named(fileName, dir.message), dir.kind);
     if (dir) return openImage(bytes, fileName, dir);

@@ -608,6 +608,10 @@ test('text listings open, paste and come back as --tokenize and --text make them
   const context = http.browser.defaultBrowserContext();
   await context.overridePermissions(http.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const take = await downloads(page);
+  // Which names open as text listings is the core's to say, as in the windows.
+  const names = ['a.txt', 'B.BAS', 'x.prg', '.txt', 'dir.txt/x.prg', 'game.bas.prg'];
+  assert.deepEqual(await page.evaluate((all) => all.map((n) => Listavo.isTextListing(n)), names),
+    [true, true, false, false, false, false]);
   // Texts the command line wrote of held-out programs, and one typed with abbreviations.
   const texts = [];
   for (const path of [...corpusPrograms().slice(0, 3), writeProgram('jumps.prg', goodPrograms['jumps.prg'])]) {
