@@ -20,6 +20,7 @@
   let program = null;
   let image = null;
   let page = '';
+  let pageBytes = null;  // the page's UTF-8 bytes, for a blob or a download
   let previewUrl = null;
   // Where the reader was in the frame, kept over a change of options that reloads it.
   let keepPlace = null;
@@ -558,11 +559,11 @@
   // The frame's data-page is a blob address of the page shown, byte for byte
   // what "Download HTML file" saves. `same`: the page is the shown program's
   // under other options, which the frame can take in place.
-  function showPage(text, same = false) {
+  function showPage(text, bytes, same = false) {
     const frame = $('preview');
     const publish = () => {
       const old = previewUrl;
-      previewUrl = URL.createObjectURL(new Blob([text], { type: 'text/html;charset=utf-8' }));
+      previewUrl = URL.createObjectURL(new Blob([bytes], { type: 'text/html;charset=utf-8' }));
       frame.dataset.page = previewUrl;
       if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
     };
@@ -620,10 +621,11 @@
     program = p;
     if (r.prg) p.prg = r.prg;
     page = r.page;
+    pageBytes = r.pageBytes;
     showMachine(r, p);
     $('programName').textContent = p.label;
     showMessage('');
-    showPage(page);
+    showPage(page, pageBytes);
     updateButtons();
     return true;
   }
@@ -648,8 +650,9 @@
     }
     if (r.prg) program.prg = r.prg;
     page = r.page;
+    pageBytes = r.pageBytes;
     showMachine(r, program);
-    showPage(page, true);
+    showPage(page, pageBytes, true);
   }
 
   // Each entry of an image is judged again as the machine chosen says.
@@ -849,7 +852,7 @@
   }
 
   function download() {
-    if (needProgram()) save(new TextEncoder().encode(page), baseName() + '.html', 'text/html');
+    if (needProgram()) save(pageBytes, baseName() + '.html', 'text/html');
   }
 
   // The text form, warning as the command line does when it leaves bytes out.

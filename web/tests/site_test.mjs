@@ -228,6 +228,12 @@ test('Listavo.convert gives the command line\'s page and listing for every optio
   const programs = Object.entries(goodPrograms).map(([name, bytes]) => ({ name, path: writeProgram(name, bytes), bytes }));
   for (const path of corpusPrograms()) programs.push({ name: path, path, bytes: readFileSync(path) });
   let compared = 0;
+  // The page's bytes are its text's.
+  assert.ok(await page.evaluate((data) => {
+    const r = Listavo.convert(new Uint8Array(data), 'BIG.prg', {});
+    return r.pageBytes instanceof Uint8Array && new TextDecoder().decode(r.pageBytes) === r.page &&
+      Listavo.convert(new Uint8Array(3), 'x.prg', {}).pageBytes === null;
+  }, Array.from(programs[0].bytes)));
   for (const p of programs) {
     for (const options of p.path.startsWith(work) ? MIXES : MIXES.slice(0, 2)) {
       const r = await convertIn(page, p.bytes, p.name, options);
