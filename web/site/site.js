@@ -221,7 +221,10 @@
     const line = first && first.querySelector('[id]');
     // And the first line below the frame's bottom.
     const end = indexOf(firstLine(doc, s.clientHeight, (r) => r.top < s.clientHeight));
-    return { index: indexOf(first), end, count: lineElements.length, id: line ? line.id : '', offset: first ? first.getBoundingClientRect().top : 0,
+    const box = first ? first.getBoundingClientRect() : null;
+    return { index: indexOf(first), end, count: lineElements.length, id: line ? line.id : '', offset: box ? box.top : 0,
+      // How much of a line cut by the frame's top is above it, as a share of its height.
+      above: box && box.top < 0 && box.height > 0 ? -box.top / box.height : 0,
       top: s.scrollHeight ? s.scrollTop / s.scrollHeight : 0, left: s.scrollLeft / (s.scrollWidth || 1) };
   }
 
@@ -233,7 +236,11 @@
     // by its place among as many lines as before.
     const line = place.id && doc.getElementById(place.id);
     const block = line ? lineElementOf(doc, line) : (lineElements && lineElements.length === place.count && lineElements[place.index]);
-    if (block) s.scrollTop += block.getBoundingClientRect().top - place.offset;
+    // A line cut by the top keeps the same share of itself above it, however tall it is now.
+    if (block) {
+      const box = block.getBoundingClientRect();
+      s.scrollTop += box.top - (place.above ? -place.above * box.height : place.offset);
+    }
     else s.scrollTop = place.top * s.scrollHeight;
   }
 

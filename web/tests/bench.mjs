@@ -38,7 +38,8 @@ async function optionChange(page, id, rounds) {
       const top = () => {
         const line = frame.contentDocument.elementFromPoint(frame.contentDocument.documentElement.clientWidth / 2, 2)?.closest('pre');
         // By its line number: with links off a line has no anchor.
-        return line ? { id: line.textContent.match(/\d+/)?.[0], y: line.getBoundingClientRect().top } : null;
+        const box = line?.getBoundingClientRect();
+        return line ? { id: line.textContent.match(/\d+/)?.[0], y: box.top, h: box.height } : null;
       };
       const before = top();
       const t0 = performance.now();
@@ -47,7 +48,11 @@ async function optionChange(page, id, rounds) {
         w.requestAnimationFrame(() => w.requestAnimationFrame(() => {
           const ms = performance.now() - t0;
           const after = top();
-          done({ ms, kept: !!before && !!after && before.id === after.id && Math.abs(before.y - after.y) <= 1 });
+          // The same line on top, as much of it above the frame as before (a line cut by the top
+          // keeps its share of itself above: the line may be taller or shorter now).
+          const same = !!before && !!after && before.id === after.id;
+          const y = same && before.y < 0 ? before.y / before.h * after.h : before?.y;
+          done({ ms, kept: same && Math.abs(y - after.y) <= 1 });
         }));
       }, { once: true });
       document.getElementById(box).click();
