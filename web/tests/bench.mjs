@@ -25,10 +25,14 @@ const PAINT_TARGET_MS = 1500;
 // median of `rounds`; and whether the line at the top of the preview stayed
 // there (within a pixel) each time, scrolled to the middle first.
 async function optionChange(page, id, rounds) {
-  await page.evaluate(() => {
-    const s = document.getElementById('preview').contentDocument.scrollingElement;
+  // Then two frames, as a reader sees the lines there before clicking: the
+  // frame draws lines that come into sight in the next frame.
+  await page.evaluate(() => new Promise((drawn) => {
+    const frame = document.getElementById('preview');
+    const s = frame.contentDocument.scrollingElement;
     s.scrollTop = s.scrollHeight / 2;
-  });
+    frame.contentWindow.requestAnimationFrame(() => frame.contentWindow.requestAnimationFrame(drawn));
+  }));
   const times = [];
   let kept = true;
   for (let i = 0; i < rounds; ++i) {
