@@ -115,6 +115,11 @@ void PreviewView::RowsOf(int line, Row row) const {
 }
 
 void PreviewView::Relayout() {
+    if (hwnd_) {
+        RECT r{};
+        GetClientRect(hwnd_, &r);
+        laidOutWidth_ = int(r.right);
+    }
     const std::int64_t advance = std::int64_t(cell_) * 64;
     lines_.CountRows(rows_, Room(true), Room(false), 0, std::int64_t(indent_) * 64,
                      [advance](char16_t) { return advance; });
@@ -402,7 +407,6 @@ LRESULT PreviewView::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE: {
         // Only the width moves rows; a new height only shows more or fewer of them.
         if (settings_.lineBreak && LOWORD(lp) != laidOutWidth_) {
-            laidOutWidth_ = LOWORD(lp);
             const window::PreviewPlace place = Top();
             Relayout();
             ShowAt(place);

@@ -199,6 +199,27 @@ TEST_F(Win32WindowTest, StartsWithTheSampleAndEachOptionRedrawsAsTheLayerSays) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(Win32WindowTest, RowsBreakAtTheWidthAWindowHadWhileBreaksWereOff) {
+    Open();
+    ASSERT_TRUE(window->Logic().CurrentOptions().lineBreak);
+    const std::size_t breaks = std::size_t(&window::OptionRowOf(&Options::lineBreak) - window::kOptionTable.data());
+    RECT was{};
+    GetWindowRect(window->Handle(), &was);
+    const auto resize = [&](int width) {
+        SetWindowPos(window->Handle(), nullptr, 0, 0, width, was.bottom - was.top, SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+    };
+    // Breaks off, a narrower window, breaks on again, then the first width back.
+    SendMessageW(window->OptionBox(breaks), BM_CLICK, 0, 0);
+    Pump();
+    resize(was.right - was.left - 200);
+    SendMessageW(window->OptionBox(breaks), BM_CLICK, 0, 0);
+    Pump();
+    ExpectLayersRows();
+    resize(was.right - was.left);
+    ExpectLayersRows();
+}
+
 TEST_F(Win32WindowTest, LoadsEachKindOfInputAndKeepsItInOpenRecent) {
     Write(dir_ / "prog.prg", Sample());
     testprg::DiskWriter disk(testprg::DiskWriter::Kind::D64, "DISK");
