@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "convert/load.h"
+#include "convert/openable.h"
 #include "convert/outputs.h"
 #include "charmap/petscii.h"
 #include "embedded_assets.h"
@@ -413,6 +414,18 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_reply_size(const Reply* r, int which)
 // Bytes of an image, and of a text listing, worth copying in.
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_image_read_limit() { return kMaxMediaFileSize + 1; }
 EMSCRIPTEN_KEEPALIVE std::uint32_t listavo_text_read_limit() { return kMaxTextFileSize + 1; }
+
+// The name patterns of every kind of file the layer opens ("*.prg",
+// "*.p0?"), one a line.
+EMSCRIPTEN_KEEPALIVE const char* listavo_openable_patterns() {
+    static const std::string patterns = [] {
+        std::string all;
+        for (const OpenableKind& kind : OpenableKinds())
+            for (const std::string& p : kind.patterns) all += p + "\n";
+        return all;
+    }();
+    return patterns.c_str();
+}
 
 // Whether a file of that name is opened as a text listing.
 EMSCRIPTEN_KEEPALIVE int listavo_is_text_listing(const char* name, std::uint32_t nameSize) {

@@ -1,40 +1,19 @@
 #include "openable_files.h"
 
-#include "image/paths.h"
-#include "media/media_image.h"
-#include "text/text_file.h"
+#include "convert/openable.h"
 
 namespace listavo::window {
-namespace {
-
-// A program is read whatever its name; this is the name it usually has.
-constexpr std::string_view kProgramPattern = "*.prg";
-
-bool IsProgramName(std::string_view fileName) {
-    const std::string_view name = fileName.substr(DirectoryPart(fileName).size());
-    if (name.size() <= 4 || name[name.size() - 4] != '.') return false;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const char c = name[name.size() - 3 + i];
-        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != "prg"[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::vector<DialogFilter> OpenDialogFilters() {
-    const DialogFilter programs{"Programs", {std::string(kProgramPattern)}};
-    const DialogFilter images{"Disk and tape images", ImageNamePatterns()};
-    const DialogFilter texts{"Text listings", TextListingPatterns()};
-    DialogFilter every{"Commodore BASIC programs", {}};
-    for (const DialogFilter* f : {&programs, &images, &texts})
-        every.patterns.insert(every.patterns.end(), f->patterns.begin(), f->patterns.end());
-    return {every, programs, images, texts, {"All files", {"*"}}};
+    std::vector<DialogFilter> filters{{"Commodore BASIC programs", {}}};
+    for (const OpenableKind& kind : OpenableKinds()) {
+        filters.push_back({kind.caption, kind.patterns});
+        filters.front().patterns.insert(filters.front().patterns.end(), kind.patterns.begin(), kind.patterns.end());
+    }
+    filters.push_back({"All files", {"*"}});
+    return filters;
 }
 
-bool IsOpenableName(std::string_view fileName) {
-    const std::string name(fileName);
-    return IsProgramName(name) || HasImageExtension(name) || IsTextListingPath(name);
-}
+bool IsOpenableName(std::string_view fileName) { return listavo::IsOpenableName(fileName); }
 
 }  // namespace listavo::window

@@ -906,8 +906,19 @@
     await copy(text, `The listing was copied ${output.copiedAs}.`, 'use "Download HTML file" or "Download as text" instead.');
   }
 
+  // The file picker offers the kinds of file the core opens: its patterns as
+  // extensions, each '?' as every digit ("*.p0?": .p00 to .p09).
+  function acceptList(patterns) {
+    let all = patterns.filter((p) => p.startsWith('*.')).map((p) => p.slice(1));
+    while (all.some((p) => p.includes('?'))) {
+      all = all.flatMap((p) => (p.includes('?') ? [...'0123456789'].map((d) => p.replace('?', d)) : [p]));
+    }
+    return all.join(',');
+  }
+
   // The option boxes and Copy buttons, one per row of the core's tables.
   function buildControls() {
+    $('fileInput').accept = acceptList(Listavo.openablePatterns);
     const options = $('options');
     for (const group of ['view', 'export']) {
       for (const o of Listavo.options) {

@@ -614,6 +614,9 @@ test('text listings open, paste and come back as --tokenize and --text make them
   const context = http.browser.defaultBrowserContext();
   await context.overridePermissions(http.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const take = await downloads(page);
+  // The file picker offers what the core opens, the whole P00 family too.
+  const accept = (await page.$eval('#fileInput', (i) => i.accept)).split(',');
+  for (const ext of ['.prg', '.d64', '.d81', '.t64', '.p00', '.p01', '.s00', '.txt', '.bas']) assert.ok(accept.includes(ext), ext);
   // Which names open as text listings is the core's to say, as in the windows.
   const names = ['a.txt', 'B.BAS', 'x.prg', '.txt', 'dir.txt/x.prg', 'game.bas.prg'];
   assert.deepEqual(await page.evaluate((all) => all.map((n) => Listavo.isTextListing(n)), names),
