@@ -16,17 +16,20 @@ export function program(lines, loadAddress = 0x1001) {
   return Uint8Array.from(out);
 }
 
-// Exactly 60671 bytes (the largest file accepted) of dense lines with strings,
-// control codes, remarks and jumps; the same program the native benchmark uses.
-export function largestDenseProgram() {
-  const target = 60671;
-  const kinds = [
+// Dense lines with strings, control codes, remarks and jumps.
+const DENSE_KINDS = [
     hex('99 22 93 1C 48 45 4C 4C 4F 12 A6 B0 DE FF 22 3A 89 31 30 30'),
     hex('8B 41 B2 31 A7 8D 32 30 30 3A 8F 20 43 48 45 43 4B 20 22 49 54 22'),
     hex('91 58 89 31 30 2C 32 30 2C 33 30 3A A1 F9 41 24'),
     hex('81 49 B2 31 A4 31 30 A9 32 3A 97 35 33 32 38 30 2C 49 3A 82'),
     hex('CB A4 31 30 30 30 3A D7 35 30 30 3A D6 31 30'),
-  ];
+];
+
+// Exactly 60671 bytes (the largest file accepted) of dense lines; the same
+// program the native benchmark uses.
+export function largestDenseProgram() {
+  const target = 60671;
+  const kinds = DENSE_KINDS;
   const lines = [];
   let size = 4;
   let number = 0;
@@ -48,14 +51,7 @@ export function largestDenseProgram() {
 // enough to break in the preview: jumps to lines there and not there,
 // strings, colours, graphics and remarks.
 export function manyLines(count) {
-  const kinds = [
-    hex('99 22 93 1C 48 45 4C 4C 4F 12 A6 B0 DE FF 22 3A 89 31 30 30'),
-    hex('8B 41 B2 31 A7 8D 32 30 30 3A 8F 20 43 48 45 43 4B 20 22 49 54 22'),
-    hex('91 58 89 31 30 2C 32 30 2C 33 30 3A A1 F9 41 24'),
-    hex('81 49 B2 31 A4 31 30 A9 32 3A 97 35 33 32 38 30 2C 49 3A 82'),
-    hex('CB A4 31 30 30 30 3A D7 35 30 30 3A D6 31 30'),
-    [0x99, 0x22, ...Array.from({ length: 90 }, (_, i) => 0x41 + (i % 26)), 0x22],
-  ];
+  const kinds = [...DENSE_KINDS, [0x99, 0x22, ...Array.from({ length: 90 }, (_, i) => 0x41 + (i % 26)), 0x22]];
   return program(Array.from({ length: count }, (_, n) => [n, kinds[n % kinds.length]]));
 }
 
