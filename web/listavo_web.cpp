@@ -111,12 +111,13 @@ void Refuse(Conversion& c, const Status& s) {
 // The outputs of a program that passed every check. `scale`: a picture's, 0
 // for the page's.
 void Finish(Conversion& c, const LoadedProgram& p, std::string_view name, const Options& o, std::uint32_t parts,
-            int scale) {
+            int scale, LineWindow window = {}) {
     c.ok = true;
     c.numberWidth = p.numberWidth;
     c.machine = p.machine;
     c.machineShown = MachineShown(p, o.machine);
-    const OutputRequest request{p, name, o, {}, scale, false, assets::WebFont(), assets::GlyphBitmaps(), nullptr};
+    const OutputRequest request{p, name, o, {}, scale, false, assets::WebFont(), assets::GlyphBitmaps(),
+                                nullptr, window};
     for (const OutputRow& row : kOutputTable)
         if ((parts & PartOf(row.kind)) && row.kind != OutputKind::Png)
             c.texts[TextOf(row.kind)] = MakeOutput(row.kind, request).bytes;
@@ -131,22 +132,27 @@ void Finish(Conversion& c, const LoadedProgram& p, std::string_view name, const 
 }
 
 void Convert(Conversion& c, std::span<const std::uint8_t> file, std::string_view name, const Options& o,
-             std::uint32_t parts, int scale) {
+             std::uint32_t parts, int scale, LineWindow window) {
     const LoadedProgram p = Load(ProgramSource::Program(file, name), o);
     if (!p.Loaded()) return Refuse(c, p.status);
-    Finish(c, p, FileNameWithoutExtension(std::string(name)), o, parts, scale);
+    Finish(c, p, FileNameWithoutExtension(std::string(name)), o, parts, scale, window);
 }
 
 // A text listing, tokenized for the machine chosen and listed as the windows
 // and the converter list it.
 void ConvertText(Conversion& c, std::span<const std::uint8_t> text, std::string_view name, const Options& o,
-                 std::uint32_t parts, int scale) {
+                 std::uint32_t parts, int scale, LineWindow window) {
     const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
     const LoadedProgram p = Load(ProgramSource::Text(chars, name), o);
     if (!p.Loaded()) return Refuse(c, p.status);
     c.prg.assign(reinterpret_cast<const char*>(p.image->bytes.data()),
                  static_cast<std::size_t>(std::max<std::int32_t>(p.image->byteCount, 0)));
-    Finish(c, p, FileNameWithoutExtension(std::string(name)), o, parts, scale);
+    Finish(c, p, FileNameWithoutExtension(std::string(name)), o, parts, scale, window);
+}
+
+// The lines a page writes out: `count` lines from `first`; a count of 0, all.
+LineWindow WindowOf(std::uint32_t first, std::uint32_t count) {
+    return count == 0 ? LineWindow{} : LineWindow{first, count};
 }
 
 // The image these bytes hold, or nothing for a program. Refuses an image
@@ -243,25 +249,30 @@ extern "C" {
 // Machines() (0: automatic). `parts`: bit k asks for the output of row k of
 // the output table (listavo_output_*), a PNG as its image data to compress,
 // then listavo_png_file; most callers want only the page. `scale`: a
-// picture's, 0 for the page's.
+// picture's, 0 for the page's. `lineCount` listing lines from `lineFirst` are
+// all the page writes of the listing, the others empty lines; 0: all.
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert(const std::uint8_t* bytes, std::uint32_t size, const char* name,
                                                  std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
-                                                 std::uint32_t machine, std::uint32_t parts, int scale) {
+                                                 std::uint32_t machine, std::uint32_t parts, int scale,
+                                                 std::uint32_t lineFirst, std::uint32_t lineCount) {
     auto c = std::make_unique<Conversion>();
-    Convert(*c, {bytes, size}, {name, nameSize}, OptionsFrom(given, values, machine), parts, scale);
+    Convert(*c, {bytes, size}, {name, nameSize}, OptionsFrom(given, values, machine), parts, scale,
+            WindowOf(lineFirst, lineCount));
     return c.release();
 }
 
 // The same for a text listing (UTF-8); the program it stands for is listavo_prg's.
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_convert_text(const std::uint8_t* text, std::uint32_t size, const char* name,
                                                       std::uint32_t nameSize, std::uint32_t given, std::uint32_t values,
-                                                      std::uint32_t machine, std::uint32_t parts, int scale) {
+                                                      std::uint32_t machine, std::uint32_t parts, int scale,
+                                                      std::uint32_t lineFirst, std::uint32_t lineCount) {
     auto c = std::make_unique<Conversion>();
     if (size > kMaxTextFileSize) {
         Refuse(*c, Status::Error(std::string(name, nameSize) + " is too large to be a text listing."));
         return c.release();
     }
-    ConvertText(*c, {text, size}, {name, nameSize}, OptionsFrom(given, values, machine), parts, scale);
+    ConvertText(*c, {text, size}, {name, nameSize}, OptionsFrom(given, values, machine), parts, scale,
+                WindowOf(lineFirst, lineCount));
     return c.release();
 }
 EMSCRIPTEN_KEEPALIVE const char* listavo_prg(const Conversion* c) { return c->prg.data(); }
@@ -311,12 +322,13 @@ EMSCRIPTEN_KEEPALIVE Reply* listavo_image_directory(const std::uint8_t* bytes, s
 }
 
 // Entry `entry` of the image's directory, converted as the image's site
-// converts it (titled with the entry's name); parts and scale as for
+// converts it (titled with the entry's name); parts, scale and lines as for
 // listavo_convert.
 EMSCRIPTEN_KEEPALIVE Conversion* listavo_image_convert(const std::uint8_t* bytes, std::uint32_t size,
                                                        const char* name, std::uint32_t nameSize, std::uint32_t entry,
                                                        std::uint32_t given, std::uint32_t values,
-                                                       std::uint32_t machine, std::uint32_t parts, int scale) {
+                                                       std::uint32_t machine, std::uint32_t parts, int scale,
+                                                       std::uint32_t lineFirst, std::uint32_t lineCount) {
     auto c = std::make_unique<Conversion>();
     Status status = Status::Success();
     const std::optional<Media> media = MediaOf({bytes, size}, {name, nameSize}, status);
@@ -336,7 +348,7 @@ EMSCRIPTEN_KEEPALIVE Conversion* listavo_image_convert(const std::uint8_t* bytes
         Refuse(*c, p.status);
         return c.release();
     }
-    Finish(*c, p, EntryDisplayName(e.name), o, parts, scale);
+    Finish(*c, p, EntryDisplayName(e.name), o, parts, scale, WindowOf(lineFirst, lineCount));
     return c.release();
 }
 

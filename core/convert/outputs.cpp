@@ -61,7 +61,7 @@ Status WritePage(const OutputRequest& r, const ByteSink& put) {
     }
     StreamHTMLPageText(put, r.program.listing, PageProgramName(r.name, r.program.machine), shown,
                        r.program.numberWidth, r.options.scale(), r.webFont, download ? &*download : nullptr,
-                       ChecksumsOf(r));
+                       ChecksumsOf(r), r.pageLines);
     return Status::Success();
 }
 

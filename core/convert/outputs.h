@@ -12,6 +12,7 @@
 #include "byte_sink.h"
 #include "convert/load.h"
 #include "options.h"
+#include "page/html_page.h"
 #include "status.h"
 
 namespace listavo {
@@ -42,6 +43,7 @@ struct OutputRequest {
     std::span<const std::uint8_t> webFont = {};
     std::span<const std::uint8_t> glyphBitmaps = {};
     Deflater* deflater = nullptr;  // compresses PNGs; null where none is at hand
+    LineWindow pageLines = {};     // the page's listing lines written out; the rest empty
 };
 
 // Hands the output's bytes to `put`, in one piece or several; an error when

@@ -369,7 +369,7 @@ private:
 // One <pre> element a listing line.
 template <class Sink>
 void WriteListingLines(Sink& page, const Listing& listing, const Options& o, std::string_view idPrefix,
-                       std::span<const std::string> checksums = {}) {
+                       std::span<const std::string> checksums = {}, LineWindow window = {}) {
     std::optional<CrossReference> xref;
     if (o.xref) xref.emplace(listing);
     const ControlTitles titles = MakeControlTitles(o);
@@ -385,6 +385,13 @@ void WriteListingLines(Sink& page, const Listing& listing, const Options& o, std
         const ListingLine& line = listing[i];
         const std::string_view sum = i < checksums.size() ? std::string_view(checksums[i]) : std::string_view();
         char* p = page.Begin(MaxRenderedSize(line, flags) + sumOpen.size() + sum.size() + 16);
+        if (!window.Holds(i)) {
+            // A line before the window still takes its number's id, which a
+            // later line of the same number then does not.
+            if (i < window.first) RenderLine(p, line, flags, chars, named);
+            page.Line({});
+            continue;
+        }
         p = RenderLine(p, line, flags, chars, named);
         if (!sum.empty()) {
             // Inside the line's <pre>, before its end.
@@ -445,7 +452,7 @@ void WriteHead(Sink& page, std::string_view title, const Options& o, int numberW
 template <class Sink>
 void WritePage(Sink& page, const Listing& listing, std::string_view programName, const Options& o, int numberWidth,
                int scale, std::span<const std::uint8_t> webFont, const ProgramDownload* download,
-               std::span<const std::string> checksums) {
+               std::span<const std::string> checksums, LineWindow window = {}) {
     const std::string name = EscapeHTMLText(ReplaceControlCharacters(programName));
     WriteHead(page, name, o, numberWidth, scale, webFont);
     for (const std::string& rule : ListingStyleRules(o)) page.Line(rule);
@@ -456,7 +463,7 @@ void WritePage(Sink& page, const Listing& listing, std::string_view programName,
     page.Line(CreditLine());
     if (o.withProgram && download != nullptr) page.Line(DownloadLine(*download, o.singleFile));
     page.Line("<hr>");
-    WriteListingLines(page, listing, o, "L", checksums);
+    WriteListingLines(page, listing, o, "L", checksums, window);
     page.Line("</body>");
     page.Line("</html>");
 }
@@ -567,9 +574,9 @@ std::string BuildHTMLPageText(const Listing& listing, std::string_view programNa
 
 void StreamHTMLPageText(const ByteSink& out, const Listing& listing, std::string_view programName, const Options& o,
                         int numberWidth, int scale, std::span<const std::uint8_t> webFont,
-                        const ProgramDownload* download, std::span<const std::string> checksums) {
+                        const ProgramDownload* download, std::span<const std::string> checksums, LineWindow window) {
     PieceSink sink(out);
-    WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download, checksums);
+    WritePage(sink, listing, programName, o, numberWidth, scale, webFont, download, checksums, window);
     sink.Flush();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the text of the HTML 4.01 page for a listing. Pure: no files, no state.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -40,11 +41,22 @@ std::string BuildHTMLPageText(const Listing& listing, std::string_view programNa
                               int numberWidth, int scale, std::span<const std::uint8_t> webFont = {},
                               const ProgramDownload* download = nullptr, std::span<const std::string> checksums = {});
 
+// The listing lines a page writes out: each line outside is an empty line
+// of the page, so that the page has as many lines as ever. For a reader that
+// wants a few lines of a long page at once (a preview converting the lines
+// in sight first). All of them by default.
+struct LineWindow {
+    std::size_t first = 0;
+    std::size_t count = static_cast<std::size_t>(-1);
+    bool Holds(std::size_t i) const { return i >= first && i - first < count; }
+};
+
 // The same bytes handed to `out` in pieces as they are made, for writing a
-// page without holding all of it.
+// page without holding all of it; with a `window`, only its lines.
 void StreamHTMLPageText(const ByteSink& out, const Listing& listing, std::string_view programName,
                         const Options& options, int numberWidth, int scale, std::span<const std::uint8_t> webFont = {},
-                        const ProgramDownload* download = nullptr, std::span<const std::string> checksums = {});
+                        const ProgramDownload* download = nullptr, std::span<const std::string> checksums = {},
+                        LineWindow window = {});
 
 // The line under the credit line that offers the program and its text.
 std::string DownloadLine(const ProgramDownload& download, bool inside);

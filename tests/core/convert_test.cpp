@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "convert/load.h"
 #include "convert/outputs.h"
@@ -167,3 +169,44 @@ TEST(OutputsTest, ForumAndMarkdownTextsNameWhatUnicodeCannotDraw) {
 }
 
 }  // namespace
+
+// A page with a window of lines: those lines as the whole page has them (the
+// ids of numbers that lines before it took stay taken), every other line
+// empty, and as many lines as the whole page, under every option that shapes
+// the lines.
+TEST(OutputsTest, APageWindowWritesItsLinesAsTheWholePageDoes) {
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+            lines.push_back(text.substr(at, end - at));
+        return lines;
+    };
+    // Line 20 twice: only the first may take the id "L20", which is before the window.
+    const LoadedProgram p = Load(
+        ProgramSource::Program(testprg::Program({{10, testprg::Hex("89 32 30")},
+                                                 {20, testprg::Hex("99 22 41 22")},
+                                                 {20, testprg::Hex("8D 31 30")},
+                                                 {30, testprg::Hex("89 32 30")},
+                                                 {40, testprg::Hex("80")}})),
+        Options{});
+    ASSERT_TRUE(p.Loaded());
+    Options xref, plain;
+    xref.xref = xref.withProgram = true;
+    plain.links = plain.indented = plain.syntaxHighlighting = false;
+    for (const Options& o : {Options{}, xref, plain}) {
+        const std::vector<std::string> whole = split(MakeOutput(OutputKind::Page, {p, "x", o}).bytes);
+        OutputRequest request{p, "x", o};
+        request.pageLines = {2, 2};
+        const std::vector<std::string> window = split(MakeOutput(OutputKind::Page, request).bytes);
+        ASSERT_EQ(window.size(), whole.size());
+        const std::size_t first = static_cast<std::size_t>(
+            std::find_if(whole.begin(), whole.end(), [](const std::string& l) { return l.starts_with("<pre"); }) -
+            whole.begin());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            const bool listed = i >= first && i < first + p.listing.size();
+            const bool inWindow = listed && i - first >= 2 && i - first < 4;
+            EXPECT_EQ(window[i], listed && !inWindow ? std::string() : whole[i]) << "line " << i;
+        }
+        EXPECT_EQ(window[first + 2].find("id=\"L20\""), std::string::npos) << window[first + 2];
+    }
+}

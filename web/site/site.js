@@ -256,7 +256,7 @@
     if (!view || !view.CSSStyleSheet || !('adoptedStyleSheets' in doc)) return;
     let blocks = blockSheets.get(doc);
     if (!blocks) {
-      blocks = { sheet: new view.CSSStyleSheet(), text: '', wraps: true };
+      blocks = { sheet: new view.CSSStyleSheet(), text: '', wraps: true, far: new view.CSSStyleSheet(), near: [], job: 0 };
       blockSheets.set(doc, blocks);
     }
     // The page's own rule for its lines says how they break, how tall a row is and the cell.
@@ -279,7 +279,7 @@
       blocks.sheet.replaceSync(text);
       blocks.text = text;
     }
-    if (doc.adoptedStyleSheets[0] !== blocks.sheet) doc.adoptedStyleSheets = [blocks.sheet];
+    if (doc.adoptedStyleSheets[0] !== blocks.sheet) doc.adoptedStyleSheets = [blocks.sheet, blocks.far];
     blocks.wraps = wraps;
     if (wraps || !lineElements) return;
     if (!near) return fitBlocks(doc, lineElements);
@@ -303,6 +303,35 @@
       for (const line of block.children) cells = Math.max(cells, line.textContent.length);
       if (block.style.getPropertyValue('--cells') !== String(cells)) block.style.setProperty('--cells', String(cells));
     }
+  }
+
+  // While the options change, the frame draws only the blocks of the lines
+  // `first` to `last` (those in sight and as many again): left to itself,
+  // the browser styles and lays out again every block it drew last, well
+  // beyond the frame's edges, before the first frame at the new sizes. The
+  // others are drawn as before once that frame is painted.
+  const NEAR = 'data-near';
+  function drawOnlyNear(doc, first, last) {
+    const blocks = blockSheets.get(doc);
+    if (!blocks || !lineElements) return;
+    for (const block of blocks.near) block.removeAttribute(NEAR);
+    blocks.near = [];
+    for (const e of lineElements.slice(Math.max(0, first), Math.max(0, last + 1))) {
+      const block = e.parentElement;
+      if (block && block.localName === BLOCK && !block.hasAttribute(NEAR)) {
+        block.setAttribute(NEAR, '');
+        blocks.near.push(block);
+      }
+    }
+    if (!blocks.job) blocks.far.replaceSync(`${BLOCK}:not([${NEAR}]) { content-visibility: hidden; }`);
+    const job = ++blocks.job;
+    requestAnimationFrame(() => setTimeout(() => {
+      if (blocks.job !== job) return;
+      blocks.job = 0;
+      blocks.far.replaceSync('');
+      for (const block of blocks.near) block.removeAttribute(NEAR);
+      blocks.near = [];
+    }));
   }
 
   // A page's text in two: up to its body, and from there.
@@ -531,12 +560,11 @@
     if (!doc || !doc.head || !doc.body || !lines || !shownParts || !shownLines) return false;
     if (pendingLines) pendingLines.cancelled = true;
     const place = placeIn(doc);
+    const { first, last } = linesAround(place);
     const styleChanged = parts.head !== shownParts.head;
+    if (styleChanged) drawOnlyNear(doc, first, last);
     if (styleChanged && !updateHead(doc, parts.head, shownParts.head)) return false;
     shownParts = parts;
-    const around = place ? place.index : 0;
-    // The lines in sight now, and as many again: the new ones may be shorter.
-    const first = around - 10, last = place ? place.end + (place.end - around) + 10 : LINES_A_BLOCK;
     let later = [];
     if (lines.length !== shownLines.length) spliceLines(doc, lines);
     if (lines.length !== shownLines.length || !lineElements || lineElements.length !== lines.length) {
@@ -556,6 +584,38 @@
     if (place) restorePlace(doc, place);
     if (later.length) replaceLater(doc, lines, later, done);
     else done();
+    return true;
+  }
+
+  // The body's lines in sight at `place` and as many again after them (the
+  // new ones may be shorter), with ten to spare each way.
+  function linesAround(place) {
+    const around = place ? place.index : 0;
+    return { first: around - 10, last: place ? place.end + (place.end - around) + 10 : LINES_A_BLOCK };
+  }
+
+  // Shows the style of `text` and its body's lines `first` to `last`, the
+  // only lines of it converted (the others are empty), when it has as many
+  // lines as the page shown. The rest follows through updateInPlace.
+  function updateInSight(text, place, { first, last }) {
+    const doc = inPlace && frameDocument();
+    const parts = pageParts(text);
+    const lines = parts && bodyLines(parts.body);
+    if (!doc || !doc.head || !doc.body || !lines || !shownParts || !shownLines || !lineElements ||
+      lines.length !== shownLines.length || lineElements.length !== lines.length) return false;
+    const near = [];
+    for (let i = Math.max(0, first); i <= last && i < lines.length; ++i) {
+      if (lines[i] && lines[i] !== shownLines[i]) near.push(i);
+    }
+    const styleChanged = parts.head !== shownParts.head;
+    if (!styleChanged && !near.length) return true;
+    if (pendingLines) pendingLines.cancelled = true;
+    if (styleChanged) drawOnlyNear(doc, first, last);
+    if (styleChanged && !updateHead(doc, parts.head, shownParts.head)) return false;
+    shownParts = { head: parts.head, body: shownParts.body };
+    if (!replaceLines(doc, lines, near)) return false;
+    if (styleChanged) layOutBlocks(doc, { first, last });
+    if (place) restorePlace(doc, place);
     return true;
   }
 
@@ -596,10 +656,12 @@
 
   // A text is tokenized again when the machine changes: keywords, colour
   // names and load address are the machine's. The result carries the `prg`.
-  function convert(p) {
+  // `lines`: { first, count } of the listing's lines, the only ones the page is to have.
+  function convert(p, lines) {
     const options = currentOptions();
-    if (p.entry !== undefined) return Listavo.convertEntry(image.bytes, image.fileName, p.entry, options);
-    return p.text ? Listavo.convertText(p.bytes, p.fileName, options) : Listavo.convert(p.bytes, p.fileName, options);
+    if (p.entry !== undefined) return Listavo.convertEntry(image.bytes, image.fileName, p.entry, options, lines);
+    return p.text ? Listavo.convertText(p.bytes, p.fileName, options, lines)
+      : Listavo.convert(p.bytes, p.fileName, options, lines);
   }
 
   // The machine the program was listed as, and whether it was found (and why) or chosen.
@@ -620,6 +682,7 @@
   // Shows `p` when it converts; a refusal leaves the program shown before.
   // Returns whether it loaded.
   function load(p) {
+    if (pendingPage) pendingPage.cancelled = true;
     const r = convert(p);
     if (!r.ok) {
       refuse(named(p.fileName, r.message), r.kind, r.code);
@@ -650,6 +713,12 @@
   function refresh() {
     storeOptions();
     if (!program) return;
+    if (pendingPage) pendingPage.cancelled = true;
+    pendingPage = null;
+    if (!showLinesInSightFirst()) convertPage();
+  }
+
+  function convertPage() {
     const r = convert(program);
     if (!r.ok) {
       refuse(named(program.fileName, r.message), r.kind);
@@ -660,6 +729,45 @@
     pageBytes = r.pageBytes;
     showMachine(r, program);
     showPage(page, pageBytes, true);
+  }
+
+  // On a long program an option change converts the lines in sight first and
+  // shows them with the new style; the whole page follows once that frame is
+  // painted and the browser is idle long enough to convert it, or at once
+  // when something needs it before (a download, a copy).
+  const LINES_IN_SIGHT_FIRST = 500;
+  const PAGE_MS = 12;  // about as long as converting the longest page takes
+  let pendingPage = null;
+  function showLinesInSightFirst() {
+    const doc = inPlace && frameDocument();
+    if (!doc || !shownLines || shownLines.length < LINES_IN_SIGHT_FIRST || !lineElements) return false;
+    const listed = shownLines.findIndex((line) => line.startsWith('<pre'));
+    const place = placeIn(doc);
+    const sight = linesAround(place);
+    const from = Math.max(sight.first, listed);
+    if (listed < 0 || sight.last < from) return false;
+    const r = convert(program, { first: from - listed, count: sight.last - from + 1 });
+    if (!r.ok || !updateInSight(r.page, place, sight)) return false;
+    showMachine(r, program);
+    previewShown();
+    const job = { cancelled: false };
+    pendingPage = job;
+    const idle = (fn) => (window.requestIdleCallback ? requestIdleCallback(fn, { timeout: 500 }) : setTimeout(fn, 50));
+    const waitForRoom = (deadline) => {
+      if (job.cancelled) return;
+      if (deadline && !deadline.didTimeout && deadline.timeRemaining() < PAGE_MS) idle(waitForRoom);
+      else finishPage();
+    };
+    requestAnimationFrame(() => setTimeout(() => idle(waitForRoom)));
+    return true;
+  }
+
+  // The whole page, when only the lines in sight were converted so far.
+  function finishPage() {
+    if (!pendingPage) return;
+    pendingPage.cancelled = true;
+    pendingPage = null;
+    convertPage();
   }
 
   // Each entry of an image is judged again as the machine chosen says.
@@ -853,6 +961,7 @@
   }
 
   function needProgram() {
+    finishPage();
     if (program && page) return true;
     refuse(NO_PROGRAM, 'error');
     return false;

@@ -234,6 +234,31 @@ test('Listavo.convert gives the command line\'s page and listing for every optio
     return r.pageBytes instanceof Uint8Array && new TextDecoder().decode(r.pageBytes) === r.page &&
       Listavo.convert(new Uint8Array(3), 'x.prg', {}).pageBytes === null;
   }, Array.from(programs[0].bytes)));
+  // A window of listing lines: those lines as the page has them, the others
+  // empty, in every way of converting; a window that is none is refused.
+  const windows = await page.evaluate((data, text) => {
+    const bytes = new Uint8Array(data);
+    const lines = (page) => page.split('\r\n');
+    const windowed = (whole, part) => {
+      const listed = whole.findIndex((l) => l.startsWith('<pre'));
+      const kept = (i) => (i >= listed + 1 && i < listed + 3) || !whole[i].startsWith('<pre');
+      return part.length === whole.length && part.every((l, i) => l === (kept(i) ? whole[i] : ''));
+    };
+    const window = { first: 1, count: 2 };
+    const pairs = [[Listavo.convert(bytes, 'x.prg', {}), Listavo.convert(bytes, 'x.prg', {}, window)],
+      [Listavo.convertText(text, 'x.txt', {}), Listavo.convertText(text, 'x.txt', {}, window)]];
+    const refused = [{ first: -1, count: 1 }, { first: 0, count: 0 }, { first: 0.5, count: 1 }, null].map((w) => {
+      try {
+        Listavo.convert(bytes, 'x.prg', {}, w);
+        return false;
+      } catch (e) {
+        return e instanceof TypeError;
+      }
+    });
+    return { windowed: pairs.map(([whole, part]) => windowed(lines(whole.page), lines(part.page)) && part.pageBytes === null),
+      refused };
+  }, Array.from(goodPrograms['jumps.prg']), '10 print "a"\n20 goto 10\n30 rem\n40 end\n');
+  assert.deepEqual(windows, { windowed: [true, true], refused: [true, true, true, true] });
   for (const p of programs) {
     for (const options of p.path.startsWith(work) ? MIXES : MIXES.slice(0, 2)) {
       const r = await convertIn(page, p.bytes, p.name, options);
@@ -821,7 +846,9 @@ test('each option box changed in place on a long program, scrolled to its middle
     return { rules: [...doc.styleSheets].flatMap((s) => [...s.cssRules].map((r) => r.cssText)),
       body: [...pageBody(doc).children].map((e) => e.outerHTML),
       looks: [...doc.querySelectorAll('pre')].filter((e, i, all) => i < 3 || i >= all.length - 3)
-        .flatMap((e) => [...e.querySelectorAll('*')]).map(look) };
+        .flatMap((e) => [...e.querySelectorAll('*')]).map(look),
+      // Blocks drawn alone while the lines in sight changed, still so.
+      alone: doc.querySelectorAll('[data-near]').length };
   });
   for (const box of SITE_OPTIONS) {
     // On, and on top of it off and on again: an update on an update.
@@ -841,6 +868,7 @@ test('each option box changed in place on a long program, scrolled to its middle
       `${box}: the line ${inPlace.body.findIndex((line, i) => line !== again.body[i])} differs from a fresh load's`);
     assert.deepEqual(inPlace.rules, again.rules, box);
     assert.deepEqual(inPlace.looks, again.looks, box);
+    assert.equal(inPlace.alone, 0, box);
     await fresh.page.close();
     await page.click('#' + box);
     await previewBytes(page, shown.src);
