@@ -151,10 +151,10 @@
   // The listing's lines go into blocks of LINES_A_BLOCK, each laid out and
   // drawn only while in sight: a change of style on a long program then
   // styles, lays out and paints the blocks in sight, not ten thousand
-  // lines, and the browser weighs fifty blocks where it would weigh every
+  // lines, and the browser weighs a hundred blocks where it would weigh every
   // line. Blocks are the frame's alone (the page saved has none); its
   // other elements stay where they were.
-  const LINES_A_BLOCK = 50;
+  const LINES_A_BLOCK = 25;
   const BLOCK = 'listavo-lines';
 
   function groupLines(doc) {
