@@ -284,9 +284,10 @@
     if (wraps || !lineElements) return;
     if (!near) return fitBlocks(doc, lineElements);
     fitBlocks(doc, lineElements.slice(Math.max(0, near.first - LINES_A_BLOCK), near.last + LINES_A_BLOCK));
+    // The rest once the frame with the lines in sight is painted.
     const all = lineElements;
     const idle = view.requestIdleCallback || ((fn) => view.setTimeout(fn, 50));
-    idle(() => lineElements === all && fitBlocks(doc, all));
+    requestAnimationFrame(() => setTimeout(() => idle(() => lineElements === all && fitBlocks(doc, all))));
   }
 
   // Where lines do not break, sizes the blocks of `elements` to their longest
@@ -587,11 +588,12 @@
     return true;
   }
 
-  // The body's lines in sight at `place` and as many again after them (the
-  // new ones may be shorter), with ten to spare each way.
+  // The body's lines in sight at `place` (the first of them stays on top)
+  // and as many again after them, with ten to spare: the new lines may be
+  // shorter.
   function linesAround(place) {
     const around = place ? place.index : 0;
-    return { first: around - 10, last: place ? place.end + (place.end - around) + 10 : LINES_A_BLOCK };
+    return { first: around, last: place ? place.end + (place.end - around) + 10 : LINES_A_BLOCK };
   }
 
   // Shows the style of `text` and its body's lines `first` to `last`, the
@@ -603,19 +605,30 @@
     const lines = parts && bodyLines(parts.body);
     if (!doc || !doc.head || !doc.body || !lines || !shownParts || !shownLines || !lineElements ||
       lines.length !== shownLines.length || lineElements.length !== lines.length) return false;
-    const near = [];
-    for (let i = Math.max(0, first); i <= last && i < lines.length; ++i) {
-      if (lines[i] && lines[i] !== shownLines[i]) near.push(i);
-    }
+    const changed = (from, to) => {
+      const list = [];
+      for (let i = Math.max(0, from); i <= to && i <= last && i < lines.length; ++i) {
+        if (lines[i] && lines[i] !== shownLines[i]) list.push(i);
+      }
+      return list;
+    };
     const styleChanged = parts.head !== shownParts.head;
-    if (!styleChanged && !near.length) return true;
+    if (!styleChanged && !changed(first, last).length) return true;
     if (pendingLines) pendingLines.cancelled = true;
     if (styleChanged) drawOnlyNear(doc, first, last);
     if (styleChanged && !updateHead(doc, parts.head, shownParts.head)) return false;
     shownParts = { head: parts.head, body: shownParts.body };
-    if (!replaceLines(doc, lines, near)) return false;
+    // The lines in sight before, then more while the frame's bottom shows
+    // lines not replaced yet.
+    let end = place ? place.end : last;
+    if (!replaceLines(doc, lines, changed(first, end))) return false;
     if (styleChanged) layOutBlocks(doc, { first, last });
     if (place) restorePlace(doc, place);
+    const height = doc.scrollingElement ? doc.scrollingElement.clientHeight : 0;
+    for (; end < last && end + 1 < lineElements.length; end += 10) {
+      if (lineElements[end + 1].getBoundingClientRect().top >= height) break;
+      if (!replaceLines(doc, lines, changed(end + 1, end + 10))) return false;
+    }
     return true;
   }
 
@@ -718,8 +731,7 @@
     if (!showLinesInSightFirst()) convertPage();
   }
 
-  function convertPage() {
-    const r = convert(program);
+  function convertPage(r = convert(program)) {
     if (!r.ok) {
       refuse(named(program.fileName, r.message), r.kind);
       return;
@@ -732,12 +744,15 @@
   }
 
   // On a long program an option change converts the lines in sight first and
-  // shows them with the new style; the whole page follows once that frame is
-  // painted and the browser is idle long enough to convert it, or at once
-  // when something needs it before (a download, a copy).
+  // shows them with the new style. The whole page follows after that frame
+  // is painted, when the browser is idle, in two steps that each fit an idle
+  // moment between frames (converting, then comparing and showing), so that
+  // no frame waits for them; or at once when something needs it before (a
+  // download, a copy).
   const LINES_IN_SIGHT_FIRST = 500;
-  const PAGE_MS = 12;  // about as long as converting the longest page takes
-  let pendingPage = null;
+  const CONVERT_MS = 10;  // about what converting the longest page takes
+  const WAIT_AT_MOST_MS = 500;
+  let pendingPage = null;  // { cancelled, converted }
   function showLinesInSightFirst() {
     const doc = inPlace && frameDocument();
     if (!doc || !shownLines || shownLines.length < LINES_IN_SIGHT_FIRST || !lineElements) return false;
@@ -750,24 +765,32 @@
     if (!r.ok || !updateInSight(r.page, place, sight)) return false;
     showMachine(r, program);
     previewShown();
-    const job = { cancelled: false };
+    const job = { cancelled: false, converted: null };
     pendingPage = job;
-    const idle = (fn) => (window.requestIdleCallback ? requestIdleCallback(fn, { timeout: 500 }) : setTimeout(fn, 50));
-    const waitForRoom = (deadline) => {
+    const idle = (fn) => (window.requestIdleCallback ? requestIdleCallback(fn) : setTimeout(fn, 50));
+    let waited = null;
+    const step = (deadline) => {
       if (job.cancelled) return;
-      if (deadline && !deadline.didTimeout && deadline.timeRemaining() < PAGE_MS) idle(waitForRoom);
-      else finishPage();
+      waited ??= performance.now();
+      const late = performance.now() - waited > WAIT_AT_MOST_MS;
+      if (!job.converted) {
+        if (!late && deadline && deadline.timeRemaining() < CONVERT_MS) return idle(step);
+        job.converted = convert(program);
+        return idle(step);
+      }
+      finishPage();
     };
-    requestAnimationFrame(() => setTimeout(() => idle(waitForRoom)));
+    requestAnimationFrame(() => setTimeout(() => idle(step)));
     return true;
   }
 
-  // The whole page, when only the lines in sight were converted so far.
+  // The whole page, when only the lines in sight were shown so far.
   function finishPage() {
-    if (!pendingPage) return;
-    pendingPage.cancelled = true;
+    const job = pendingPage;
+    if (!job) return;
+    job.cancelled = true;
     pendingPage = null;
-    convertPage();
+    convertPage(job.converted || convert(program));
   }
 
   // Each entry of an image is judged again as the machine chosen says.
