@@ -448,6 +448,17 @@ test('the download is the single-file page, named after the program', async ({ h
   const expected = cliPage(jumps, options, ['--single-file']);
   assert.ok(expected.includes('data:font/woff;base64,'));
   assert.deepEqual(readFileSync(saved), expected);
+  // A long program shows the lines in sight of a change first; a download
+  // in the same moment is still the whole page of the options chosen.
+  const long = writeProgram('long.prg', manyLines(1500));
+  await previewBytes(page, await uploadFile(page, long));
+  await page.evaluate(() => {
+    document.getElementById('lowerCase').click();
+    document.getElementById('downloadBtn').click();
+  });
+  const savedLong = join(downloads, 'long.html');
+  for (let i = 0; i < 100 && !existsSync(savedLong); ++i) await new Promise((r) => setTimeout(r, 100));
+  assert.deepEqual(readFileSync(savedLong), cliPage(long, await siteOptions(page), ['--single-file']));
   assert.deepEqual(escaped, []);
   await page.close();
 });
