@@ -26,7 +26,7 @@
   let keepPlace = null;
   // The frame shows a page that an option change may update in place.
   let inPlace = false;
-  let shownParts = null;  // pageParts() of the page it shows, as loaded or updated since
+  let shownParts = null;  // { head } of the page it shows, as loaded or updated since
   let shownLines = null;  // the body's lines the frame's elements were made of
   let lineElements = null;  // the frame's element of each of shownLines, in blocks or not (see groupLines)
   const blockSheets = new WeakMap();  // frame document -> { sheet, text, wraps } (see layOutBlocks)
@@ -559,33 +559,66 @@
     const parts = pageParts(text);
     const lines = parts && bodyLines(parts.body);
     if (!doc || !doc.head || !doc.body || !lines || !shownParts || !shownLines) return false;
+    return updateFrame(doc, placeIn(doc), parts.head, lines, 0, done);
+  }
+
+  // Shows the style of `text` and its lines in sight, the only listing lines
+  // of it converted (the others are empty lines, which leave the lines shown
+  // as they are). The rest follows through updateInPlace.
+  function updateInSight(text, place) {
+    const doc = inPlace && frameDocument();
+    const parts = pageParts(text);
+    const lines = parts && bodyLines(parts.body);
+    if (!doc || !doc.head || !doc.body || !lines || !shownParts || !shownLines) return false;
+    // The listing's lines follow the heading's, which the program offered adds to.
+    const listed = shownLines.findIndex((line) => line.startsWith('<pre'));
+    const listedNow = lines.findIndex((line) => line === '' || line.startsWith('<pre'));
+    if (listed < 0 || listedNow < 0 || lines.length - listedNow !== shownLines.length - listed) return false;
+    const shift = listedNow - listed;
+    const merged = lines.map((line, i) => (i < listedNow || line ? line : shownLines[i - shift]));
+    return updateFrame(doc, place, parts.head, merged, shift, () => {});
+  }
+
+  // Brings the frame from the page it shows to one of `head` and `lines`:
+  // the lines in sight at `place` first, then more while the frame's bottom
+  // shows lines not replaced yet (the new ones may be shorter), the rest
+  // while the browser is idle. `shift`: how many lines the heading has
+  // gained since `place` was taken. `done` runs once the frame shows all of
+  // `lines`.
+  function updateFrame(doc, place, head, lines, shift, done) {
     if (pendingLines) pendingLines.cancelled = true;
-    const place = placeIn(doc);
-    const { first, last } = linesAround(place);
-    const styleChanged = parts.head !== shownParts.head;
-    if (styleChanged) drawOnlyNear(doc, first, last);
-    if (styleChanged && !updateHead(doc, parts.head, shownParts.head)) return false;
-    shownParts = parts;
-    let later = [];
-    if (lines.length !== shownLines.length) spliceLines(doc, lines);
-    if (lines.length !== shownLines.length || !lineElements || lineElements.length !== lines.length) {
+    const around = linesAround(place);
+    const first = around.first + shift, last = around.last + shift;
+    const styleChanged = head !== shownParts.head;
+    if (styleChanged) drawOnlyNear(doc, around.first, around.last);
+    if (styleChanged && !updateHead(doc, head, shownParts.head)) return false;
+    shownParts = { head };
+    const finish = (later) => {
+      if (later.length) replaceLater(doc, lines, later, done);
+      else done();
+      return true;
+    };
+    const whole = () => {
       replaceBody(doc, lines);
-    } else {
-      const near = [];
-      for (let i = 0; i < lines.length; ++i) {
-        if (lines[i] === shownLines[i]) continue;
-        (i >= first && i <= last ? near : later).push(i);
-      }
-      if (!replaceLines(doc, lines, near)) {
-        replaceBody(doc, lines);
-        later = [];
-      }
-    }
+      if (styleChanged) layOutBlocks(doc, { first, last });
+      if (place) restorePlace(doc, place);
+      return finish([]);
+    };
+    if (lines.length !== shownLines.length) spliceLines(doc, lines);
+    if (lines.length !== shownLines.length || !lineElements || lineElements.length !== lines.length) return whole();
+    const differ = [];
+    for (let i = 0; i < lines.length; ++i) if (lines[i] !== shownLines[i]) differ.push(i);
+    let end = (place ? place.end : around.last) + shift;
+    if (!replaceLines(doc, lines, differ.filter((i) => i >= first && i <= end))) return whole();
     if (styleChanged) layOutBlocks(doc, { first, last });
     if (place) restorePlace(doc, place);
-    if (later.length) replaceLater(doc, lines, later, done);
-    else done();
-    return true;
+    const height = doc.scrollingElement ? doc.scrollingElement.clientHeight : 0;
+    while (end < last && end + 1 < lineElements.length && lineElements[end + 1].getBoundingClientRect().top < height) {
+      const more = differ.filter((i) => i > end && i <= end + 10);
+      end += 10;
+      if (!replaceLines(doc, lines, more)) return whole();
+    }
+    return finish(differ.filter((i) => i < first || i > end));
   }
 
   // The body's lines in sight at `place` (the first of them stays on top)
@@ -594,42 +627,6 @@
   function linesAround(place) {
     const around = place ? place.index : 0;
     return { first: around, last: place ? place.end + (place.end - around) + 10 : LINES_A_BLOCK };
-  }
-
-  // Shows the style of `text` and its body's lines `first` to `last`, the
-  // only lines of it converted (the others are empty), when it has as many
-  // lines as the page shown. The rest follows through updateInPlace.
-  function updateInSight(text, place, { first, last }) {
-    const doc = inPlace && frameDocument();
-    const parts = pageParts(text);
-    const lines = parts && bodyLines(parts.body);
-    if (!doc || !doc.head || !doc.body || !lines || !shownParts || !shownLines || !lineElements ||
-      lines.length !== shownLines.length || lineElements.length !== lines.length) return false;
-    const changed = (from, to) => {
-      const list = [];
-      for (let i = Math.max(0, from); i <= to && i <= last && i < lines.length; ++i) {
-        if (lines[i] && lines[i] !== shownLines[i]) list.push(i);
-      }
-      return list;
-    };
-    const styleChanged = parts.head !== shownParts.head;
-    if (!styleChanged && !changed(first, last).length) return true;
-    if (pendingLines) pendingLines.cancelled = true;
-    if (styleChanged) drawOnlyNear(doc, first, last);
-    if (styleChanged && !updateHead(doc, parts.head, shownParts.head)) return false;
-    shownParts = { head: parts.head, body: shownParts.body };
-    // The lines in sight before, then more while the frame's bottom shows
-    // lines not replaced yet.
-    let end = place ? place.end : last;
-    if (!replaceLines(doc, lines, changed(first, end))) return false;
-    if (styleChanged) layOutBlocks(doc, { first, last });
-    if (place) restorePlace(doc, place);
-    const height = doc.scrollingElement ? doc.scrollingElement.clientHeight : 0;
-    for (; end < last && end + 1 < lineElements.length; end += 10) {
-      if (lineElements[end + 1].getBoundingClientRect().top >= height) break;
-      if (!replaceLines(doc, lines, changed(end + 1, end + 10))) return false;
-    }
-    return true;
   }
 
   // Over file:// a blob page is of another origin than the site, which then
@@ -762,7 +759,7 @@
     const from = Math.max(sight.first, listed);
     if (listed < 0 || sight.last < from) return false;
     const r = convert(program, { first: from - listed, count: sight.last - from + 1 });
-    if (!r.ok || !updateInSight(r.page, place, sight)) return false;
+    if (!r.ok || !updateInSight(r.page, place)) return false;
     showMachine(r, program);
     previewShown();
     const job = { cancelled: false, converted: null };
