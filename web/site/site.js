@@ -692,7 +692,7 @@
   // Shows `p` when it converts; a refusal leaves the program shown before.
   // Returns whether it loaded.
   function load(p) {
-    if (pendingPage) pendingPage.cancelled = true;
+    dropPendingPage();
     const r = convert(p);
     if (!r.ok) {
       refuse(named(p.fileName, r.message), r.kind, r.code);
@@ -723,8 +723,7 @@
   function refresh() {
     storeOptions();
     if (!program) return;
-    if (pendingPage) pendingPage.cancelled = true;
-    pendingPage = null;
+    dropPendingPage();
     if (!showLinesInSightFirst()) convertPage();
   }
 
@@ -783,11 +782,16 @@
 
   // The whole page, when only the lines in sight were shown so far.
   function finishPage() {
+    const job = dropPendingPage();
+    if (job) convertPage(job.converted || convert(program));
+  }
+
+  // Another program or other options: the page waiting is not theirs.
+  function dropPendingPage() {
     const job = pendingPage;
-    if (!job) return;
-    job.cancelled = true;
+    if (job) job.cancelled = true;
     pendingPage = null;
-    convertPage(job.converted || convert(program));
+    return job;
   }
 
   // Each entry of an image is judged again as the machine chosen says.
