@@ -142,6 +142,15 @@ inline const OptionRow* FindOptionRow(bool Options::*member) {
     return nullptr;
 }
 
+// The options about the web font as a file beside the page. A face whose
+// pages always carry their font (the browser's) has no box for them.
+inline constexpr std::array<bool Options::*, 2> kFontFileOptions = {&Options::copyWoff, &Options::singleFile};
+constexpr bool ConcernsFontFile(bool Options::*member) {
+    for (bool Options::*m : kFontFileOptions)
+        if (m == member) return true;
+    return false;
+}
+
 // One option chosen among named values, as users meet it everywhere: the
 // settings file, the command line (--flag VALUE), the browser and the windows'
 // drop-down lists. Its values are the keys and labels of its own table.

@@ -463,6 +463,10 @@ EMSCRIPTEN_KEEPALIVE const char* listavo_option_note(int i) {
 EMSCRIPTEN_KEEPALIVE int listavo_option_group(int i) {
     return static_cast<int>(kScriptOptions.first[static_cast<std::size_t>(i)]->group);
 }
+// Whether option i is about the font as a file beside the page (kFontFileOptions).
+EMSCRIPTEN_KEEPALIVE int listavo_option_font_file(int i) {
+    return ConcernsFontFile(kScriptOptions.first[static_cast<std::size_t>(i)]->member);
+}
 
 // The outputs, in the order of their bits in listavo_convert's `parts`: the
 // flag (the conversion's field), whether it is text, the Copy command's

@@ -6,8 +6,6 @@
   'use strict';
 
   const $ = (id) => document.getElementById(id);
-  // The site's pages always carry their font: these two options have no box here.
-  const NO_BOX = ['singleFile', 'copyFont'];
   let OPTION_IDS = [];  // the boxes' ids, the options' names: made from Listavo.options
   const STORE_KEY = 'listavo.options';
   const SAMPLE_NAME = 'HelloWorld';
@@ -1055,7 +1053,8 @@
     const options = $('options');
     for (const group of ['view', 'export']) {
       for (const o of Listavo.options) {
-        if (o.group !== group || NO_BOX.includes(o.name)) continue;
+        // The site's pages always carry their font: no box about a font file.
+        if (o.group !== group || o.fontFile) continue;
         const label = document.createElement('label');
         const box = document.createElement('input');
         box.type = 'checkbox';

@@ -819,7 +819,7 @@ test('every option box turned on and off again brings back the preview it had', 
   const controls = await page.evaluate(() => ({
     boxes: [...document.querySelectorAll('#options input[type=checkbox]')]
       .map((b) => [b.id, b.parentElement.textContent.trim()]),
-    rows: Listavo.options.filter((o) => o.name !== 'singleFile' && o.name !== 'copyFont')
+    rows: Listavo.options.filter((o) => !o.fontFile)
       .sort((a, b) => (a.group === 'view' ? 0 : 1) - (b.group === 'view' ? 0 : 1)).map((o) => [o.name, o.caption]),
     copies: [...document.querySelectorAll('#copyButtons button[id$=CopyBtn]')].map((b) => b.textContent),
     copyRows: Listavo.outputs.filter((o) => o.text && o.copyCaption).map((o) => o.copyCaption),
