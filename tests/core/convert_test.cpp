@@ -168,8 +168,6 @@ TEST(OutputsTest, ForumAndMarkdownTextsNameWhatUnicodeCannotDraw) {
     }
 }
 
-}  // namespace
-
 // A page with a window of lines: those lines as the whole page has them (the
 // ids of numbers that lines before it took stay taken), every other line
 // empty, and as many lines as the whole page, under every option that shapes
@@ -210,3 +208,5 @@ TEST(OutputsTest, APageWindowWritesItsLinesAsTheWholePageDoes) {
         EXPECT_EQ(window[first + 2].find("id=\"L20\""), std::string::npos) << window[first + 2];
     }
 }
+
+}  // namespace
