@@ -7,7 +7,7 @@
 //   node site_test.mjs SITE_DIR LISTAVO_CLI [CORPUS_DIR]
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -145,11 +145,17 @@ async function downloads(page) {
   return async (name, action) => {
     rmSync(join(dir, name), { force: true });
     await action();
-    const saved = join(dir, name);
-    for (let i = 0; i < 100 && !existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 100));
-    assert.ok(existsSync(saved), `${name} was not downloaded`);
-    return readFileSync(saved);
+    return downloaded(join(dir, name));
   };
+}
+
+// The bytes of a download once they are in its file, which may show before
+// them; no download here is empty.
+async function downloaded(path) {
+  const written = () => existsSync(path) && statSync(path).size > 0;
+  for (let i = 0; i < 100 && !written(); ++i) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(written(), `${path} was not downloaded`);
+  return readFileSync(path);
 }
 
 // ---- helpers inside the page ----------------------------------------------
@@ -443,11 +449,9 @@ test('the download is the single-file page, named after the program', async ({ h
   await page.click('#doubleSize');
   const options = await siteOptions(page);
   await page.click('#downloadBtn');
-  const saved = join(downloads, 'jumps.html');
-  for (let i = 0; i < 100 && !existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 100));
   const expected = cliPage(jumps, options, ['--single-file']);
   assert.ok(expected.includes('data:font/woff;base64,'));
-  assert.deepEqual(readFileSync(saved), expected);
+  assert.deepEqual(await downloaded(join(downloads, 'jumps.html')), expected);
   // A long program shows the lines in sight of a change first; a download
   // in the same moment is still the whole page of the options chosen.
   const long = writeProgram('long.prg', manyLines(1500));
@@ -456,9 +460,7 @@ test('the download is the single-file page, named after the program', async ({ h
     document.getElementById('lowerCase').click();
     document.getElementById('downloadBtn').click();
   });
-  const savedLong = join(downloads, 'long.html');
-  for (let i = 0; i < 100 && !existsSync(savedLong); ++i) await new Promise((r) => setTimeout(r, 100));
-  assert.deepEqual(readFileSync(savedLong), cliPage(long, await siteOptions(page), ['--single-file']));
+  assert.deepEqual(await downloaded(join(downloads, 'long.html')), cliPage(long, await siteOptions(page), ['--single-file']));
   assert.deepEqual(escaped, []);
   await page.close();
 });
