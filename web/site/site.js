@@ -305,23 +305,17 @@
   }
 
   // While the options change, the frame draws only the blocks of the lines
-  // `first` to `last` (those in sight and as many again): left to itself,
-  // the browser styles and lays out again every block it drew last, well
-  // beyond the frame's edges, before the first frame at the new sizes. The
-  // others are drawn as before once that frame is painted.
+  // `first` to `last` (those in sight), and those that alsoDraw adds: left
+  // to itself, the browser styles and lays out again every block it drew
+  // last, well beyond the frame's edges, before the first frame at the new
+  // sizes. The others are drawn as before once that frame is painted.
   const NEAR = 'data-near';
   function drawOnlyNear(doc, first, last) {
     const blocks = blockSheets.get(doc);
     if (!blocks || !lineElements) return;
     for (const block of blocks.near) block.removeAttribute(NEAR);
     blocks.near = [];
-    for (const e of lineElements.slice(Math.max(0, first), Math.max(0, last + 1))) {
-      const block = e.parentElement;
-      if (block && block.localName === BLOCK && !block.hasAttribute(NEAR)) {
-        block.setAttribute(NEAR, '');
-        blocks.near.push(block);
-      }
-    }
+    alsoDraw(doc, first, last);
     if (!blocks.job) blocks.far.replaceSync(`${BLOCK}:not([${NEAR}]) { content-visibility: hidden; }`);
     const job = ++blocks.job;
     requestAnimationFrame(() => setTimeout(() => {
@@ -331,6 +325,19 @@
       for (const block of blocks.near) block.removeAttribute(NEAR);
       blocks.near = [];
     }));
+  }
+
+  // The blocks of the lines `first` to `last` drawn too, while drawOnlyNear holds.
+  function alsoDraw(doc, first, last) {
+    const blocks = blockSheets.get(doc);
+    if (!blocks || !lineElements) return;
+    for (const e of lineElements.slice(Math.max(0, first), Math.max(0, last + 1))) {
+      const block = e.parentElement;
+      if (block && block.localName === BLOCK && !block.hasAttribute(NEAR)) {
+        block.setAttribute(NEAR, '');
+        blocks.near.push(block);
+      }
+    }
   }
 
   // A page's text in two: up to its body, and from there.
@@ -588,7 +595,7 @@
     const around = linesAround(place);
     const first = around.first + shift, last = around.last + shift;
     const styleChanged = head !== shownParts.head;
-    if (styleChanged) drawOnlyNear(doc, around.first, around.last);
+    if (styleChanged) drawOnlyNear(doc, around.first, place ? place.end : around.last);
     if (styleChanged && !updateHead(doc, head, shownParts.head)) return false;
     shownParts = { head };
     const finish = (later) => {
@@ -611,7 +618,12 @@
     if (styleChanged) layOutBlocks(doc, { first, last });
     if (place) restorePlace(doc, place);
     const height = doc.scrollingElement ? doc.scrollingElement.clientHeight : 0;
-    while (end < last && end + 1 < lineElements.length && lineElements[end + 1].getBoundingClientRect().top < height) {
+    while (end < last && end + 1 < lineElements.length) {
+      // A block whose top shows is drawn; a line below the frame's bottom ends it.
+      const e = lineElements[end + 1];
+      if (e.parentElement.localName === BLOCK && e.parentElement.getBoundingClientRect().top >= height) break;
+      if (styleChanged) alsoDraw(doc, end + 1, end + 10);
+      if (e.getBoundingClientRect().top >= height) break;
       const more = differ.filter((i) => i > end && i <= end + 10);
       end += 10;
       if (!replaceLines(doc, lines, more)) return whole();
