@@ -284,8 +284,7 @@
     fitBlocks(doc, lineElements.slice(Math.max(0, near.first - LINES_A_BLOCK), near.last + LINES_A_BLOCK));
     // The rest once the frame with the lines in sight is painted.
     const all = lineElements;
-    const idle = view.requestIdleCallback || ((fn) => view.setTimeout(fn, 50));
-    requestAnimationFrame(() => setTimeout(() => idle(() => lineElements === all && fitBlocks(doc, all))));
+    afterPaint(() => whenIdle(() => lineElements === all && fitBlocks(doc, all)));
   }
 
   // Where lines do not break, sizes the blocks of `elements` to their longest
@@ -318,13 +317,24 @@
     alsoDraw(doc, first, last);
     if (!blocks.job) blocks.far.replaceSync(`${BLOCK}:not([${NEAR}]) { content-visibility: hidden; }`);
     const job = ++blocks.job;
-    requestAnimationFrame(() => setTimeout(() => {
+    afterPaint(() => {
       if (blocks.job !== job) return;
       blocks.job = 0;
       blocks.far.replaceSync('');
       for (const block of blocks.near) block.removeAttribute(NEAR);
       blocks.near = [];
-    }));
+    });
+  }
+
+  // Runs `fn` once the frame now being made is painted.
+  function afterPaint(fn) {
+    requestAnimationFrame(() => setTimeout(fn));
+  }
+
+  // Runs `fn` when the browser is idle, handing it the time left, at the
+  // latest after `wait` ms; after 50 ms where the browser cannot tell.
+  function whenIdle(fn, wait) {
+    return window.requestIdleCallback ? requestIdleCallback(fn, wait ? { timeout: wait } : {}) : setTimeout(fn, 50);
   }
 
   // The blocks of the lines `first` to `last` drawn too, while drawOnlyNear holds.
@@ -489,8 +499,6 @@
   function replaceLater(doc, lines, indexes, done) {
     const job = { cancelled: false };
     pendingLines = job;
-    const view = doc.defaultView;
-    const idle = (fn) => (view.requestIdleCallback ? view.requestIdleCallback(fn, { timeout: 500 }) : view.setTimeout(fn, 50));
     let from = 0;
     const step = (deadline) => {
       if (job.cancelled) return;
@@ -507,12 +515,12 @@
         }
       } while (from < indexes.length && deadline && deadline.timeRemaining() > 8);
       if (place) restorePlace(doc, place);
-      if (from < indexes.length) idle(step);
+      if (from < indexes.length) whenIdle(step, 500);
       else done();
     };
     // Not before the frame with the lines in sight is painted: an idle
     // moment before it would hold it back.
-    requestAnimationFrame(() => setTimeout(() => idle(step)));
+    afterPaint(() => whenIdle(step, 500));
   }
 
   // A few lines added or dropped (the program offered, in a line of its
@@ -773,20 +781,19 @@
     previewShown();
     const job = { cancelled: false, converted: null };
     pendingPage = job;
-    const idle = (fn) => (window.requestIdleCallback ? requestIdleCallback(fn) : setTimeout(fn, 50));
     let waited = null;
     const step = (deadline) => {
       if (job.cancelled) return;
       waited ??= performance.now();
       const late = performance.now() - waited > WAIT_AT_MOST_MS;
       if (!job.converted) {
-        if (!late && deadline && deadline.timeRemaining() < CONVERT_MS) return idle(step);
+        if (!late && deadline && deadline.timeRemaining() < CONVERT_MS) return whenIdle(step);
         job.converted = convert(program);
-        return idle(step);
+        return whenIdle(step);
       }
       finishPage();
     };
-    requestAnimationFrame(() => setTimeout(() => idle(step)));
+    afterPaint(() => whenIdle(step));
     return true;
   }
 
