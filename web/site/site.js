@@ -27,7 +27,7 @@
   let shownParts = null;  // { head } of the page it shows, as loaded or updated since
   let shownLines = null;  // the body's lines the frame's elements were made of
   let lineElements = null;  // the frame's element of each of shownLines, in blocks or not (see groupLines)
-  const blockSheets = new WeakMap();  // frame document -> { sheet, text, wraps } (see layOutBlocks)
+  const blockSheets = new WeakMap();  // frame document -> { sheet, text, wraps, far, near, job } (see layOutBlocks, drawOnlyNear)
 
   // `code`: the core's name for why a load was refused, kept on the box for scripts.
   function showMessage(text, kind, code = '') {
